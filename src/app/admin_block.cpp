@@ -1,0 +1,1 @@
+// Placeholder so that the tree links while this component is being written; replaced whole.

@@ -1,0 +1,24 @@
+// Record access: every bank file is a flat file of fixed-size records numbered from 1; record n
+// of size s starts at byte (n - 1) * s (computed in 64 bits). Record 1 is the header, whose first
+// 4 bytes hold the EndRecord. Integers are little-endian.
+#pragma once
+
+#include <cstdint>
+
+#include "bank/bank.h"
+
+namespace velmorandet {
+
+// Reads record n of the slot's file into dest; 1 when the whole record was read, else 0 (dest
+// untouched: an empty slot, n < 1, or a record not wholly inside the file).
+int ReadRecord(const Bank& bank, BankSlot slot, std::int32_t n, int size, void* dest);
+// Record n of a 4-byte-record file as a signed 32-bit value; fallback when it cannot be read.
+std::int32_t ReadInt32(const Bank& bank, BankSlot slot, std::int32_t n, std::int32_t fallback = 0);
+// The EndRecord of the slot's file (0 when the slot is empty or the file has no header).
+std::int32_t EndRecord(const Bank& bank, BankSlot slot);
+
+inline constexpr int kMapPageBytes = 1800;
+inline constexpr int kMapPageCells = 900;
+inline constexpr int kMapRowCells = 60;
+
+}  // namespace velmorandet

@@ -1,0 +1,66 @@
+// The working state every command reads and changes, owned by the application object and passed
+// by reference: the interface and the bank, what start-up prepared, the ReferenceBuffer, the two
+// work lists, the bank map file and the print file. A test makes a fresh one over fakes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "bank/bank.h"
+#include "buffer/reference_buffer.h"
+#include "ui/ui.h"
+
+namespace velmorandet {
+
+// The bank map file (bank1.map of the bank directory), read page by page.
+struct MapState {
+  int fd = -1;             // MapFile, open for reading; -1 when none
+  bool available = false;  // MapAvailable
+  int page_count = 0;      // MapPageCount
+  std::vector<std::uint8_t> page_buffer = std::vector<std::uint8_t>(1800);  // MapPageBuffer
+};
+
+enum class OutputStyle { kPaperReferencesList, kVizAzerIefLike };
+
+// The print file and its layout choices, kept for the whole run.
+struct PrintState {
+  std::FILE* file = nullptr;  // open for appending; null when none
+  std::string file_name;
+  OutputStyle style = OutputStyle::kVizAzerIefLike;
+  // OutputFieldMarks: ID, RA, RT, RL, KW, AB.
+  std::array<bool, 6> marks{true, true, true, true, true, true};
+  bool open() const { return file != nullptr; }
+};
+
+struct Session;
+
+// Entries of other subsystems that a lower one reaches; the application wires them. A null hook
+// behaves as if the feature were absent (no bank map: "No maps found!").
+struct SessionHooks {
+  // BrowseBankMap(out list, room) -> count added.
+  int (*browse_bank_map)(Session& session, std::span<std::int32_t> out, int room) = nullptr;
+};
+
+struct Session {
+  Session(Ui& ui_in, Bank& bank_in) : ui(ui_in), bank(bank_in) {}
+
+  Ui& ui;
+  Bank& bank;
+
+  std::int32_t reference_bound = 2;  // ReferenceBound: valid numbers are 2 .. bound-1
+  std::string text_buffer;           // TextBuffer: shared target of text expansion
+  MapState map;
+  ReferenceBuffer buffer;
+  WorkList object_list{};            // ObjectList
+  WorkList intermediate_buffer{};    // IntermediateBuffer
+  PrintState print;
+  SessionHooks hooks;
+
+  bool ValidReference(std::int32_t n) const { return n >= 2 && n < reference_bound; }
+};
+
+}  // namespace velmorandet

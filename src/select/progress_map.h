@@ -1,0 +1,30 @@
+// The progress map of long scans: a window of at most 200 cells, each standing for a run of
+// consecutive steps and showing whether any was a hit (shades 176, 177, 178). Output goes into
+// the grid only; the screen is shown at the scan's pace (ScanKeyWaiting).
+#pragma once
+
+#include <cstdint>
+
+#include "ui/ui.h"
+
+namespace velmorandet {
+
+class SearchProgressMap {
+ public:
+  // Opens the map window for total steps and makes the window below it current again.
+  SearchProgressMap(Ui& ui, std::int32_t total);
+  ~SearchProgressMap();  // closes the window if still open
+  void Step(std::int32_t position, bool hit);
+  void Close();
+  std::int32_t StepsPerCell() const { return steps_per_cell_; }
+  std::int32_t Cells() const { return cells_; }
+
+ private:
+  Ui& ui_;
+  bool open_ = false;
+  std::int32_t steps_per_cell_ = 1, cells_ = 0;
+  std::int32_t hits_in_cell_ = 0, steps_in_cell_ = 0, cells_in_row_ = 0;
+  int level_below_ = 0;
+};
+
+}  // namespace velmorandet

@@ -1,0 +1,14 @@
+// Pattern search of the group and abstract searches: "-" in the pattern (after its first
+// character) matches any one character; the first character is compared literally.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace velmorandet {
+
+// Offset of the first match of pattern in text, or std::string_view::npos. An empty pattern
+// matches nowhere.
+std::size_t WildcardFind(std::string_view text, std::string_view pattern);
+
+}  // namespace velmorandet

@@ -1,0 +1,77 @@
+// The terminal of tests: input is a scripted queue of keys, pointer states and idle periods;
+// output is the console grid itself, read back as cells or as Unicode text.
+//
+// An idle item makes the terminal report nothing pending for that many milliseconds of the
+// FakeClock given at construction: WaitForInput advances the clock through it. When the script is
+// exhausted the terminal delivers Esc, again and again; after 10000 such deliveries it aborts the
+// process with the screen dump, so that a screen that ignores Esc cannot hang a test.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "ui/clock.h"
+#include "ui/console.h"
+#include "ui/terminal.h"
+
+namespace velmorandet {
+
+class VirtualTerminal : public Terminal {
+ public:
+  // clock may be null when the script holds no idle items.
+  explicit VirtualTerminal(bool has_pointer = false, FakeClock* clock = nullptr);
+
+  // Script.
+  void AddKey(KeyCode key);
+  void AddKeys(std::initializer_list<KeyCode> keys);
+  void AddText(std::string_view text);  // each character as the key KeyForChar gives
+  void AddPointer(int x, int y, int buttons);  // pointer units
+  void AddPointerAtCell(int column, int row, int buttons);  // the cell's top-left unit
+  void AddIdle(int ms);
+  bool ScriptExhausted() const { return script_.empty(); }
+  int PendingItems() const { return static_cast<int>(script_.size()); }
+
+  // Terminal.
+  InputEvent PeekInput() override;
+  void PopInput() override;
+  void WaitForInput(int timeout_ms) override;
+  bool HasPointer() const override { return has_pointer_; }
+  void ShowPointerAt(int x, int y, bool visible) override;
+  void Present(const Console& console) override;
+  void Bell() override { ++bells_; }
+  void Suspend() override { ++suspends_; }
+  void Resume() override {}
+  int Columns() const override { return kScreenWidth; }
+  int Rows() const override { return kScreenHeight; }
+
+  // What was shown: the grid of the last Present (tests usually read the Console directly).
+  int Presents() const { return presents_; }
+  int Bells() const { return bells_; }
+  int Suspends() const { return suspends_; }
+  bool PointerVisible() const { return pointer_visible_; }
+  int ShownPointerX() const { return pointer_x_; }
+  int ShownPointerY() const { return pointer_y_; }
+
+ private:
+  struct Item {
+    InputEvent event;
+    int idle_ms = 0;  // > 0: an idle period, event unused
+  };
+  std::deque<Item> script_;
+  bool has_pointer_;
+  FakeClock* clock_;
+  int exhausted_deliveries_ = 0;
+  int presents_ = 0, bells_ = 0, suspends_ = 0;
+  bool pointer_visible_ = false;
+  int pointer_x_ = 0, pointer_y_ = 0;
+  const Console* last_console_ = nullptr;
+};
+
+// A screen row (1-based) of the console as Unicode (UTF-8) text, code page 437 glyphs mapped to
+// their Unicode code points; columns from..to inclusive.
+std::string RowText(const Console& console, int row, int from = 1, int to = kScreenWidth);
+// The whole screen, rows joined by "\n".
+std::string ScreenText(const Console& console);
+
+}  // namespace velmorandet

@@ -1,0 +1,78 @@
+#include "support/fixture_bank.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "bank/record_access.h"
+#include "bank/bank_map.h"
+#include "gtest/gtest.h"
+#include "ui/prompts.h"
+#include "ui/text_util.h"
+
+namespace velmorandet::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "velmorandet-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern + "/";
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+FixtureBank::FixtureBank(const std::vector<SourceReference>& refs, BuildOptions options) {
+  dir_ = temp_.path() + "VIZAZERI/";
+  options.force = true;
+  std::string error;
+  if (!WriteBank(refs, dir_, options, &error)) {
+    ADD_FAILURE() << "fixture bank not written: " << error;
+  }
+}
+
+std::vector<SourceReference> NumberedReferences(int n) {
+  std::vector<SourceReference> refs;
+  for (int r = 2; r < n + 2; ++r) {
+    SourceReference ref;
+    ref.id = Format("REF%04d", r);
+    ref.title = Format("TITLE OF REFERENCE %d", r);
+    refs.push_back(ref);
+  }
+  return refs;
+}
+
+TestSession::TestSession(const std::string& bank_dir, bool has_pointer)
+    : screen(has_pointer), session(screen.ui, bank) {
+  bank.search.candidates = {bank_dir};
+  bank.search.setting_note = "test bank";
+  bank.overflow_warning = [this](const char* text) { ShowAlert(screen.ui, text); };
+  ProbeBankConfiguration(bank);
+  OpenFileSet(bank, 0, kJournalReferences);
+  session.reference_bound = EndRecord(bank, BankSlot::kValue);
+  CloseSlot(bank, BankSlot::kValue);
+  session.map.page_count = MapPageCountFor(session.reference_bound);
+  if (bank.located && FileExists(bank, kBankMapFile)) {
+    const auto it = bank.names.find(kBankMapFile);
+    const std::string name = it != bank.names.end() ? it->second : kBankMapFile;
+    session.map.fd = open((bank.path + name).c_str(), O_RDONLY | O_CLOEXEC);
+    session.map.available = session.map.fd >= 0;
+  }
+}
+
+TestSession::~TestSession() {
+  if (session.map.fd >= 0) close(session.map.fd);
+}
+
+std::string SharedDataDir() {
+  const std::filesystem::path dir =
+      std::filesystem::path(VELMORANDET_SOURCE_DIR) / ".." / "shared" / "data";
+  std::error_code ignored;
+  return std::filesystem::is_directory(dir, ignored) ? dir.string() + "/" : std::string();
+}
+
+}  // namespace velmorandet::testing

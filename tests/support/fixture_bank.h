@@ -1,0 +1,54 @@
+// Fixture banks for tests: references written with the bank builder into a temporary directory
+// (removed again), and a Session opened on it as start-up would open it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bank/bank.h"
+#include "buffer/session.h"
+#include "mkbank/bank_builder.h"
+#include "support/test_screen.h"
+
+namespace velmorandet::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }  // ends in '/'
+ private:
+  std::string path_;
+};
+
+// A bank built from refs (refs[i] is reference i + 2) in a temporary directory.
+class FixtureBank {
+ public:
+  explicit FixtureBank(const std::vector<SourceReference>& refs, BuildOptions options = {});
+  const std::string& dir() const { return dir_; }  // ends in '/'
+ private:
+  TempDir temp_;
+  std::string dir_;
+};
+
+// n references with distinct index names "REF0002".."REFnnnn" and titles, nothing else.
+std::vector<SourceReference> NumberedReferences(int n);
+
+// A TestScreen, a Bank located in dir and a Session prepared as start-up prepares it:
+// FieldPresence probed, ReferenceBound read from so_rl0.ban, the bank map opened when present,
+// the overflow warning shown with ShowAlert.
+struct TestSession {
+  explicit TestSession(const std::string& bank_dir, bool has_pointer = false);
+  ~TestSession();
+  TestScreen screen;
+  Bank bank;
+  Session session;
+  Ui& ui() { return screen.ui; }
+  VirtualTerminal& terminal() { return screen.terminal; }
+};
+
+// The folder of the real reference data shipped beside the project, or "" when it is absent.
+std::string SharedDataDir();
+
+}  // namespace velmorandet::testing

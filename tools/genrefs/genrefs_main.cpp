@@ -1,0 +1,2 @@
+// Placeholder so that the tree links while this component is being written; replaced whole.
+int main() { return 2; }
