@@ -1,13 +1,54 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
 #include "bank/field_kind.h"
+
 namespace velmorandet {
-std::string FieldPrefix(int) { return ""; }
-std::string ReferenceTableName(int) { return "unknown0.ban"; }
-std::string ValueListFileName(int) { return ""; }
-std::string DictionaryIndexName(int) { return ""; }
-std::string TextFileName(int) { return ""; }
-std::string ReverseIndexName(int) { return ""; }
-std::string ReverseListName(int) { return ""; }
-bool HasReverseFiles(int) { return false; }
-bool IsMultiValued(int kind) { return kind == 20 || kind == 21; }
+
+std::string FieldPrefix(int kind) {
+  switch (kind) {
+    case kAbstracts: return "ab";
+    case kIndexNames: return "ind";
+    case kTitles: return "ti_rt";
+    case kCcField: return "cc";
+    case kJournalReferences: return "so_rl";
+    case kAuthors: return "au_ra";
+    case kKeywords: return "kw";
+    case kJournalDictionary:
+    case kJournalDictionaryAsDictionary: return "joudic";
+    default: return "";
+  }
+}
+
+bool HasReverseFiles(int kind) {
+  return (kind >= kIndexNames && kind <= kJournalReferences) || IsMultiValued(kind);
+}
+
+bool IsMultiValued(int kind) { return kind == kAuthors || kind == kKeywords; }
+
+std::string ReferenceTableName(int kind) {
+  if (kind == kAbstracts || HasReverseFiles(kind)) return FieldPrefix(kind) + "0.ban";
+  return "unknown0.ban";
+}
+
+std::string ValueListFileName(int kind) {
+  return IsMultiValued(kind) ? FieldPrefix(kind) + "1.ban" : "";
+}
+
+std::string DictionaryIndexName(int kind) {
+  if (kind == kAbstracts) return "";
+  const std::string prefix = FieldPrefix(kind);
+  return prefix.empty() ? "" : prefix + "2.ban";
+}
+
+std::string TextFileName(int kind) {
+  const std::string prefix = FieldPrefix(kind);
+  return prefix.empty() ? "" : prefix + ".ban";
+}
+
+std::string ReverseIndexName(int kind) {
+  return HasReverseFiles(kind) ? "0" + FieldPrefix(kind) + ".rev" : "";
+}
+
+std::string ReverseListName(int kind) {
+  return HasReverseFiles(kind) ? "1" + FieldPrefix(kind) + ".rev" : "";
+}
+
 }  // namespace velmorandet

@@ -1,7 +1,35 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
 #include "bank/record_access.h"
+
+#include <algorithm>
+
 namespace velmorandet {
-int ReadRecord(const Bank&, BankSlot, std::int32_t, int, void*) { return 0; }
-std::int32_t ReadInt32(const Bank&, BankSlot, std::int32_t, std::int32_t fallback) { return fallback; }
-std::int32_t EndRecord(const Bank&, BankSlot) { return 0; }
+
+int ReadRecord(const Bank& bank, BankSlot slot, std::int32_t n, int size, void* dest) {
+  const MappedFile* file = SlotFile(bank, slot);
+  if (file == nullptr || n < 1 || size <= 0) return 0;
+  const std::uint64_t offset = static_cast<std::uint64_t>(n - 1) * static_cast<std::uint64_t>(size);
+  return file->Read(offset, static_cast<std::size_t>(size), dest) ? 1 : 0;
+}
+
+std::int32_t ReadInt32(const Bank& bank, BankSlot slot, std::int32_t n, std::int32_t fallback) {
+  std::uint8_t bytes[4];
+  if (ReadRecord(bank, slot, n, 4, bytes) == 0) return fallback;
+  const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) |
+                              static_cast<std::uint32_t>(bytes[1]) << 8 |
+                              static_cast<std::uint32_t>(bytes[2]) << 16 |
+                              static_cast<std::uint32_t>(bytes[3]) << 24;
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t EndRecord(const Bank& bank, BankSlot slot) { return ReadInt32(bank, slot, 1, 0); }
+
+std::int32_t ReadableEndRecord(const Bank& bank, BankSlot slot, int size) {
+  const MappedFile* file = SlotFile(bank, slot);
+  if (file == nullptr || size <= 0) return 0;
+  const std::uint64_t records = file->size() / static_cast<std::uint64_t>(size);
+  const std::int64_t end_record = EndRecord(bank, slot);
+  return static_cast<std::int32_t>(std::max<std::int64_t>(
+      0, std::min<std::int64_t>(end_record, static_cast<std::int64_t>(records) + 1)));
+}
+
 }  // namespace velmorandet

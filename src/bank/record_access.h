@@ -16,6 +16,9 @@ int ReadRecord(const Bank& bank, BankSlot slot, std::int32_t n, int size, void* 
 std::int32_t ReadInt32(const Bank& bank, BankSlot slot, std::int32_t n, std::int32_t fallback = 0);
 // The EndRecord of the slot's file (0 when the slot is empty or the file has no header).
 std::int32_t EndRecord(const Bank& bank, BankSlot slot);
+// The EndRecord cut to one past the last record of `size` bytes wholly inside the file (at least
+// 0), so that a loop over r < ReadableEndRecord stays inside the file whatever its header claims.
+std::int32_t ReadableEndRecord(const Bank& bank, BankSlot slot, int size);
 
 inline constexpr int kMapPageBytes = 1800;
 inline constexpr int kMapPageCells = 900;

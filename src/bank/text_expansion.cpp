@@ -1,8 +1,169 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
 #include "bank/text_expansion.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "bank/record_access.h"
+#include "bank/word_tables.h"
+
 namespace velmorandet {
-void ExpandText(Bank&, int, std::string& dest, std::int32_t) { dest.clear(); }
-int ExpandAbstract(Bank&, std::int32_t, std::string& dest, int) { dest.clear(); return 0; }
-void ExpandJournal(Bank&, std::string& dest, std::uint16_t) { dest.clear(); }
-void MakePrintable(std::string&) {}
+namespace {
+
+constexpr std::uint8_t kEscape = 255;
+constexpr int kFirstWordCode = 127;
+constexpr int kTextRecordBytes = 8;
+constexpr std::size_t kJournalNameLimit = 499;  // the 500-byte journal name buffer, less its 0
+
+// What each code byte of one field's texts appends; the escape (255) is handled by the decoder.
+using CodeTable = std::array<std::string_view, 256>;
+
+// Every byte value once, so that a code byte can stand for itself as a one-character view.
+constexpr std::array<char, 256> kByteValues = [] {
+  std::array<char, 256> values{};
+  for (int c = 0; c < 256; ++c) values[c] = static_cast<char>(c);
+  return values;
+}();
+
+CodeTable MakeCodeTable(int kind) {
+  CodeTable table;
+  const std::vector<std::string_view>& words = WordTable(kind);
+  table[0] = std::string_view();
+  for (int c = 1; c < 256; ++c) {
+    const std::size_t entry = static_cast<std::size_t>(c - kFirstWordCode);
+    if (c >= kFirstWordCode && c < kEscape - 1 && entry < words.size()) {
+      table[c] = words[entry];
+    } else {
+      table[c] = std::string_view(&kByteValues[c], 1);
+    }
+  }
+  return table;
+}
+
+const CodeTable& CodeTableOf(int kind) {
+  static const CodeTable abstracts = MakeCodeTable(kAbstracts);
+  static const CodeTable index_names = MakeCodeTable(kIndexNames);
+  static const CodeTable titles = MakeCodeTable(kTitles);
+  static const CodeTable journal_references = MakeCodeTable(kJournalReferences);
+  static const CodeTable authors = MakeCodeTable(kAuthors);
+  static const CodeTable keywords = MakeCodeTable(kKeywords);
+  static const CodeTable no_words = MakeCodeTable(-1);
+  switch (kind) {
+    case kAbstracts: return abstracts;
+    case kIndexNames: return index_names;
+    case kTitles: return titles;
+    case kJournalReferences: return journal_references;
+    case kAuthors: return authors;
+    case kKeywords: return keywords;
+    default: return no_words;
+  }
+}
+
+// The bytes of the file from record p on, or an empty view when p is not a data record (below 2
+// or not below the EndRecord) or lies past the end of the file.
+std::string_view TextFrom(const Bank& bank, BankSlot slot, std::int32_t p) {
+  const MappedFile* file = SlotFile(bank, slot);
+  if (file == nullptr || p < 2 || p >= EndRecord(bank, slot)) return {};
+  const std::uint64_t offset = static_cast<std::uint64_t>(p - 1) * kTextRecordBytes;
+  if (offset >= file->size()) return {};
+  return std::string_view(reinterpret_cast<const char*>(file->data()) + offset,
+                          file->size() - offset);
+}
+
+// Appends the journal name at record n of the kJournalText file: its bytes up to the first 0, at
+// most kJournalNameLimit of them, never past the end of the file.
+void AppendJournal(const Bank& bank, std::string& dest, std::uint16_t n) {
+  std::string_view bytes = TextFrom(bank, BankSlot::kJournalText, n);
+  if (bytes.size() > kJournalNameLimit) bytes = bytes.substr(0, kJournalNameLimit);
+  const void* end = std::memchr(bytes.data(), 0, bytes.size());
+  if (end != nullptr) bytes = bytes.substr(0, static_cast<const char*>(end) - bytes.data());
+  dest.append(bytes);
+}
+
+bool IsPlainCharacter(char c) {
+  return static_cast<std::uint8_t>(static_cast<std::uint8_t>(c) - 1) < 126;  // 1..126
+}
+
+// Appends the decoding of the code bytes. An escape takes the two bytes after it as a big-endian
+// journal pointer; an escape without both pointer bytes ends the text.
+void DecodeCodeBytes(const Bank& bank, const CodeTable& table, std::string_view code,
+                     std::string& dest) {
+  const char* p = code.data();
+  const char* const end = p + code.size();
+  while (p < end) {
+    const char* run = p;
+    while (run < end && IsPlainCharacter(*run)) ++run;
+    if (run != p) {
+      dest.append(p, static_cast<std::size_t>(run - p));
+      p = run;
+      if (p == end) break;
+    }
+    const auto c = static_cast<std::uint8_t>(*p++);
+    if (c != kEscape) {
+      dest.append(table[c]);
+      continue;
+    }
+    if (end - p < 2) break;
+    const auto high = static_cast<std::uint8_t>(p[0]);
+    const auto low = static_cast<std::uint8_t>(p[1]);
+    p += 2;
+    AppendJournal(bank, dest, static_cast<std::uint16_t>(high << 8 | low));
+  }
+}
+
+// The code bytes of the coded text at the start of bytes: a 16-bit little-endian length L and the
+// L bytes after it, cut at the end of the file. False when not even the length is there.
+bool CodeBytesOf(std::string_view bytes, std::string_view& code) {
+  if (bytes.size() < 2) return false;
+  const std::size_t length = static_cast<std::uint8_t>(bytes[0]) |
+                             static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[1])) << 8;
+  code = bytes.substr(2, length);
+  return true;
+}
+
+// Expands the coded text at record p of the slot's file; false when there is no such text.
+bool ExpandCodedText(const Bank& bank, BankSlot slot, int kind, std::int32_t p,
+                     std::string& dest) {
+  std::string_view code;
+  if (!CodeBytesOf(TextFrom(bank, slot, p), code)) return false;
+  dest.reserve(code.size());
+  DecodeCodeBytes(bank, CodeTableOf(kind), code, dest);
+  return true;
+}
+
+}  // namespace
+
+void ExpandText(Bank& bank, int kind, std::string& dest, std::int32_t p) {
+  dest.clear();
+  if (kind == kJournalDictionary || kind == kJournalDictionaryAsDictionary) {
+    std::string_view name = TextFrom(bank, BankSlot::kText, p);
+    const void* end = std::memchr(name.data(), 0, name.size());
+    if (end != nullptr) name = name.substr(0, static_cast<const char*>(end) - name.data());
+    DecodeCodeBytes(bank, CodeTableOf(kind), name, dest);
+    return;
+  }
+  ExpandCodedText(bank, BankSlot::kText, kind, p, dest);
+}
+
+int ExpandAbstract(Bank& bank, std::int32_t r, std::string& dest, int kind) {
+  dest.clear();
+  if (kind >= kIndexNames) return 0;
+  if (r < 2 || r >= EndRecord(bank, BankSlot::kValue)) return 0;
+  const std::int32_t p = ReadInt32(bank, BankSlot::kValue, r);
+  if (p < 2) return 0;
+  return ExpandCodedText(bank, BankSlot::kDictionary, kind, p, dest) ? 1 : 0;
+}
+
+void ExpandJournal(Bank& bank, std::string& dest, std::uint16_t n) {
+  dest.clear();
+  AppendJournal(bank, dest, n);
+}
+
+void MakePrintable(std::string& text) {
+  for (char& c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 32 || byte > 126) c = ' ';
+  }
+}
+
 }  // namespace velmorandet

@@ -1,6 +1,16 @@
 // Stored-text expansion: code bytes 1..126 are characters, 127..253 entries of the field's word
 // table, 254 itself, 255 an escape followed by a big-endian 16-bit journal pointer into
 // joudic.ban. Texts are built in growing strings straight from the mapped files.
+//
+// Damaged or unusual texts: nothing is ever read outside a file. A code from 127 to 253 without
+// an entry in its field's table (past the table's end, or any such code in a kind without a
+// table, such as the cc field 12 or the journal dictionary) stands for itself, as 254 does. A
+// length running past the end of the file stops at the end of the file; an escape whose two
+// pointer bytes are not both there ends the text. Journal names are copied byte for byte (bytes
+// from 127 on included), up to their 0 byte, at most 499 characters, and stop at the file's end.
+//
+// Callers that expand many texts reuse their string: the expansion then allocates nothing once
+// the string has grown to the longest text.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +21,12 @@
 namespace velmorandet {
 
 // Decodes the coded text at record p of the kText slot (file set 2 of kind open). Kinds 100 and
-// 101: a plain name ended by 0. dest is emptied first; stays empty when p is out of range.
+// 101: a plain name ended by its first 0 byte. dest is emptied first; stays empty when p is out
+// of range (below 2, not below the file's EndRecord, or past the file's end).
 void ExpandText(Bank& bank, int kind, std::string& dest, std::int32_t p);
-// The abstract of reference r (ab0.ban in kValue, ab.ban in kDictionary). 1 when expanded.
+// The abstract of reference r (ab0.ban in kValue, ab.ban in kDictionary), decoded with the word
+// table of kind (below 10; callers pass 0). 1 when expanded; 0 when r is not a data record of
+// ab0.ban, the reference has no abstract, or its text lies outside ab.ban.
 int ExpandAbstract(Bank& bank, std::int32_t r, std::string& dest, int kind = 0);
 // The journal name at record n of joudic.ban (kJournalText), at most 499 characters.
 void ExpandJournal(Bank& bank, std::string& dest, std::uint16_t n);
