@@ -142,9 +142,7 @@ void CloseSlot(Bank& bank, BankSlot slot) { bank.slots[SlotIndex(slot)] = nullpt
 
 bool SlotOpen(const Bank& bank, BankSlot slot) { return SlotFile(bank, slot) != nullptr; }
 
-const MappedFile* SlotFile(const Bank& bank, BankSlot slot) {
-  return bank.slots[SlotIndex(slot)];
-}
+const MappedFile* SlotFile(const Bank& bank, BankSlot slot) { return bank.slots[SlotIndex(slot)]; }
 
 void OpenFileSet(Bank& bank, int set, int kind) {
   if (set < 0 || set > 2) return;

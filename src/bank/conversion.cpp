@@ -1,6 +1,90 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
 #include "bank/conversion.h"
+
+#include <algorithm>
+
+#include "bank/record_access.h"
+
 namespace velmorandet {
-int FieldValuesOfReference(Bank&, std::int32_t, std::span<std::int32_t>, int) { return 0; }
-int ConvertObjectsToReferences(Bank&, std::span<std::int32_t>, int, std::span<const std::int32_t>, int) { return 0; }
+namespace {
+
+constexpr const char* kOverflowWarning = " Internal buffer overflow! Cut some data.. ";
+
+// The record of reference r in the kind's reference table (0: no value, or no such record).
+std::int32_t ReferenceTableValue(Bank& bank, std::int32_t r, int kind) {
+  OpenFileSet(bank, 0, kind);
+  std::int32_t value = 0;
+  if (r < EndRecord(bank, BankSlot::kValue)) value = ReadInt32(bank, BankSlot::kValue, r);
+  CloseSlot(bank, BankSlot::kValue);
+  return value;
+}
+
+// Reads the run that starts at record `start` of the value-list file in kValue into list: each
+// entry is cleared, then read; a 0 (or a record past the end of the file) ends the run and is not
+// counted. A run longer than the list stops at the list's capacity.
+int ReadValueRun(const Bank& bank, std::int32_t start, std::span<std::int32_t> list) {
+  std::int64_t record = start;
+  for (std::size_t i = 0; i < list.size(); ++i, ++record) {
+    list[i] = 0;
+    if (record <= INT32_MAX) {
+      list[i] = ReadInt32(bank, BankSlot::kValue, static_cast<std::int32_t>(record));
+    }
+    if (list[i] == 0) return static_cast<int>(i);
+  }
+  return static_cast<int>(list.size());
+}
+
+}  // namespace
+
+int FieldValuesOfReference(Bank& bank, std::int32_t r, std::span<std::int32_t> list, int kind) {
+  if (!HasReverseFiles(kind)) return 0;  // not a field of references (10..13, 20, 21)
+  if (FileExists(bank, ReferenceTableName(kind)) == 0) return 0;
+  if (r < 2 || list.empty()) return 0;
+  const std::int32_t value = ReferenceTableValue(bank, r, kind);
+  if (value == 0) return 0;
+  if (!IsMultiValued(kind)) {
+    list[0] = value;
+    return 1;
+  }
+  OpenFileSet(bank, 1, kind);
+  int count = 0;
+  if (value >= 2 && value < EndRecord(bank, BankSlot::kValue)) {
+    count = ReadValueRun(bank, value, list);
+  }
+  CloseSlot(bank, BankSlot::kValue);
+  return count;
+}
+
+int ConvertObjectsToReferences(Bank& bank, std::span<std::int32_t> out, int limit,
+                               std::span<const std::int32_t> objects, int kind) {
+  if (kind < 0 || kind >= kFieldKindCount || !bank.field_presence[kind]) return 0;
+  if (out.empty()) return 0;
+  limit = std::clamp<int>(limit, 0, static_cast<int>(out.size()) - 1);
+
+  const bool opened_index = !SlotOpen(bank, BankSlot::kReverseIndex);
+  if (opened_index) OpenReverseIndex(bank, kind);
+  const bool opened_list = !SlotOpen(bank, BankSlot::kReverseList);
+  if (opened_list) OpenReverseList(bank, kind);
+
+  int n = 0;
+  bool overflow = false;
+  for (auto object = objects.rbegin(); object != objects.rend() && !overflow; ++object) {
+    const std::int32_t start = ReadInt32(bank, BankSlot::kReverseIndex, *object);
+    for (std::int64_t record = start; record <= INT32_MAX; ++record) {
+      const std::int32_t reference =
+          ReadInt32(bank, BankSlot::kReverseList, static_cast<std::int32_t>(record));
+      if (reference == 0) break;  // the end of the run, or of the file
+      out[n++] = reference;
+      if (n > limit) {
+        if (bank.overflow_warning) bank.overflow_warning(kOverflowWarning);
+        overflow = true;
+        break;
+      }
+    }
+  }
+
+  if (opened_index) CloseSlot(bank, BankSlot::kReverseIndex);
+  if (opened_list) CloseSlot(bank, BankSlot::kReverseList);
+  return n;
+}
+
 }  // namespace velmorandet

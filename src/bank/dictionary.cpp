@@ -1,5 +1,8 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
 #include "bank/dictionary.h"
+
+#include "bank/record_access.h"
+#include "bank/text_expansion.h"
+
 namespace velmorandet {
 namespace {
 unsigned char FoldUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
@@ -7,7 +10,10 @@ int CompareBytes(std::string_view a, std::string_view b, bool fold) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {
     unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (fold) { x = FoldUpper(x); y = FoldUpper(y); }
+    if (fold) {
+      x = FoldUpper(x);
+      y = FoldUpper(y);
+    }
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
@@ -18,7 +24,98 @@ int CompareDictionary(std::string_view a, std::string_view b) {
   const int folded = CompareBytes(a, b, true);
   return folded != 0 ? folded : CompareBytes(a, b, false);
 }
-void ReadObjectText(Bank&, int, std::string& dest, std::int32_t, std::int32_t&) { dest.clear(); }
-DictionarySearch FindInDictionary(Bank&, int, std::string_view) { return {}; }
-std::int32_t FindReferenceByIndex(Bank&, std::string_view) { return 0; }
+void ReadObjectText(Bank& bank, int kind, std::string& dest, std::int32_t e,
+                    std::int32_t& scratch) {
+  dest.clear();
+  scratch = EndRecord(bank, BankSlot::kDictionary);
+  if (e < 2 || e >= scratch) return;
+  scratch = ReadInt32(bank, BankSlot::kDictionary, e);
+  ExpandText(bank, kind, dest, scratch);
+}
+
+DictionarySearch FindInDictionary(Bank& bank, int kind, std::string_view key) {
+  DictionarySearch search;
+  std::string text;
+  const auto compare_with = [&](std::int32_t e) {
+    ReadObjectText(bank, kind, text, e, search.scratch);
+    return CompareDictionary(key, text);
+  };
+  const auto found_at = [&](std::int32_t e) {
+    search.not_found = 0;
+    search.position = e;
+    return search;
+  };
+  const std::int32_t end_record = EndRecord(bank, BankSlot::kDictionary);
+  if (end_record < 3) return search;  // empty dictionary: position 2
+  std::int32_t lo = 2;
+  std::int32_t hi = end_record - 1;
+
+  int order = compare_with(lo);
+  if (order < 0) return search;
+  if (order == 0) return found_at(lo);
+  order = compare_with(hi);
+  if (order > 0) {
+    search.position = end_record;
+    return search;
+  }
+  if (order == 0) return found_at(hi);
+
+  // Here object lo sorts before the key and object hi after it.
+  while (true) {
+    const std::int32_t mid = lo + (hi - lo) / 2;
+    if (mid == lo) {
+      search.position = mid + 1;
+      return search;
+    }
+    order = compare_with(mid);
+    if (order == 0) return found_at(mid);
+    if (order < 0) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+}
+
+namespace {
+
+// The first reference of run `position` of the reverse files (both slots open), or 0.
+std::int32_t FirstReferenceOfRun(const Bank& bank, std::int32_t position) {
+  if (position >= EndRecord(bank, BankSlot::kReverseIndex)) return 0;
+  const std::int32_t start = ReadInt32(bank, BankSlot::kReverseIndex, position);
+  return ReadInt32(bank, BankSlot::kReverseList, start);
+}
+
+// The first reference whose ind0.ban record (kValue) is text_pointer, or 0.
+std::int32_t ScanIndexTable(const Bank& bank, std::int32_t text_pointer) {
+  const std::int32_t end = ReadableEndRecord(bank, BankSlot::kValue, 4);
+  for (std::int32_t r = 2; r < end; ++r) {
+    if (ReadInt32(bank, BankSlot::kValue, r) == text_pointer) return r;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t FindReferenceByIndex(Bank& bank, std::string_view key) {
+  OpenFileSet(bank, 2, kIndexNames);
+  const DictionarySearch search = FindInDictionary(bank, kIndexNames, key);
+  CloseSlot(bank, BankSlot::kDictionary);
+  CloseSlot(bank, BankSlot::kText);
+  if (search.not_found != 0) return 0;
+
+  std::int32_t reference = 0;
+  OpenReversePair(bank, kIndexNames);
+  if (SlotOpen(bank, BankSlot::kReverseIndex) && SlotOpen(bank, BankSlot::kReverseList)) {
+    reference = FirstReferenceOfRun(bank, search.position);
+  } else {
+    OpenFileSet(bank, 0, kIndexNames);
+    reference = ScanIndexTable(bank, search.scratch);
+  }
+  CloseSlot(bank, BankSlot::kValue);
+  CloseSlot(bank, BankSlot::kReverseIndex);
+  CloseSlot(bank, BankSlot::kReverseList);
+  return reference;
+}
+
 }  // namespace velmorandet

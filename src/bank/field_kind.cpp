@@ -4,16 +4,25 @@ namespace velmorandet {
 
 std::string FieldPrefix(int kind) {
   switch (kind) {
-    case kAbstracts: return "ab";
-    case kIndexNames: return "ind";
-    case kTitles: return "ti_rt";
-    case kCcField: return "cc";
-    case kJournalReferences: return "so_rl";
-    case kAuthors: return "au_ra";
-    case kKeywords: return "kw";
+    case kAbstracts:
+      return "ab";
+    case kIndexNames:
+      return "ind";
+    case kTitles:
+      return "ti_rt";
+    case kCcField:
+      return "cc";
+    case kJournalReferences:
+      return "so_rl";
+    case kAuthors:
+      return "au_ra";
+    case kKeywords:
+      return "kw";
     case kJournalDictionary:
-    case kJournalDictionaryAsDictionary: return "joudic";
-    default: return "";
+    case kJournalDictionaryAsDictionary:
+      return "joudic";
+    default:
+      return "";
   }
 }
 

@@ -14,10 +14,9 @@ int ReadRecord(const Bank& bank, BankSlot slot, std::int32_t n, int size, void* 
 std::int32_t ReadInt32(const Bank& bank, BankSlot slot, std::int32_t n, std::int32_t fallback) {
   std::uint8_t bytes[4];
   if (ReadRecord(bank, slot, n, 4, bytes) == 0) return fallback;
-  const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) |
-                              static_cast<std::uint32_t>(bytes[1]) << 8 |
-                              static_cast<std::uint32_t>(bytes[2]) << 16 |
-                              static_cast<std::uint32_t>(bytes[3]) << 24;
+  const std::uint32_t value =
+      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
   return static_cast<std::int32_t>(value);
 }
 

@@ -49,13 +49,20 @@ const CodeTable& CodeTableOf(int kind) {
   static const CodeTable keywords = MakeCodeTable(kKeywords);
   static const CodeTable no_words = MakeCodeTable(-1);
   switch (kind) {
-    case kAbstracts: return abstracts;
-    case kIndexNames: return index_names;
-    case kTitles: return titles;
-    case kJournalReferences: return journal_references;
-    case kAuthors: return authors;
-    case kKeywords: return keywords;
-    default: return no_words;
+    case kAbstracts:
+      return abstracts;
+    case kIndexNames:
+      return index_names;
+    case kTitles:
+      return titles;
+    case kJournalReferences:
+      return journal_references;
+    case kAuthors:
+      return authors;
+    case kKeywords:
+      return keywords;
+    default:
+      return no_words;
   }
 }
 
@@ -122,8 +129,7 @@ bool CodeBytesOf(std::string_view bytes, std::string_view& code) {
 }
 
 // Expands the coded text at record p of the slot's file; false when there is no such text.
-bool ExpandCodedText(const Bank& bank, BankSlot slot, int kind, std::int32_t p,
-                     std::string& dest) {
+bool ExpandCodedText(const Bank& bank, BankSlot slot, int kind, std::int32_t p, std::string& dest) {
   std::string_view code;
   if (!CodeBytesOf(TextFrom(bank, slot, p), code)) return false;
   dest.reserve(code.size());
