@@ -1,6 +1,291 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
 #include "browse/dictionary_browser.h"
+
+#include <algorithm>
+#include <array>
+
+#include "bank/dictionary.h"
+#include "bank/field_kind.h"
+#include "bank/record_access.h"
+#include "bank/text_expansion.h"
+#include "buffer/buffer_operations.h"
+#include "select/scan.h"
+#include "ui/prompts.h"
+#include "ui/selector.h"
+#include "ui/text_util.h"
+#include "ui/window_manager.h"
+
 namespace velmorandet {
-void ShowDictionary(Session&) {}
-std::optional<std::string> BrowseDictionary(Session&, int, DictionaryMode, std::int32_t*) { return std::nullopt; }
+namespace {
+
+constexpr int kBlack = 0, kGreen = 2, kCyan = 3, kBrown = 6, kLightGreen = 10;
+constexpr int kPageRows = 19;
+
+struct TypeMenuLine {
+  int row;
+  int kind;
+};
+constexpr std::array<TypeMenuLine, 5> kTypeMenu = {{
+    {1, kIndexNames},
+    {2, kTitles},
+    {3, kJournalReferences},
+    {5, kAuthors},
+    {6, kKeywords},
+}};
+
+struct DictionaryBrowser {
+  Session& session;
+  Ui& ui;
+  int kind;
+  DictionaryMode mode;
+
+  bool counts = false;       // the reverse files are open and the count column is shown
+  std::int32_t end = 0;      // H: EndRecord of the dictionary index
+  std::int32_t list_end = 0; // H1: EndRecord of the reverse list
+  std::int32_t base = 1;     // the object just before row 1
+  std::int32_t next = 1;     // the object most recently read
+  int row = 0;               // rows drawn on this page
+  std::string text;          // the text of object next, printable
+};
+
+bool FieldPresent(const Bank& bank, int kind) {
+  return kind >= 0 && kind < kFieldKindCount && bank.field_presence[kind];
+}
+
+void OpenDictionary(DictionaryBrowser& d) { OpenFileSet(d.session.bank, 2, d.kind); }
+
+void CloseDictionary(DictionaryBrowser& d) {
+  CloseSlot(d.session.bank, BankSlot::kDictionary);
+  CloseSlot(d.session.bank, BankSlot::kText);
+}
+
+// How many references hold object e, from the run starts of the reverse index.
+std::int32_t ReferenceCount(const DictionaryBrowser& d, std::int32_t e) {
+  const Bank& bank = d.session.bank;
+  const std::int32_t start = ReadInt32(bank, BankSlot::kReverseIndex, e);
+  const std::int32_t after = e + 1 == d.end ? d.list_end
+                                            : ReadInt32(bank, BankSlot::kReverseIndex, e + 1);
+  return after - start - 1;
+}
+
+void ReadNextText(DictionaryBrowser& d) {
+  std::int32_t scratch = 0;
+  ReadObjectText(d.session.bank, d.kind, d.text, d.next, scratch);
+  MakePrintable(d.text);
+}
+
+void DrawRow(DictionaryBrowser& d) {
+  Console& console = d.ui.console;
+  console.GotoXY(1, d.row);
+  console.Printf(" %-68.68s", d.text.c_str());
+  if (d.counts) console.Printf(" %5ld", static_cast<long>(ReferenceCount(d, d.next)));
+}
+
+// Draws objects after next until the page is full or the dictionary ends.
+void DrawRest(DictionaryBrowser& d) {
+  for (;;) {
+    ++d.next;
+    if (d.next >= d.end) {
+      d.next = d.end;
+      return;
+    }
+    ReadNextText(d);
+    d.ui.console.GotoXY(1, 1);
+    ++d.row;
+    if (d.row > kPageRows) return;
+    DrawRow(d);
+  }
+}
+
+// base := the object before the key's place, the last page kept full.
+void PositionOn(DictionaryBrowser& d, std::string_view key) {
+  const std::int32_t found = FindInDictionary(d.session.bank, d.kind, key).position;
+  d.base = found - 1;
+  if (d.base > d.end - 20) d.base = d.end - 20;
+  if (d.base < 2) d.base = 1;
+}
+
+void StartPageAtBase(DictionaryBrowser& d) {
+  d.next = d.base;
+  d.row = 0;
+  DrawRest(d);
+}
+
+void AskStartText(DictionaryBrowser& d) {
+  OpenWindow(d.ui, 15, 65, 10, 10, kBrown, kLightGreen);
+  d.ui.console.Put(" Start dictionary context ->");
+  std::string line;
+  if (InputLine(d.ui, line) <= 0) {
+    d.base = 1;
+  } else {
+    ToUpperAscii(line);
+    PositionOn(d, line);
+  }
+  CloseWindow(d.ui);
+}
+
+void PageUp(DictionaryBrowser& d) {
+  d.next -= 38;
+  if (d.next < 2) d.next = 1;
+  d.base = d.next;
+  d.ui.console.ClearWindow();
+  StartPageAtBase(d);
+}
+
+void PageDown(DictionaryBrowser& d) {
+  if (d.next == d.end) return;
+  d.ui.console.ClearWindow();
+  d.row = 1;
+  d.base = d.next - 1;
+  if (d.next > d.end - kPageRows) {
+    d.next = std::max(d.end - kPageRows, 2);
+    d.base = d.next - 1;
+    ReadNextText(d);
+  }
+  DrawRow(d);
+  DrawRest(d);
+}
+
+void JumpToLetter(DictionaryBrowser& d, char letter) {
+  PositionOn(d, UpperAscii(std::string_view(&letter, 1)));
+  d.ui.console.ClearWindow();
+  StartPageAtBase(d);
+}
+
+void SendToBuffer(DictionaryBrowser& d, std::int32_t object) {
+  Session& session = d.session;
+  CloseDictionary(d);
+  const int count = ReferencesOfObject(session, object, d.kind, session.intermediate_buffer,
+                                       kBufferCapacity);
+  const int kept = std::clamp(count, 0, kListCapacity);
+  MergeIntoBuffer(session, std::span<const std::int32_t>(session.intermediate_buffer.data(),
+                                                         static_cast<std::size_t>(kept)));
+  OpenDictionary(d);
+  ShowNotice(d.ui, " OK, continue..");
+}
+
+// Whether SelectLine can stop on a row of the top window: it holds a character 33..126.
+bool RowSelectable(const Ui& ui, int row) {
+  const ScreenRect area = TopWindowArea(ui);
+  for (int x = area.left; x <= area.right; ++x) {
+    const std::uint8_t ch = ui.console.At(x, area.top + row - 1).ch;
+    if (ch >= 33 && ch <= 126) return true;
+  }
+  return false;
+}
+
+// The selector starts on the cursor row; it must be a drawn row. False when no row is.
+bool PutCursorOnSelectableRow(Ui& ui) {
+  const int start = ui.console.WhereY();
+  for (int i = 0; i < kPageRows; ++i) {
+    const int candidate = (start - 1 + i) % kPageRows + 1;
+    if (RowSelectable(ui, candidate)) {
+      if (candidate != start) ui.console.GotoXY(1, candidate);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Key wait: the ending key and its row (0 when the page shows no row).
+KeyCode WaitForChoice(DictionaryBrowser& d, int* row, std::optional<std::string>* line) {
+  Ui& ui = d.ui;
+  *row = 0;
+  if (!PutCursorOnSelectableRow(ui)) {
+    return WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY());
+  }
+  KeyCode key = 0;
+  *line = SelectLine(ui, row, &key);
+  return line->has_value() ? key : kKeyEsc;
+}
+
+std::optional<std::string> RunBrowser(DictionaryBrowser& d, std::int32_t* object) {
+  for (;;) {
+    int row = 0;
+    std::optional<std::string> line;
+    const KeyCode key = WaitForChoice(d, &row, &line);
+    const std::uint8_t ch = KeyChar(key);
+    if (key == kKeyEsc) {
+      if (d.mode == DictionaryMode::kPick && object != nullptr) *object = -1;
+      return std::nullopt;
+    } else if (key == kKeyEnter) {
+      if (row == 0) continue;
+      if (d.mode == DictionaryMode::kPick) {
+        if (object != nullptr) *object = d.base + row;
+        return line;
+      }
+      SendToBuffer(d, d.base + row);
+    } else if (key == kKeyPgUp) {
+      PageUp(d);
+    } else if (key == kKeyPgDn) {
+      PageDown(d);
+    } else if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) {
+      JumpToLetter(d, static_cast<char>(ch));
+    }
+  }
+}
+
+}  // namespace
+
+void ShowDictionary(Session& session) {
+  Ui& ui = session.ui;
+  OpenTitledBox(ui, 15, 65, 6, 12, kBlack, kGreen, " Select Dictionary Type ");
+  ui.console.Put("  Indexes\n\r  Titles\n\r  Journals\n\r  \n\r  Authors\n\r  Keywords");
+  ui.console.GotoXY(1, 1);
+  for (;;) {
+    int row = 0;
+    KeyCode key = 0;
+    if (!SelectLine(ui, &row, &key)) {
+      CloseWindow(ui);
+      return;
+    }
+    if (key != kKeyEnter) continue;
+    const auto line = std::find_if(kTypeMenu.begin(), kTypeMenu.end(),
+                                   [row](const TypeMenuLine& l) { return l.row == row; });
+    if (line == kTypeMenu.end()) continue;
+    CloseWindow(ui);
+    BrowseDictionary(session, line->kind, DictionaryMode::kToBuffer, nullptr);
+    return;
+  }
+}
+
+std::optional<std::string> BrowseDictionary(Session& session, int kind, DictionaryMode mode,
+                                            std::int32_t* object) {
+  Ui& ui = session.ui;
+  Bank& bank = session.bank;
+  if (!FieldPresent(bank, kind)) {
+    ShowAlert(ui, " Unavailable in Your bank configuration...");
+    return std::nullopt;
+  }
+  DictionaryBrowser d{session, ui, kind, mode};
+
+  if (OpenReverseIndex(bank, kind)) {
+    d.list_end = OpenReverseList(bank, kind);
+    d.counts = d.list_end != 0;
+    if (!d.counts) {
+      CloseSlot(bank, BankSlot::kReverseIndex);
+      CloseSlot(bank, BankSlot::kReverseList);
+    }
+  }
+  OpenDictionary(d);
+  d.end = EndRecord(bank, BankSlot::kDictionary);
+
+  OpenPanel(ui, 2, 78, 2, 20, kCyan, kBlack,
+            mode == DictionaryMode::kPick
+                ? " Esc - exit, PgUp & PgDn - pages, Letter Keys - jumps, Enter - take record"
+                : " Esc - exit, PgUp & PgDn - pages, Letter Keys - jumps, Enter - to buffer",
+            " Dictionary Content ");
+  AskStartText(d);
+  StartPageAtBase(d);
+
+  std::optional<std::string> result = RunBrowser(d, object);
+
+  CloseWindow(ui);
+  CloseDictionary(d);
+  if (d.counts) {
+    CloseSlot(bank, BankSlot::kReverseIndex);
+    CloseSlot(bank, BankSlot::kReverseList);
+  }
+  return result;
+}
+
 }  // namespace velmorandet
