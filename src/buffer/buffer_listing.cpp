@@ -1,5 +1,199 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
 #include "buffer/buffer_listing.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "bank/field_kind.h"
+#include "bank/record_access.h"
+#include "bank/text_expansion.h"
+#include "ui/prompts.h"
+#include "ui/selector.h"
+#include "ui/text_util.h"
+#include "ui/window_manager.h"
+
 namespace velmorandet {
-void ListBuffer(Session&) {}
+namespace {
+
+constexpr int kPageRows = 19;
+constexpr int kMostValues = 1999;
+
+// The FieldKind of each row of the type menu; 0 for the blank row 4.
+constexpr std::array<int, 6> kMenuKinds = {kIndexNames, kTitles, kJournalReferences, 0,
+                                           kAuthors,    kKeywords};
+
+// The distinct TextPointers of `kind` over the buffered references, in order of first appearance,
+// written to session.object_list; returns their count (at most kMostValues). Opens the scan files
+// of the kind and closes them again.
+class ValueCollector {
+ public:
+  explicit ValueCollector(Session& session) : session_(session) {}
+
+  // false once the list is full: collecting stops.
+  bool Take(std::int32_t v) {
+    if (count_ >= kMostValues) return false;
+    const auto collected = std::span(session_.object_list).first(std::size_t(count_));
+    if (std::find(collected.begin(), collected.end(), v) == collected.end()) {
+      session_.object_list[std::size_t(count_++)] = v;
+    }
+    return true;
+  }
+  int count() const { return count_; }
+
+ private:
+  Session& session_;
+  int count_ = 0;
+};
+
+int CollectValues(Session& session, int kind) {
+  Bank& bank = session.bank;
+  OpenScanFiles(bank, kind);
+  const std::int32_t table_end = EndRecord(bank, BankSlot::kValue);
+  const std::int32_t list_end = IsMultiValued(kind) ? EndRecord(bank, BankSlot::kDictionary) : 0;
+  ValueCollector values(session);
+  bool room = true;
+  for (const std::int32_t r : session.buffer.Entries()) {
+    if (!room) break;
+    if (!session.ValidReference(r) || r >= table_end) continue;
+    const std::int32_t entry = ReadInt32(bank, BankSlot::kValue, r);
+    if (!IsMultiValued(kind)) {
+      if (entry != 0) room = values.Take(entry);
+      continue;
+    }
+    if (entry < 2 || entry >= list_end) continue;
+    for (std::int32_t s = entry; room && s < list_end; ++s) {
+      const std::int32_t v = ReadInt32(bank, BankSlot::kDictionary, s);
+      if (v == 0) break;
+      room = values.Take(v);
+    }
+  }
+  CloseSlot(bank, BankSlot::kValue);
+  CloseSlot(bank, BankSlot::kDictionary);
+  return values.count();
+}
+
+// The paged list of `count` collected values (file set 2 of kind open, list window on top).
+class ValuePager {
+ public:
+  ValuePager(Session& session, int kind, int count)
+      : session_(session), kind_(kind), count_(count) {}
+
+  // Fills the page from row rows_ + 1 on, until it is full or the list is exhausted.
+  void Fill() {
+    for (;;) {
+      ++shown_;
+      if (shown_ > count_) {
+        shown_ = count_ + 1;
+        return;
+      }
+      ExpandText(session_.bank, kind_, pending_, session_.object_list[std::size_t(shown_ - 1)]);
+      if (++rows_ > kPageRows) return;
+      WritePending();
+    }
+  }
+
+  // Acts on one key of the key wait; false on Esc.
+  bool Handle(KeyCode key) {
+    switch (key) {
+      case kKeyEsc:
+        return false;
+      case kKeyPgUp:
+        if (shown_ > kPageRows) Restart(std::max(shown_ - 2 * kPageRows, 0));
+        break;
+      case kKeyHome:
+        if (shown_ > kPageRows) Restart(0);
+        break;
+      case kKeyEnd:
+        Restart(std::max(count_ + 1 - kPageRows, 0));
+        break;
+      case kKeyPgDn:
+        if (shown_ != count_ + 1) {
+          session_.ui.console.ClearWindow();
+          rows_ = 1;
+          WritePending();
+          Fill();
+        }
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+ private:
+  void Restart(int shown) {
+    shown_ = shown;
+    rows_ = 0;
+    session_.ui.console.ClearWindow();
+    Fill();
+  }
+
+  void WritePending() {
+    Console& console = session_.ui.console;
+    console.GotoXY(1, rows_);
+    console.Put(Format(" %-70.70s", pending_.c_str()));
+  }
+
+  Session& session_;
+  int kind_;
+  int count_;
+  int shown_ = 0;  // values taken for display so far, counting from 1
+  int rows_ = 0;   // rows filled on the current page
+  std::string pending_;  // the value last expanded
+};
+
+bool AnyValueBelow(const Session& session, int count, std::int32_t text_end) {
+  const auto values = std::span(session.object_list).first(std::size_t(count));
+  return std::any_of(values.begin(), values.end(),
+                     [text_end](std::int32_t v) { return v >= 2 && v < text_end; });
+}
+
+void ListField(Session& session, int kind) {
+  Ui& ui = session.ui;
+  Bank& bank = session.bank;
+  if (!bank.field_presence[std::size_t(kind)]) {
+    ShowAlert(ui, " Unavailable in Your bank configuration...");
+    return;
+  }
+  OpenPanel(ui, 3, 79, 3, 21, 4, 7, " Esc - exit, PgUp/PgDn - pages, Home - top, End - bottom",
+            " List of buffer reference(s) information ");
+  const int count = CollectValues(session, kind);
+  OpenFileSet(bank, 2, kind);
+  if (AnyValueBelow(session, count, EndRecord(bank, BankSlot::kText))) {
+    ValuePager pager(session, kind, count);
+    pager.Fill();
+    while (pager.Handle(WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY()))) {
+    }
+  } else {
+    ShowAlert(ui, " This field is empty in buffer SEQ(s)...");
+  }
+  CloseSlot(bank, BankSlot::kDictionary);
+  CloseSlot(bank, BankSlot::kText);
+  CloseWindow(ui);
+}
+
+}  // namespace
+
+void ListBuffer(Session& session) {
+  Ui& ui = session.ui;
+  if (session.buffer.Empty()) {
+    ShowAlert(ui, " Sorry, buffer is empty...");
+    return;
+  }
+  OpenTitledBox(ui, 12, 68, 6, 19, 0, 2, " BUFFER LISTING: Select Information Type ");
+  ui.console.Put("  Indexes\n\r  Titles\n\r  Journals\n\r  \n\r  Authors\n\r  Keywords");
+  ui.console.GotoXY(1, 1);
+  for (;;) {
+    int row = 1;
+    KeyCode key = 0;
+    if (!SelectLine(ui, &row, &key)) break;
+    if (key != kKeyEnter || row < 1 || row > int(kMenuKinds.size())) continue;
+    if (kMenuKinds[std::size_t(row - 1)] != 0) ListField(session, kMenuKinds[std::size_t(row - 1)]);
+  }
+  CloseWindow(ui);
+}
+
 }  // namespace velmorandet

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "buffer/session.h"
 
@@ -17,5 +18,11 @@ void MergeIntoBuffer(Session& session, std::span<const std::int32_t> list);
 // The caller has written " Append old buffer?" (the buffer is not empty): asks AskYesNo at the
 // cursor; the answer N empties the buffer, Y or Esc keeps it.
 void AskAppendOldBuffer(Session& session);
+
+// Reads a reference number that the user typed, with the "%ld" rule (ParseLong). A number too
+// large for 32 bits is read as the nearest 32-bit value, which is never a valid ReferenceNumber,
+// so that it is refused as an invalid number rather than wrapped. False when the line holds no
+// number at all.
+bool ReadTypedNumber(std::string_view line, std::int32_t* n);
 
 }  // namespace velmorandet
