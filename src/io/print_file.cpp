@@ -1,9 +1,291 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
 #include "io/print_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "bank/conversion.h"
+#include "bank/field_kind.h"
+#include "bank/text_expansion.h"
+#include "io/checked_output.h"
+#include "ui/prompts.h"
+#include "ui/selector.h"
+#include "ui/text_util.h"
+#include "ui/window_manager.h"
+
 namespace velmorandet {
-void TogglePrintFile(Session&) {}
-void ChooseOutputStyle(Session&) {}
-void PrintReference(Session&, std::int32_t) {}
-void WrapField(Session&, std::string_view, std::string_view) {}
-void ClosePrintFile(Session&) {}
+namespace {
+
+constexpr int kBlack = 0;
+constexpr int kGreen = 2;
+constexpr int kBrown = 6;
+constexpr int kLightGreen = 10;
+constexpr int kYellow = 14;
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr int kWrapColumn = 78;
+
+// The lines of the mark window, in the order of PrintState::marks.
+constexpr std::array<const char*, 6> kMarkLines = {
+    " INDEX and bank N ", " AUTHORS list", " TITLE", " JOURNAL", " KEYWORDS list", " ABSTRACT"};
+constexpr int kMarkCount = static_cast<int>(kMarkLines.size());
+
+enum Mark { kMarkIndex, kMarkAuthors, kMarkTitle, kMarkJournal, kMarkKeywords, kMarkAbstract };
+
+bool IsBreakCharacter(char c) { return c == ' ' || c == ',' || c == '.' || c == '-'; }
+
+bool FieldPresent(const Session& session, int kind) {
+  return session.bank.field_presence[static_cast<std::size_t>(kind)];
+}
+
+// The expanded values of field kind of reference r, in order; empty when it has none. The
+// TextPointers go through the IntermediateBuffer.
+std::vector<std::string> FieldTexts(Session& session, std::int32_t r, int kind) {
+  const int count = FieldValuesOfReference(session.bank, r, session.intermediate_buffer, kind);
+  if (count <= 0) return {};
+  std::vector<std::string> texts;
+  OpenFileSet(session.bank, 2, kind);
+  std::string value;
+  for (int i = 0; i < count; ++i) {
+    ExpandText(session.bank, kind, value, session.intermediate_buffer[static_cast<std::size_t>(i)]);
+    texts.push_back(value);
+  }
+  CloseSlot(session.bank, BankSlot::kDictionary);
+  CloseSlot(session.bank, BankSlot::kText);
+  return texts;
+}
+
+// The value of a single-valued field, or nullopt when the reference has none.
+std::optional<std::string> FieldText(Session& session, std::int32_t r, int kind) {
+  std::vector<std::string> texts = FieldTexts(session, r, kind);
+  if (texts.empty()) return std::nullopt;
+  return std::move(texts.front());
+}
+
+// The abstract of r, or "" when it has none.
+std::string AbstractText(Session& session, std::int32_t r) {
+  OpenFileSet(session.bank, 0, kAbstracts);
+  OpenFileSet(session.bank, 1, kAbstracts);
+  std::string abstract;
+  if (!ExpandAbstract(session.bank, r, abstract, kAbstracts)) abstract.clear();
+  CloseSlot(session.bank, BankSlot::kValue);
+  CloseSlot(session.bank, BankSlot::kDictionary);
+  return abstract;
+}
+
+// The texts joined: each but the last followed by separator, the last by terminator.
+std::string JoinTexts(const std::vector<std::string>& texts, std::string_view separator,
+                      std::string_view terminator) {
+  std::string joined;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    joined += texts[i];
+    joined += i + 1 < texts.size() ? separator : terminator;
+  }
+  return joined;
+}
+
+// Authors as a paper's reference list gives them: "A, B and C".
+std::string JoinPaperAuthors(const std::vector<std::string>& authors) {
+  std::string joined;
+  for (std::size_t i = 0; i < authors.size(); ++i) {
+    joined += authors[i];
+    if (i + 2 < authors.size()) joined += ", ";
+    if (i + 2 == authors.size()) joined += " and ";
+  }
+  return joined;
+}
+
+std::string FormatVizAzerIefLike(Session& session, std::int32_t r) {
+  const auto& marks = session.print.marks;
+  const auto wanted = [&](Mark mark, int kind) { return marks[mark] && FieldPresent(session, kind); };
+  std::string out;
+  if (wanted(kMarkIndex, kIndexNames)) {
+    const std::string name = FieldText(session, r, kIndexNames).value_or("");
+    out += Format("ID   %-15.15s   (Velmorandet bank N %ld)", name.c_str(), static_cast<long>(r));
+    out += kLineEnd;
+  }
+  if (wanted(kMarkAuthors, kAuthors)) {
+    const std::vector<std::string> authors = FieldTexts(session, r, kAuthors);
+    if (!authors.empty()) AppendWrappedField(out, "RA   ", JoinTexts(authors, ", ", ";"));
+  }
+  if (wanted(kMarkTitle, kTitles)) {
+    if (const auto title = FieldText(session, r, kTitles)) AppendWrappedField(out, "RT   ", *title);
+  }
+  if (wanted(kMarkJournal, kJournalReferences)) {
+    if (const auto journal = FieldText(session, r, kJournalReferences)) {
+      AppendWrappedField(out, "RL   ", *journal);
+    }
+  }
+  if (wanted(kMarkKeywords, kKeywords)) {
+    const std::vector<std::string> keywords = FieldTexts(session, r, kKeywords);
+    if (!keywords.empty()) AppendWrappedField(out, "KW   ", JoinTexts(keywords, "; ", ""));
+  }
+  if (wanted(kMarkAbstract, kAbstracts)) {
+    const std::string abstract = AbstractText(session, r);
+    if (!abstract.empty()) AppendWrappedField(out, "AB ", abstract);
+  }
+  out += "//";
+  out += kLineEnd;
+  return out;
+}
+
+std::string FormatPaperReference(Session& session, std::int32_t r) {
+  std::string out;
+  if (FieldPresent(session, kAuthors)) {
+    const std::vector<std::string> authors = FieldTexts(session, r, kAuthors);
+    if (!authors.empty()) AppendWrappedField(out, "", JoinPaperAuthors(authors));
+  }
+  if (FieldPresent(session, kTitles)) {
+    if (auto title = FieldText(session, r, kTitles)) {
+      std::erase(*title, '"');
+      AppendWrappedField(out, "   ", *title);
+    }
+  }
+  if (FieldPresent(session, kJournalReferences)) {
+    if (const auto journal = FieldText(session, r, kJournalReferences)) {
+      AppendWrappedField(out, "   ", *journal);
+    }
+  }
+  out += kLineEnd;
+  return out;
+}
+
+// Writes text to the open print file; shows the output error when that fails. 1 on success.
+int WriteToPrintFile(Session& session, std::string_view text) {
+  if (WriteWholeText(session.print.file, text)) return 1;
+  ShowAlert(session.ui, kOutputErrorMessage);
+  return 0;
+}
+
+void ShowMarkLine(Ui& ui, const PrintState& print, int row) {
+  ui.console.GotoXY(1, row);
+  ui.console.SetForeground(print.marks[static_cast<std::size_t>(row - 1)] ? kYellow : kBrown);
+  ui.console.Put(kMarkLines[static_cast<std::size_t>(row - 1)]);
+}
+
+// The (un)mark window: Enter flips the mark of its line; Esc ends.
+void ChooseFieldMarks(Session& session) {
+  Ui& ui = session.ui;
+  if (!OpenPanel(ui, 20, 65, 10, 15, kGreen, kBlack, "  Esc - exit, Enter - (un)mark field",
+                 " (Un)Mark Output Fields ")) {
+    return;
+  }
+  const std::uint8_t window_attr = ui.console.Attr();
+  for (int row = 1; row <= kMarkCount; ++row) ShowMarkLine(ui, session.print, row);
+  ui.console.SetAttr(window_attr);
+  ui.console.GotoXY(1, 1);
+  for (;;) {
+    int row = 0;
+    KeyCode key = 0;
+    if (!SelectLine(ui, &row, &key)) break;
+    if (key != kKeyEnter || row < 1 || row > kMarkCount) continue;
+    auto& mark = session.print.marks[static_cast<std::size_t>(row - 1)];
+    mark = !mark;
+    ShowMarkLine(ui, session.print, row);
+    ui.console.SetAttr(window_attr);
+    ui.console.GotoXY(1, row % kMarkCount + 1);
+  }
+  CloseWindow(ui);
+}
+
+}  // namespace
+
+void AppendWrappedField(std::string& out, std::string_view prefix, std::string_view text) {
+  const std::size_t p = prefix.size();
+  const std::size_t width = p < kWrapColumn ? kWrapColumn - p : 1;
+  const std::string continuation_lead(p, ' ');
+  std::string_view lead = prefix;
+  std::string_view rest = text;
+  for (;;) {
+    out += lead;
+    std::size_t cut = rest.size();
+    if (rest.size() > width) {
+      std::size_t i = width;
+      while (i > 0 && !IsBreakCharacter(rest[i])) --i;
+      if (i > 0) cut = i + 1;
+    }
+    out += rest.substr(0, cut);
+    out += kLineEnd;
+    rest.remove_prefix(cut);
+    if (rest.empty()) return;
+    lead = continuation_lead;
+  }
+}
+
+void WrapField(Session& session, std::string_view prefix, std::string_view text) {
+  if (!session.print.open()) return;
+  std::string lines;
+  AppendWrappedField(lines, prefix, text);
+  WriteToPrintFile(session, lines);
+}
+
+int PrintReference(Session& session, std::int32_t r) {
+  if (!session.print.open()) {
+    ShowAlert(session.ui, " Set i/o file please ! ");
+    return 0;
+  }
+  const std::string text = session.print.style == OutputStyle::kVizAzerIefLike
+                               ? FormatVizAzerIefLike(session, r)
+                               : FormatPaperReference(session, r);
+  return WriteToPrintFile(session, text);
+}
+
+void TogglePrintFile(Session& session) {
+  Ui& ui = session.ui;
+  if (session.print.open()) {
+    ClosePrintFile(session);
+    ShowNotice(ui, " Current output file closed! Continue..");
+    return;
+  }
+  OpenWindow(ui, 10, 75, 16, 16, kBlack, kLightGreen);
+  ui.console.Put(" Enter print filename->");
+  std::string name;
+  if (InputLine(ui, name) > 0) {
+    std::FILE* file = std::fopen(name.c_str(), "ab");
+    if (file != nullptr) {
+      // Unbuffered: every reference reaches the file (or fails) when it is printed.
+      std::setvbuf(file, nullptr, _IONBF, 0);
+      session.print.file = file;
+      session.print.file_name = name;
+    }
+  }
+  CloseWindow(ui);
+}
+
+void ChooseOutputStyle(Session& session) {
+  Ui& ui = session.ui;
+  if (!OpenTitledBox(ui, 20, 65, 10, 11, kGreen, kBlack, " Select Output Style ")) return;
+  ui.console.Put(" Paper References List\n\r VizAzerIef-like Format ");
+  ui.console.GotoXY(1, 1);
+  for (;;) {
+    int row = 0;
+    KeyCode key = 0;
+    if (!SelectLine(ui, &row, &key)) break;
+    if (key != kKeyEnter) continue;
+    if (row == 1) {
+      CloseWindow(ui);
+      session.print.style = OutputStyle::kPaperReferencesList;
+      return;
+    }
+    if (row == 2) {
+      CloseWindow(ui);
+      session.print.style = OutputStyle::kVizAzerIefLike;
+      ChooseFieldMarks(session);
+      return;
+    }
+  }
+  CloseWindow(ui);
+}
+
+void ClosePrintFile(Session& session) {
+  if (!session.print.open()) return;
+  const bool closed = std::fclose(session.print.file) == 0;
+  session.print.file = nullptr;
+  session.print.file_name.clear();
+  if (!closed) ShowAlert(session.ui, kOutputErrorMessage);
+}
+
 }  // namespace velmorandet

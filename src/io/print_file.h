@@ -1,7 +1,19 @@
-// The print file and its two layouts.
+// The print file and its two layouts. The print file (session.print) is opened for appending
+// from the I/O menu and stays open across commands until the menu closes it or QUIT does
+// (ClosePrintFile). Its lines end with CR LF.
+//
+// "VizAzerIef-like Format": for each marked field present in the bank an "ID", "RA", "RT", "RL",
+// "KW" or "AB" line, wrapped by WrapField, then "//". "Paper References List": the authors (the
+// last two joined by " and "), the title without double quotes and the journal, each wrapped,
+// then an empty line.
+//
+// Output is checked: PrintReference writes a reference in one piece and, when the write fails
+// (a full disk, a failing device), shows " Output error! " and cuts the file back to its length
+// before, so the file holds only whole references.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "buffer/session.h"
@@ -10,9 +22,16 @@ namespace velmorandet {
 
 void TogglePrintFile(Session& session);    // open or close the print file
 void ChooseOutputStyle(Session& session);  // style and field marks
-void PrintReference(Session& session, std::int32_t r);
+// Writes reference r in the current style. 1 when written; 0 when no print file is open
+// (" Set i/o file please ! ") or the write failed (" Output error! ").
+int PrintReference(Session& session, std::int32_t r);
 // Writes prefix and text to the print file, wrapped at 78 - prefix length.
 void WrapField(Session& session, std::string_view prefix, std::string_view text);
+// Appends the lines WrapField writes to out, p being the prefix's length: a rest of at most
+// 78 - p characters makes the last line; a longer rest is cut after the last blank, comma, full
+// stop or hyphen at offsets 1 .. 78 - p, or, when there is none, written whole. The first line
+// starts with the prefix, every further line with p blanks.
+void AppendWrappedField(std::string& out, std::string_view prefix, std::string_view text);
 // Closes the print file if open (QUIT).
 void ClosePrintFile(Session& session);
 
