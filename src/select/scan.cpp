@@ -1,6 +1,139 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
 #include "select/scan.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "bank/conversion.h"
+#include "bank/record_access.h"
+#include "select/progress_map.h"
+#include "select/scan_poll.h"
+#include "ui/pointer.h"
+#include "ui/prompts.h"
+#include "ui/window_manager.h"
+
 namespace velmorandet {
-int ScanObjectReferences(Session&, std::span<std::int32_t>, int, std::span<const std::int32_t>, int) { return 0; }
-int ReferencesOfObject(Session&, std::int32_t, int, std::span<std::int32_t>, int) { return 0; }
+namespace {
+
+bool FieldPresent(const Bank& bank, int kind) {
+  return kind >= 0 && kind < kFieldKindCount && bank.field_presence[kind];
+}
+
+// The sorted TextPointers of the objects (read from the field's dictionary index); objects
+// outside the index and values of 0 (no text) are left out, so that they match nothing.
+std::vector<std::int32_t> ObjectTextPointers(Bank& bank, std::span<const std::int32_t> objects,
+                                             int kind) {
+  OpenFileSet(bank, 2, kind);
+  const std::int32_t end = ReadableEndRecord(bank, BankSlot::kDictionary, 4);
+  std::vector<std::int32_t> pointers;
+  pointers.reserve(objects.size());
+  for (std::int32_t object : objects) {
+    if (object < 2 || object >= end) continue;
+    const std::int32_t pointer = ReadInt32(bank, BankSlot::kDictionary, object);
+    if (pointer != 0) pointers.push_back(pointer);
+  }
+  CloseSlot(bank, BankSlot::kDictionary);
+  CloseSlot(bank, BankSlot::kText);
+  std::sort(pointers.begin(), pointers.end());
+  pointers.erase(std::unique(pointers.begin(), pointers.end()), pointers.end());
+  return pointers;
+}
+
+class PointerSet {
+ public:
+  explicit PointerSet(std::vector<std::int32_t> sorted) : sorted_(std::move(sorted)) {}
+  bool Holds(std::int32_t pointer) const {
+    if (pointer == 0) return false;
+    if (sorted_.size() == 1) return sorted_[0] == pointer;
+    return std::binary_search(sorted_.begin(), sorted_.end(), pointer);
+  }
+  bool Empty() const { return sorted_.empty(); }
+
+ private:
+  std::vector<std::int32_t> sorted_;
+};
+
+// Whether reference r holds one of the pointers (scan files of kind open).
+bool ReferenceHolds(const Bank& bank, std::int32_t r, int kind, const PointerSet& pointers) {
+  const std::int32_t value = ReadInt32(bank, BankSlot::kValue, r);
+  if (!IsMultiValued(kind)) return pointers.Holds(value);
+  if (value < 2) return false;
+  // The run ends at its 0, or where the value-list file ends (the read falls back to 0).
+  for (std::int32_t s = value;; ++s) {
+    const std::int32_t pointer = ReadInt32(bank, BankSlot::kDictionary, s);
+    if (pointer == 0) return false;
+    if (pointers.Holds(pointer)) return true;
+    if (s == INT32_MAX) return false;
+  }
+}
+
+void CloseScanFiles(Bank& bank) {
+  CloseSlot(bank, BankSlot::kValue);
+  CloseSlot(bank, BankSlot::kDictionary);
+}
+
+}  // namespace
+
+bool StoreWithinCapacity(Ui& ui, std::span<std::int32_t> dest, int capacity, int* count,
+                         std::int32_t n) {
+  if (*count >= static_cast<int>(dest.size())) {
+    ShowAlert(ui, kOverflowWarning);
+    return false;
+  }
+  dest[(*count)++] = n;
+  if (*count > capacity) {
+    ShowAlert(ui, kOverflowWarning);
+    return false;
+  }
+  return true;
+}
+
+int ScanObjectReferences(Session& session, std::span<std::int32_t> dest, int capacity,
+                         std::span<const std::int32_t> objects, int kind) {
+  Bank& bank = session.bank;
+  Ui& ui = session.ui;
+  if (!FieldPresent(bank, kind)) return 0;
+  const PointerSet pointers(ObjectTextPointers(bank, objects, kind));
+
+  OpenScanFiles(bank, kind);
+  const std::int32_t end = ReadableEndRecord(bank, BankSlot::kValue, 4);
+  SearchProgressMap map(ui, end - 2);
+  ScanStopPoll stop(ui, ScanStopPoll::Buttons::kRightStops);
+  int count = 0;
+  bool outcome = false;
+  for (std::int32_t r = 2; r < end; ++r) {
+    map.Step(r, outcome);
+    outcome = false;
+    if (stop.StopRequested()) {
+      map.Close();
+      CloseScanFiles(bank);
+      return 0;
+    }
+    if (pointers.Empty() || !ReferenceHolds(bank, r, kind, pointers)) continue;
+    outcome = true;
+    HighClick(ui);
+    if (!StoreWithinCapacity(ui, dest, capacity, &count, r)) break;
+  }
+  map.Close();
+  CloseScanFiles(bank);
+  return count;
+}
+
+int ReferencesOfObject(Session& session, std::int32_t object, int kind,
+                       std::span<std::int32_t> dest, int capacity) {
+  Bank& bank = session.bank;
+  if (!FieldPresent(bank, kind) || dest.empty()) return 0;
+  const std::span<const std::int32_t> objects(&object, 1);
+  if (ReversePairExists(bank, kind)) {
+    // The conversion writes up to limit + 1 entries.
+    const int limit = std::min(capacity, static_cast<int>(dest.size()) - 1);
+    return ConvertObjectsToReferences(bank, dest, limit, objects, kind);
+  }
+  Ui& ui = session.ui;
+  OpenWindow(ui, 50, 78, 5, 19, 0, 0);
+  ui.console.Put(" Select reference numbers\n\r to intermediate buffer\n\r");
+  const int count = ScanObjectReferences(session, dest, capacity, objects, kind);
+  CloseWindow(ui);
+  return count;
+}
+
 }  // namespace velmorandet
