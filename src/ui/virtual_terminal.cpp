@@ -90,6 +90,7 @@ void VirtualTerminal::ShowPointerAt(int x, int y, bool visible) {
 void VirtualTerminal::Present(const Console& console) {
   ++presents_;
   last_console_ = &console;
+  if (on_present) on_present(console);
 }
 
 std::string RowText(const Console& console, int row, int from, int to) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ class VirtualTerminal : public Terminal {
   void Resume() override {}
   int Columns() const override { return kScreenWidth; }
   int Rows() const override { return kScreenHeight; }
+
+  // Called with the grid at every Present: lets a test see screens that close again before the
+  // screen under test returns (a message window, a window under the map browser).
+  std::function<void(const Console&)> on_present;
 
   // What was shown: the grid of the last Present (tests usually read the Console directly).
   int Presents() const { return presents_; }
