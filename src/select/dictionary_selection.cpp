@@ -1,6 +1,104 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
 #include "select/dictionary_selection.h"
+
+#include <span>
+#include <string>
+
+#include "bank/conversion.h"
+#include "buffer/buffer_operations.h"
+#include "select/abstract_search.h"
+#include "select/group_selection.h"
+#include "select/object_search.h"
+#include "select/scan.h"
+#include "ui/pointer.h"
+#include "ui/prompts.h"
+#include "ui/selector.h"
+#include "ui/window_manager.h"
+
 namespace velmorandet {
-void SelectRef(Session&) {}
-void SelectByDictionaryContext(Session&, int) {}
+namespace {
+
+constexpr const char* kFieldMenu =
+    "  Titles\n\r  Journals\n\r\n\r  Authors\n\r  Keywords\n\r\n\r"
+    "  Set of different field contexts\n\r\n\r  Abstract";
+
+// Runs the action of a line of the field menu (rows counted from 1; blank rows do nothing).
+void RunFieldMenuLine(Session& session, int row) {
+  switch (row) {
+    case 1: SelectByDictionaryContext(session, kTitles); break;
+    case 2: SelectByDictionaryContext(session, kJournalReferences); break;
+    case 4: SelectByDictionaryContext(session, kAuthors); break;
+    case 5: SelectByDictionaryContext(session, kKeywords); break;
+    case 7: GroupContextSelection(session); break;
+    case 9: AbstractContextSearch(session); break;
+    default: break;
+  }
+}
+
+// The references of the found objects, in the IntermediateBuffer.
+int ConvertFoundObjects(Session& session, int kind, int objects) {
+  const std::span<const std::int32_t> found(session.object_list.data(), objects);
+  if (ReversePairExists(session.bank, kind)) {
+    return ConvertObjectsToReferences(session.bank, session.intermediate_buffer, kBufferCapacity,
+                                      found, kind);
+  }
+  return ScanObjectReferences(session, session.intermediate_buffer, kBufferCapacity, found, kind);
+}
+
+}  // namespace
+
+void SelectRef(Session& session) {
+  Ui& ui = session.ui;
+  OpenTitledBox(ui, 15, 65, 6, 16, 0, 2, " Select Reference Field ");
+  ui.console.Put(kFieldMenu);
+  ui.console.GotoXY(1, 1);
+  for (;;) {
+    int row = 0;
+    KeyCode key = 0;
+    if (!SelectLine(ui, &row, &key)) {
+      CloseWindow(ui);
+      return;
+    }
+    if (key != kKeyEnter) continue;
+    CloseWindow(ui);
+    RunFieldMenuLine(session, row);
+    return;
+  }
+}
+
+void SelectByDictionaryContext(Session& session, int kind) {
+  Ui& ui = session.ui;
+  if (kind < 0 || kind >= kFieldKindCount || !session.bank.field_presence[kind]) {
+    ShowAlert(ui, kUnavailableField);
+    return;
+  }
+  TakeKey(ui);  // a key typed ahead is dropped
+  OpenPanel(ui, 2, 78, 7, 20, 4, 11, " Esc - abort select process",
+            " Select reference(s) by dictionary context ");
+  if (!session.buffer.Empty()) {
+    ui.console.Put(" Append old buffer?");
+    AskAppendOldBuffer(session);
+  }
+  PutTextAt(ui, 3, 1, " Enter search context->");
+  std::string typed;
+  if (InputLine(ui, typed) <= 0) {
+    CloseWindow(ui);
+    return;
+  }
+  const std::string context = SearchContext(typed, kLineCapacity);
+  ShowSearchStage(ui, context);
+
+  const ObjectSearchStyle style{.wildcard = false, .click = LowClick,
+                                .hit_format = "\n\r %d %-65s"};
+  const int objects = SearchDictionaryObjects(session, kind, context, style);
+  if (objects == 0) {
+    CloseWindow(ui);
+    return;
+  }
+  ShowConvertStage(ui);
+  const int references = ConvertFoundObjects(session, kind, objects);
+  MergeIntoBuffer(session, std::span<const std::int32_t>(session.intermediate_buffer.data(),
+                                                         references));
+  CloseWindow(ui);
+}
+
 }  // namespace velmorandet
