@@ -1,1 +1,220 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
+#include "app/admin_block.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "app/admin_passwords.h"
+#include "app/main_loop.h"
+#include "bank/bank_map.h"
+#include "bank/field_kind.h"
+#include "bank/record_access.h"
+#include "ui/prompts.h"
+#include "ui/selector.h"
+#include "ui/text_util.h"
+#include "ui/window_manager.h"
+
+namespace velmorandet {
+namespace {
+
+constexpr const char* kMapOutputName = "BANK1.MAP";
+
+// A password held only as long as needed, wiped when it goes.
+class Secret {
+ public:
+  explicit Secret(std::string text) : text_(std::move(text)) {}
+  ~Secret() { explicit_bzero(text_.data(), text_.size()); }
+  Secret(const Secret&) = delete;
+  Secret& operator=(const Secret&) = delete;
+  const std::string& text() const { return text_; }
+  bool empty() const { return text_.empty(); }
+
+ private:
+  std::string text_;
+};
+
+bool WriteAt(int fd, const std::vector<std::uint8_t>& bytes, off_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done,
+                             offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Step 1 of the build: the file made anew holding the page buffer as it is, then opened again
+// for update. -1 when it cannot be created or opened.
+int CreateMapFile(const std::string& path, const std::vector<std::uint8_t>& page) {
+  const int created = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (created < 0) return -1;
+  const bool written = WriteAt(created, page, 0);
+  if (close(created) != 0 || !written) return -1;
+  return open(path.c_str(), O_RDWR | O_CLOEXEC);
+}
+
+// The line "  MAP" and the selector on it: true on Enter, false on Esc; other keys are ignored.
+bool ChooseMap(Ui& ui) {
+  ui.console.ClearWindow();
+  ui.console.Put("  MAP");
+  ui.console.GotoXY(1, 1);
+  for (;;) {
+    int row = 0;
+    KeyCode key = 0;
+    if (!SelectLine(ui, &row, &key)) return false;
+    if (key == kKeyEnter) return true;
+  }
+}
+
+void RunMapBuild(App& app, bool clear_first) {
+  Ui& ui = app.ui;
+  if (clear_first) ui.console.ClearWindow();
+  ui.console.Put("\n\r Wait, it takes some time...\n\r");
+  BuildBankMap(app.session, kIndexNames, BankMapOutputPath(app.map_output_dir));
+  ui.console.Put(" BANK1.MAP ready!");
+  PresentScreen(ui);
+  ui.terminal.Bell();
+}
+
+// Blocks for the given time on the clock; input is not read meanwhile.
+void WaitWithoutKeys(Clock& clock, int seconds) {
+  const std::int64_t end = clock.NowMs() + std::int64_t{seconds} * 1000;
+  for (std::int64_t now = clock.NowMs(); now < end; now = clock.NowMs()) {
+    clock.SleepMs(static_cast<int>(std::min<std::int64_t>(end - now, 1000)));
+  }
+}
+
+bool NoPasswordsSet(const AdminPasswords& passwords) {
+  return std::all_of(passwords.hashes.begin(), passwords.hashes.end(),
+                     [](const std::string& hash) { return hash.empty(); });
+}
+
+// The block's dialogue inside its panel; returns when the block is to end.
+void RunBlock(App& app) {
+  Ui& ui = app.ui;
+  ui.console.Put(" 1st level password->");
+  const Secret first(ReadPassword(ui));
+  if (first.empty()) return;
+
+  std::string warnings;
+  const AdminPasswords passwords = LoadAdminPasswords(app.admin_config_path, &warnings);
+  app.exit_error += warnings;
+
+  if (PasswordMatches(first.text(), passwords.Hash(AdminRole::kAdministrator))) {
+    if (ChooseMap(ui)) RunMapBuild(app, false);
+    return;
+  }
+  if (PasswordMatches(first.text(), passwords.Hash(AdminRole::kOperator))) {
+    if (!ChooseMap(ui)) return;
+    ui.console.ClearWindow();
+    ui.console.Put(" 2nd level password->");
+    const Secret second(ReadPassword(ui));
+    if (second.empty()) return;
+    if (!PasswordMatches(second.text(), passwords.Hash(AdminRole::kSecondLevel))) {
+      ShowAlert(ui, " Error!");
+      return;
+    }
+    RunMapBuild(app, true);
+    return;
+  }
+  if (NoPasswordsSet(passwords)) {
+    app.exit_error += "velmorandet: no administrator passwords are set in " +
+                      (app.admin_config_path.empty() ? std::string("(no path)")
+                                                     : app.admin_config_path) +
+                      "; velmorandet-passwd sets them\n";
+  }
+  ShowAlert(ui, " Wrong.. Wait or reboot computer..");
+  PresentScreen(ui);
+  WaitWithoutKeys(ui.clock, kWrongPasswordWaitSeconds);
+}
+
+}  // namespace
+
+std::string ReadPassword(Ui& ui) {
+  std::string typed;
+  while (static_cast<int>(typed.size()) < kMaxPasswordLength) {
+    const KeyCode key = WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY());
+    if (key == kKeyEnter) break;
+    if (key == kKeyEsc) {
+      explicit_bzero(typed.data(), typed.size());
+      return "";
+    }
+    if (key == kKeyBackspace) {
+      if (!typed.empty()) typed.pop_back();
+      continue;
+    }
+    const std::uint8_t ch = KeyChar(key);
+    if (ch >= 32 && ch <= 126) typed.push_back(static_cast<char>(ch));
+  }
+  return typed;
+}
+
+std::string BankMapOutputPath(const std::string& dir) {
+  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  std::string name = kMapOutputName;
+  if (DIR* listing = opendir(prefix.empty() ? "." : prefix.c_str()); listing != nullptr) {
+    while (const dirent* entry = readdir(listing)) {
+      if (strcasecmp(entry->d_name, kBankMapFile) == 0) {
+        name = entry->d_name;
+        break;
+      }
+    }
+    closedir(listing);
+  }
+  return prefix + name;
+}
+
+void BuildBankMap(Session& session, int kind, const std::string& path) {
+  Ui& ui = session.ui;
+  Bank& bank = session.bank;
+  std::vector<std::uint8_t>& page = session.map.page_buffer;
+  page.resize(kMapPageBytes);
+  const int fd = CreateMapFile(path, page);
+  if (fd < 0) return;
+
+  OpenFileSet(bank, 0, kind);
+  OpenFileSet(bank, 2, kind);
+  const std::int32_t index_end = EndRecord(bank, BankSlot::kValue);
+  bool written = true;
+  for (int p = 0; written && p < session.map.page_count; ++p) {
+    ui.console.GotoXY(2, 3);
+    ui.console.Printf("%5d  ", p);
+    for (int j = 0; written && j < kMapPageCells; ++j) {
+      ui.console.GotoXY(10, 3);
+      ui.console.Printf("%5d  ", j);
+      const std::int32_t r = p * kMapPageCells + j + 1;
+      const std::uint8_t ch = BankMapCharacter(bank, r, session.reference_bound, index_end);
+      if (ch != '-') {
+        ui.console.GotoXY(25, 3);
+        ui.console.Printf("%c", ch);
+      }
+      page[2 * j] = ch;
+      page[2 * j + 1] = kMapCellAttribute;
+      written = WriteAt(fd, page, static_cast<off_t>(p) * kMapPageBytes);
+      ScanKeyWaiting(ui);  // shows the progress figures now and then
+    }
+  }
+  close(fd);
+  CloseSlot(bank, BankSlot::kValue);
+  CloseSlot(bank, BankSlot::kDictionary);
+  CloseSlot(bank, BankSlot::kText);
+  ui.console.GotoXY(2, 5);
+}
+
+int AdministratorBlock(App& app) {
+  Ui& ui = app.ui;
+  OpenPanel(ui, 15, 65, 15, 20, 0, 4, " Esc - exit", " Bank administrators block ");
+  RunBlock(app);
+  CloseWindow(ui);
+  CloseWindow(ui);
+  ClearScreenAtEnd(ui);
+  return 1;
+}
+
+}  // namespace velmorandet

@@ -1,7 +1,11 @@
-// The application object: owns the devices, the interface, the bank and the session, and runs
-// start-up and the main command loop. The program takes no command-line arguments.
+// The application object: owns the devices' users (the interface, the bank, the session) and the
+// few settings of the application shell, and runs start-up and the main command loop. The
+// program takes no command-line arguments.
 #pragma once
 
+#include <string>
+
+#include "app/command_interpreter.h"
 #include "bank/bank.h"
 #include "buffer/session.h"
 #include "ui/clock.h"
@@ -11,12 +15,23 @@
 namespace velmorandet {
 
 struct App {
-  App(Terminal& terminal, Clock& clock, Speaker& speaker)
-      : ui(terminal, clock, speaker), session(ui, bank) {}
+  // Takes the bank search and the administrator configuration path from the environment.
+  App(Terminal& terminal, Clock& clock, Speaker& speaker);
 
   Ui ui;
   Bank bank;
   Session session;
+
+  // DOS_SHELL's command interpreter; tests put a fake in its place.
+  InteractiveShell interactive_shell;
+  CommandInterpreter* shell = &interactive_shell;
+
+  std::string admin_config_path;  // the administrator passwords (admin_passwords.h)
+  std::string map_output_dir;     // where MAP writes BANK1.MAP; "" is the current directory
+
+  // What the program has to say once the terminal is restored (each may hold several lines).
+  std::string exit_output;  // for standard output
+  std::string exit_error;   // for standard error
 };
 
 // Start-up, then the main loop until QUIT or SYSTEM. Returns the exit status (0 after QUIT,

@@ -1,4 +1,5 @@
-// Program entry: the real terminal, clock and speaker, then the application.
+// Program entry: the real terminal, clock and speaker, then the application. The program takes
+// no command-line arguments; what it has to say at the end is printed once the terminal is back.
 #include <cstdio>
 
 #include "app/app.h"
@@ -13,5 +14,7 @@ int main() {
   App app(*terminal, clock, speaker);
   const int status = RunApp(app);
   terminal->Stop();
+  std::fputs(app.exit_output.c_str(), stdout);
+  std::fputs(app.exit_error.c_str(), stderr);
   return status;
 }

@@ -1,1 +1,115 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
+#include "app/startup.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <new>
+#include <optional>
+
+#include "app/main_loop.h"
+#include "app/title_block.h"
+#include "bank/bank_map.h"
+#include "bank/field_kind.h"
+#include "bank/record_access.h"
+#include "browse/bank_map_browser.h"
+#include "ui/prompts.h"
+#include "ui/window_manager.h"
+
+namespace velmorandet {
+namespace {
+
+constexpr int kReferenceRecordBytes = 4;
+
+// The EndRecord of kind's reference table, limited to 1 .. (records in the file) + 1; nullopt
+// when the table cannot be opened.
+std::optional<std::int32_t> ReferenceTableBound(Bank& bank, int kind) {
+  OpenFileSet(bank, 0, kind);
+  const MappedFile* table = SlotFile(bank, BankSlot::kValue);
+  std::optional<std::int32_t> bound;
+  if (table != nullptr) {
+    const std::int64_t records = static_cast<std::int64_t>(table->size() / kReferenceRecordBytes);
+    const std::int64_t end = EndRecord(bank, BankSlot::kValue);
+    bound = static_cast<std::int32_t>(std::clamp<std::int64_t>(end, 1, records + 1));
+  }
+  CloseSlot(bank, BankSlot::kValue);
+  return bound;
+}
+
+// TextBuffer and MapPageBuffer; false when the memory cannot be had.
+bool AllocateSharedBuffers(Session& session) {
+  try {
+    session.text_buffer.reserve(kTextBufferBytes);
+    session.map.page_buffer.assign(kMapPageBytes, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+std::string NoBankMessage(const Bank& bank) {
+  std::string message = DescribeBankSearch(bank);
+  if (message.empty()) message = "velmorandet: no bank found";
+  if (message.back() != '\n') message += '\n';
+  return message;
+}
+
+}  // namespace
+
+std::int32_t ReadReferenceBound(Bank& bank) {
+  if (const auto bound = ReferenceTableBound(bank, kJournalReferences)) return *bound;
+  if (const auto bound = ReferenceTableBound(bank, kIndexNames)) return *bound;
+  return 2;
+}
+
+void OpenBankMap(Session& session) {
+  Bank& bank = session.bank;
+  session.map.fd = -1;
+  session.map.available = false;
+  if (!FileExists(bank, kBankMapFile)) return;
+  const auto it = bank.names.find(kBankMapFile);
+  const std::string name = it != bank.names.end() ? it->second : kBankMapFile;
+  session.map.fd = open((bank.path + name).c_str(), O_RDONLY | O_CLOEXEC);
+  session.map.available = session.map.fd >= 0;
+}
+
+int StartUp(App& app) {
+  Ui& ui = app.ui;
+  Bank& bank = app.bank;
+  Session& session = app.session;
+  bank.overflow_warning = [&ui](const char* text) { ShowAlert(ui, text); };
+  session.hooks.browse_bank_map = BrowseBankMap;
+
+  if (!InitWindows(ui)) {
+    app.exit_output = "No memory for WIN!\n";
+    return 1;
+  }
+  OpenWindow(ui, 2, 77, 2, 22, 6, 15);
+  PrintTitleBlock(ui);
+
+  if (!ProbeBankConfiguration(bank)) {
+    PresentScreen(ui);
+    app.exit_error = NoBankMessage(bank);
+    return 1;
+  }
+  session.reference_bound = ReadReferenceBound(bank);
+  session.map.page_count = MapPageCountFor(session.reference_bound);
+
+  if (!AllocateSharedBuffers(session)) {
+    CloseWindow(ui);
+    CloseWindow(ui);
+    ClearScreenAtEnd(ui);
+    ShowAlert(ui, "Not enough free RAM for bank!");
+    return 3;
+  }
+
+  OpenWindow(ui, 63, 78, 21, 23, 1, 14);
+  ui.console.Put(" Wait for\n\r  BANK\n\r  selftesting..");
+  OpenBankMap(session);
+  PresentScreen(ui);
+  ui.clock.SleepMs(kStartUpWaitMs);
+  CloseWindow(ui);
+  CloseWindow(ui);
+  return kStartUpDone;
+}
+
+}  // namespace velmorandet

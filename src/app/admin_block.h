@@ -1,0 +1,31 @@
+// SYSTEM: the " Bank administrators block ". Guarded by the passwords of admin_passwords.h, it
+// offers MAP, which rebuilds the bank map file; whatever happens, the program ends after it.
+// A wrong first-level password costs a 1000-second wait on the Clock, keys unread.
+#pragma once
+
+#include <string>
+
+#include "app/app.h"
+
+namespace velmorandet {
+
+inline constexpr int kWrongPasswordWaitSeconds = 1000;
+
+// The whole block, from its panel to the cleared screen. Returns the exit status, always 1.
+int AdministratorBlock(App& app);
+
+// Reads a password at the cursor without echo: at most kMaxPasswordLength printable characters,
+// Enter ends it early, Backspace takes back the last one. "" on Esc.
+std::string ReadPassword(Ui& ui);
+
+// The file MAP writes in dir ("" for the current directory): the name of an existing bank map
+// there in whatever letter case, so that it is replaced, else "BANK1.MAP".
+std::string BankMapOutputPath(const std::string& dir);
+
+// Writes the bank map file at path: one page of session.map.page_count per 900 references, each
+// cell the first character of the reference's text of kind (the index names) or '-', attribute
+// 3; the page is written after every cell. The progress figures go to row 3 of the top window.
+// Does nothing when the file cannot be created. Leaves the cursor at row 5, column 2.
+void BuildBankMap(Session& session, int kind, const std::string& path);
+
+}  // namespace velmorandet

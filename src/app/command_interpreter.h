@@ -1,0 +1,23 @@
+// The command interpreter that DOS_SHELL hands the terminal to. The real one runs the user's
+// interactive shell ($SHELL, /bin/sh when unset) as a child process without a command string and
+// waits for it; tests put a fake in its place so that no real shell starts.
+#pragma once
+
+#include <string_view>
+
+namespace velmorandet {
+
+class CommandInterpreter {
+ public:
+  virtual ~CommandInterpreter() = default;
+  // Runs the interpreter on the terminal (already handed over) until it ends, greeting written
+  // first as plain output. Returns its exit status, or -1 when it could not be started.
+  virtual int Run(std::string_view greeting) = 0;
+};
+
+class InteractiveShell : public CommandInterpreter {
+ public:
+  int Run(std::string_view greeting) override;
+};
+
+}  // namespace velmorandet

@@ -1,0 +1,32 @@
+// Start-up, run once before the main loop: the window stack, the title, the bank and what it
+// holds, ReferenceBound, the shared buffers and the bank map file.
+//
+// ReferenceBound is the EndRecord of so_rl0.ban. A bank without so_rl0.ban takes the EndRecord
+// of ind0.ban instead, and one without either has no references (ReferenceBound 2). The bound
+// never exceeds the records its file really holds, so a damaged header cannot make the bank
+// look larger than it is.
+#pragma once
+
+#include <cstdint>
+
+#include "app/app.h"
+
+namespace velmorandet {
+
+inline constexpr int kTextBufferBytes = 10000;
+inline constexpr int kStartUpWaitMs = 2000;
+
+// Returns kStartUpDone when the main loop may begin, else the program's exit status (1 without
+// a bank or without the window save area, 3 when the shared buffers cannot be had); the message
+// for after the terminal is restored is then in app.exit_output or app.exit_error.
+inline constexpr int kStartUpDone = -1;
+int StartUp(App& app);
+
+// ReferenceBound of the located bank (see above).
+std::int32_t ReadReferenceBound(Bank& bank);
+
+// Opens bank1.map of the bank directory read-only into session.map; sets MapAvailable when it
+// could be opened.
+void OpenBankMap(Session& session);
+
+}  // namespace velmorandet
