@@ -4,8 +4,8 @@
 // button Esc). SelectLine and SelectWord highlight what the caller printed into the top window.
 #pragma once
 
-#include <string>
 #include <optional>
+#include <string>
 
 #include "ui/ui.h"
 
@@ -24,6 +24,9 @@ KeyCode PeekEvent(Ui& ui);
 bool ScanKeyWaiting(Ui& ui);
 // Removes and returns the waiting keyboard key (0 if none).
 KeyCode TakeKey(Ui& ui);
+// Keyboard only: blocks (showing the screen first) until a keyboard key arrives and removes it.
+// Pointer reports met on the way go into the pointer state.
+KeyCode WaitKey(Ui& ui);
 
 void FitPointerToWindow(Ui& ui);
 

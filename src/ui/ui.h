@@ -59,10 +59,11 @@ struct Ui {
   std::int64_t last_present_ms = 0;
   std::int64_t last_scan_poll_ms = 0;
   std::uint64_t presented_generation = ~0ull;
+  int presented_cursor_x = 0, presented_cursor_y = 0;  // screen cell of the cursor last shown
   int scan_poll_interval_ms = 3;  // tests set 0: every ScanPoll really polls
 };
 
-// Shows the grid on the terminal if it changed since it was last shown.
+// Shows the grid on the terminal if it or the cursor's screen cell changed since last shown.
 void PresentScreen(Ui& ui);
 
 }  // namespace velmorandet
