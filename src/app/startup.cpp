@@ -47,8 +47,7 @@ bool AllocateSharedBuffers(Session& session) {
 }
 
 std::string NoBankMessage(const Bank& bank) {
-  std::string message = DescribeBankSearch(bank);
-  if (message.empty()) message = "velmorandet: no bank found";
+  std::string message = "velmorandet: " + DescribeBankSearch(bank);
   if (message.back() != '\n') message += '\n';
   return message;
 }
