@@ -1,10 +1,31 @@
 // The bank builder: turns references into a bank directory that the system reads (every file of
 // every field present, the reverse files, the journal dictionary and bank1.map). Used by the
 // velmorandet-mkbank command and by tests to make fixture banks.
+//
+// What is written:
+// - References are numbered in the order given, from 2; every reference table (xx0.ban) has the
+//   EndRecord count + 2. so_rl0.ban, whose EndRecord is the bank's ReferenceBound, is written
+//   whenever kind 13 is not left out, even when no reference has a journal reference.
+// - A field's files are written when some reference has a value in it (index names and journal
+//   references always); the journal dictionary (joudic.ban, joudic2.ban) always, since it marks
+//   the directory as a bank.
+// - Each distinct value of a field is stored once in its text file (in dictionary order) and
+//   shared by its dictionary object and every reference holding it; dictionaries are sorted by
+//   CompareDictionary; reverse runs list the references of an object in ascending order, each
+//   reference once, ended by 0; value-list runs keep the display order and end with 0.
+// - Abstracts are stored in reference order, one text each, pointed to by ab0.ban.
+// - Texts are coded with their field's word table (longest entry first) and, for journal
+//   references, the journal escape (see mkbank/text_coder.h). A text whose code would pass the
+//   16-bit length is cut to fit and reported in the summary.
+// - bank1.map: one page of 900 cells (character, attribute 3) per 900 reference numbers.
+// - An empty value ("" title, "" author) is no value. Texts must hold bytes 1..126 only (or 254);
+//   other bytes are refused.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmorandet {
@@ -30,9 +51,23 @@ struct BuildOptions {
   bool progress = false;       // progress bar on standard error
 };
 
+// What a build wrote.
+struct BuildSummary {
+  int references = 0;
+  std::vector<std::pair<int, int>> dictionaries;  // (FieldKind, objects) of every field written
+  int abstracts = 0;
+  int journal_names = 0;             // names in the journal dictionary
+  int escaped_journal_references = 0;  // journal references stored with the journal escape
+  std::vector<std::string> cut_texts;  // "reference 7: abstract cut to 65535 code bytes", ...
+  std::uint64_t bytes = 0;             // bytes written in all files
+};
+
 // Writes the bank into dir: refs[i] becomes reference i + 2. The bank is written into a temporary
 // directory beside dir and renamed into place. False with *error set on failure (nothing left).
+// An existing dir is replaced only with options.force, and only when it holds a bank or nothing.
 bool WriteBank(const std::vector<SourceReference>& refs, const std::string& dir,
                const BuildOptions& options, std::string* error);
+bool WriteBank(const std::vector<SourceReference>& refs, const std::string& dir,
+               const BuildOptions& options, BuildSummary* summary, std::string* error);
 
 }  // namespace velmorandet

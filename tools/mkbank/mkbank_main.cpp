@@ -1,2 +1,204 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
-int main() { return 2; }
+// velmorandet-mkbank: builds a bank directory from reference files in the line format.
+//
+//   velmorandet-mkbank INPUT... -o DIR [--force] [--no-reverse] [--omit FIELD]... [--quiet]
+//
+// INPUT "-" reads standard input. FIELD is abstracts, indexes, titles, cc, journals, authors,
+// keywords, or a FieldKind number. Exit status 0 when the bank was written, 2 on bad input, a
+// write failure or a bad command line; then no directory is left behind.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bank/field_kind.h"
+#include "mkbank/bank_builder.h"
+#include "mkbank/progress_bar.h"
+#include "mkbank/reference_parser.h"
+
+namespace velmorandet {
+namespace {
+
+constexpr const char* kProgram = "velmorandet-mkbank";
+constexpr int kExitFailure = 2;
+
+constexpr const char* kUsage =
+    "usage: velmorandet-mkbank INPUT... -o DIR [--force] [--no-reverse] [--omit FIELD]... "
+    "[--quiet]\n"
+    "  INPUT         a file of references in the line format (ID, RA, RT, RL, KW, AB, CC, //);\n"
+    "                \"-\" reads standard input\n"
+    "  -o DIR        the bank directory to write\n"
+    "  --force       replace DIR when it already holds a bank\n"
+    "  --no-reverse  leave out the reverse files (0xx.rev, 1xx.rev)\n"
+    "  --omit FIELD  leave out a field: abstracts, indexes, titles, cc, journals, authors,\n"
+    "                keywords, or its number (0, 10, 11, 12, 13, 20, 21)\n"
+    "  --quiet       no progress bar and no summary line\n";
+
+struct CommandLine {
+  std::vector<std::string> inputs;
+  std::string output;
+  BuildOptions options;
+  bool quiet = false;
+};
+
+bool FieldKindOf(const std::string& name, int* kind) {
+  static const std::map<std::string, int> kNames = {
+      {"abstracts", kAbstracts}, {"abstract", kAbstracts},     {"ab", kAbstracts},
+      {"indexes", kIndexNames},  {"index", kIndexNames},       {"ind", kIndexNames},
+      {"titles", kTitles},       {"title", kTitles},           {"ti_rt", kTitles},
+      {"cc", kCcField},          {"journals", kJournalReferences}, {"journal", kJournalReferences},
+      {"so_rl", kJournalReferences}, {"authors", kAuthors},    {"author", kAuthors},
+      {"au_ra", kAuthors},       {"keywords", kKeywords},      {"keyword", kKeywords},
+      {"kw", kKeywords}};
+  const auto it = kNames.find(name);
+  if (it != kNames.end()) {
+    *kind = it->second;
+    return true;
+  }
+  for (const int number : {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences,
+                           kAuthors, kKeywords}) {
+    if (name == std::to_string(number)) {
+      *kind = number;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Refuse(std::string* error, std::string message) {
+  *error = std::move(message);
+  return false;
+}
+
+// False with *error set on a bad command line.
+bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "-o" || arg == "--output") {
+      if (!has_value) return Refuse(error, arg + " needs a directory");
+      line->output = argv[++i];
+    } else if (arg == "--force") {
+      line->options.force = true;
+    } else if (arg == "--no-reverse") {
+      line->options.reverse_files = false;
+    } else if (arg == "--omit") {
+      int kind = 0;
+      if (!has_value) return Refuse(error, "--omit needs a field");
+      if (!FieldKindOf(argv[++i], &kind)) return Refuse(error, "unknown field " + std::string(argv[i]));
+      line->options.omit_fields.insert(kind);
+    } else if (arg == "--quiet" || arg == "-q") {
+      line->quiet = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Refuse(error, "unknown option " + arg);
+    } else {
+      line->inputs.push_back(arg);
+    }
+  }
+  if (line->inputs.empty()) return Refuse(error, "no input file");
+  if (line->output.empty()) return Refuse(error, "no bank directory (-o DIR)");
+  return true;
+}
+
+// Reads one input into refs; false with *error set.
+bool ReadInput(const std::string& name, ProgressBar& progress, std::vector<SourceReference>* refs,
+               ParseReport* report) {
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  std::streamoff size = 0;
+  if (name != "-") {
+    file.open(name, std::ios::binary);
+    if (!file) {
+      report->error = name + ": " + std::strerror(errno);
+      return false;
+    }
+    file.seekg(0, std::ios::end);
+    size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    in = &file;
+  }
+  const std::string stage = "reading " + name;
+  report->progress = [&](long) {
+    if (size > 0) progress.Show(stage, static_cast<double>(in->tellg()) / size);
+  };
+  const bool read = ParseReferences(*in, name == "-" ? "<stdin>" : name, refs, report);
+  report->progress = nullptr;
+  if (read && in->bad()) {
+    report->error = name + ": read error";
+    return false;
+  }
+  return read;
+}
+
+std::string SummaryLine(const std::string& dir, const BuildSummary& summary) {
+  std::string line = std::string(kProgram) + ": " + dir + ": " +
+                     std::to_string(summary.references) + " references";
+  for (const auto& [kind, objects] : summary.dictionaries) {
+    const char* label = kind == kIndexNames          ? "index names"
+                        : kind == kTitles            ? "titles"
+                        : kind == kCcField           ? "cc values"
+                        : kind == kJournalReferences ? "journal references"
+                        : kind == kAuthors           ? "authors"
+                                                     : "keywords";
+    line += ", " + std::to_string(objects) + " " + label;
+  }
+  line += ", " + std::to_string(summary.journal_names) + " journals, " +
+          std::to_string(summary.abstracts) + " abstracts, " +
+          std::to_string((summary.bytes + 1023) / 1024) + " KiB";
+  return line;
+}
+
+int Run(int argc, char** argv) {
+  CommandLine command;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, &command, &error)) {
+    std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kUsage);
+    return kExitFailure;
+  }
+  const bool progress_shown = !command.quiet && isatty(STDERR_FILENO);
+  ProgressBar progress(progress_shown);
+  std::vector<SourceReference> refs;
+  ParseReport report;
+  for (const std::string& input : command.inputs) {
+    if (!ReadInput(input, progress, &refs, &report)) {
+      progress.Done();
+      std::fprintf(stderr, "%s\n", report.error.c_str());
+      return kExitFailure;
+    }
+  }
+  progress.Done();
+  if (!AssignIndexNames(&refs, command.inputs.front(), &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kExitFailure;
+  }
+  if (report.untransliterated > 0) {
+    std::fprintf(stderr, "%s: warning: %d characters have no ASCII form and were written as '?'\n",
+                 kProgram, report.untransliterated);
+  }
+  if (report.cut_ids > 0) {
+    std::fprintf(stderr, "%s: warning: %d index names were cut to 9 characters\n", kProgram,
+                 report.cut_ids);
+  }
+  command.options.progress = progress_shown;
+  BuildSummary summary;
+  if (!WriteBank(refs, command.output, command.options, &summary, &error)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return kExitFailure;
+  }
+  for (const std::string& cut : summary.cut_texts) {
+    std::fprintf(stderr, "%s: warning: %s\n", kProgram, cut.c_str());
+  }
+  if (!command.quiet) std::printf("%s\n", SummaryLine(command.output, summary).c_str());
+  return 0;
+}
+
+}  // namespace
+}  // namespace velmorandet
+
+int main(int argc, char** argv) { return velmorandet::Run(argc, argv); }

@@ -1,0 +1,101 @@
+#include "mkbank/index_names.h"
+
+#include <algorithm>
+
+namespace velmorandet {
+namespace {
+
+constexpr std::size_t kSurnameLetters = 5;
+
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The first word of the author that starts with a capital letter, as upper-case letters.
+std::string Surname(std::string_view author) {
+  std::size_t i = 0;
+  while (i < author.size()) {
+    while (i < author.size() && author[i] == ' ') ++i;
+    std::size_t end = i;
+    while (end < author.size() && author[end] != ' ') ++end;
+    const std::string_view word = author.substr(i, end - i);
+    if (!word.empty() && IsUpper(word[0])) {
+      std::string letters;
+      for (const char c : word) {
+        if (IsUpper(c)) letters.push_back(c);
+        if (IsLower(c)) letters.push_back(static_cast<char>(c - 'a' + 'A'));
+      }
+      return letters;
+    }
+    i = end;
+  }
+  return "";
+}
+
+// The last two digits of the last four-digit number from 1900 to 2099 in the text, or "".
+std::string YearDigits(std::string_view journal) {
+  std::string year;
+  std::size_t i = 0;
+  while (i < journal.size()) {
+    if (!IsDigit(journal[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < journal.size() && IsDigit(journal[end])) ++end;
+    const std::string_view number = journal.substr(i, end - i);
+    if (number.size() == 4 && (number.substr(0, 2) == "19" || number.substr(0, 2) == "20")) {
+      year = std::string(number.substr(2));
+    }
+    i = end;
+  }
+  return year;
+}
+
+// 1 -> "A", 26 -> "Z", 27 -> "AA", ...
+std::string LetterSuffix(long n) {
+  std::string suffix;
+  while (n > 0) {
+    --n;
+    suffix.insert(suffix.begin(), static_cast<char>('A' + n % 26));
+    n /= 26;
+  }
+  return suffix;
+}
+
+}  // namespace
+
+std::string IndexNameBase(const SourceReference& ref) {
+  std::string surname = ref.authors.empty() ? "" : Surname(ref.authors.front());
+  if (surname.empty()) surname = "REF";
+  const std::string year = YearDigits(ref.journal);
+  const std::size_t letters = year.empty() ? kSurnameLetters + 2 : kSurnameLetters;
+  return surname.substr(0, letters) + year;
+}
+
+std::string IndexNameAllocator::Allocate(const std::string& base) {
+  if (taken_.insert(base).second) return base;
+  long& n = next_suffix_[base];
+  for (;;) {
+    const std::string suffix = LetterSuffix(++n);
+    const std::size_t keep =
+        suffix.size() >= kIndexNameLength ? 0 : std::min(base.size(), kIndexNameLength - suffix.size());
+    std::string name = base.substr(0, keep) + suffix;
+    if (taken_.insert(name).second) return name;
+  }
+}
+
+std::vector<std::string> IndexNamesOf(const std::vector<SourceReference>& refs) {
+  IndexNameAllocator allocator;
+  for (const SourceReference& ref : refs) {
+    if (!ref.id.empty()) allocator.Reserve(ref.id);
+  }
+  std::vector<std::string> names;
+  names.reserve(refs.size());
+  for (const SourceReference& ref : refs) {
+    names.push_back(ref.id.empty() ? allocator.Allocate(IndexNameBase(ref)) : ref.id);
+  }
+  return names;
+}
+
+}  // namespace velmorandet

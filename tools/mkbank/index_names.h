@@ -1,0 +1,39 @@
+// Index names for references that have none: the first author's surname (upper case, letters
+// only, lower-case particles such as "von" skipped, at most 5 letters) and the last two digits of
+// the publication year found in the journal reference ("Smith J.A." and "... (1989)" give
+// "SMITH89"), made unique with a letter suffix ("SMITH89A" .. "SMITH89Z", "SMITH89AA", ...) that
+// replaces trailing characters once the name would pass kIndexNameLength characters.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "mkbank/bank_builder.h"
+
+namespace velmorandet {
+
+inline constexpr std::size_t kIndexNameLength = 9;
+
+// The name before it is made unique ("SMITH89"; "REF" when there is no author with letters).
+std::string IndexNameBase(const SourceReference& ref);
+
+// Hands out names not yet taken. Names given to Reserve are never handed out.
+class IndexNameAllocator {
+ public:
+  void Reserve(const std::string& name) { taken_.insert(name); }
+  bool Taken(const std::string& name) const { return taken_.count(name) != 0; }
+  // base itself when free, else base with the first free suffix. The result is taken.
+  std::string Allocate(const std::string& base);
+
+ private:
+  std::unordered_set<std::string> taken_;
+  std::unordered_map<std::string, long> next_suffix_;  // per base, the next suffix to try
+};
+
+// The index name of every reference: ref.id where it is set, a generated one otherwise.
+std::vector<std::string> IndexNamesOf(const std::vector<SourceReference>& refs);
+
+}  // namespace velmorandet

@@ -1,0 +1,48 @@
+// The stored-text code as the builder writes it: each text is coded with its field's word table,
+// taking at every position the longest table entry that matches there (a byte that starts no
+// entry stands for itself), and a journal reference that starts with a name of the journal
+// dictionary is stored as the escape byte, the name's 16-bit big-endian record number in
+// joudic.ban and the coded rest.
+//
+// Journal names are derived from journal references as the text before the first word that
+// starts with a digit, or with "(" and a digit: "FEBS Lett. 246:39-43(1989)" gives "FEBS Lett.",
+// "Infect. Immun. 77 (4), 1532-1542 (2009)" gives "Infect. Immun." and
+// "Acta Neurochir (Wien) 153:1625-31(2011)" gives "Acta Neurochir (Wien)". A reference without
+// such a word, or whose name would be empty or longer than kMaxJournalNameLength, has no name.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmorandet {
+
+inline constexpr std::uint8_t kJournalEscapeCode = 255;
+inline constexpr std::size_t kMaxCodeLength = 65535;  // L is 16 bits
+inline constexpr std::size_t kMaxJournalNameLength = 200;
+inline constexpr std::int32_t kMaxJournalRecord = 65535;  // what the escape's pointer can name
+
+// True when every byte of text can be stored: 1..126, and 254 (which stands for itself).
+bool StorableText(std::string_view text);
+
+class WordCoder {
+ public:
+  explicit WordCoder(int kind);
+  // Appends the code of text to code, stopping before the code bytes appended would pass
+  // max_code. Returns how many bytes of text were coded (text.size() unless it stopped early).
+  std::size_t Append(std::string_view text, std::string& code, std::size_t max_code) const;
+
+ private:
+  struct Node {
+    std::array<std::int16_t, 128> next{};  // 0: no child (node 0 is the root)
+    std::int16_t entry = -1;               // the table entry that ends here
+  };
+  std::vector<Node> nodes_;
+};
+
+std::string_view JournalNameOf(std::string_view journal_reference);
+
+}  // namespace velmorandet
