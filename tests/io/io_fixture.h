@@ -1,0 +1,136 @@
+// Shared set-up of the input/output tests: a fixture bank with a session on it, a working
+// directory of its own (entered for the test's lifetime), the screens shown while the operation
+// ran, and whole-file reads and writes.
+#pragma once
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/fixture_bank.h"
+#include "ui/key_codes.h"
+#include "ui/virtual_terminal.h"
+
+namespace velmorandet::testing {
+
+inline std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Enters a fresh temporary directory; goes back on destruction.
+class ScopedWorkDir {
+ public:
+  ScopedWorkDir() {
+    char* previous = getcwd(nullptr, 0);
+    previous_ = previous != nullptr ? previous : "/";
+    std::free(previous);
+    entered_ = chdir(dir_.path().c_str()) == 0;
+  }
+  ~ScopedWorkDir() {
+    if (chdir(previous_.c_str()) != 0) std::abort();
+  }
+  bool entered() const { return entered_; }
+  const std::string& path() const { return dir_.path(); }  // ends in '/'
+
+ private:
+  TempDir dir_;
+  std::string previous_;
+  bool entered_ = false;
+};
+
+// The names in a directory, sorted.
+inline std::vector<std::string> DirectoryNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Lets no file of this process grow beyond bytes (writes beyond fail with EFBIG, as on a full
+// disk) until destruction.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    active_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+  bool active() const { return active_; }
+
+ private:
+  rlimit previous_{};
+  void (*previous_handler_)(int) = SIG_DFL;
+  bool active_ = false;
+};
+
+// A session on a bank of refs (refs[i] is reference i + 2) that records every screen shown.
+class IoFixture {
+ public:
+  explicit IoFixture(const std::vector<SourceReference>& refs, BuildOptions options = {})
+      : bank_(std::make_unique<FixtureBank>(refs, options)),
+        test_(std::make_unique<TestSession>(bank_->dir())) {
+    test_->terminal().on_present = [this](const Console& console) {
+      std::string text = ScreenText(console);
+      if (screens_.empty() || screens_.back() != text) screens_.push_back(std::move(text));
+    };
+  }
+
+  Session& session() { return test_->session; }
+  Ui& ui() { return test_->ui(); }
+  VirtualTerminal& terminal() { return test_->terminal(); }
+  const std::string& work_dir() const { return work_.path(); }
+  bool in_work_dir() const { return work_.entered(); }
+
+  void Type(std::string_view text) { terminal().AddText(text); }
+  void TypeLine(std::string_view text) {
+    terminal().AddText(text);
+    terminal().AddKey(kKeyEnter);
+  }
+  void Fill(std::initializer_list<std::int32_t> numbers) {
+    for (std::int32_t n : numbers) session().buffer.Append(n);
+  }
+  std::vector<std::int32_t> Buffer() {
+    const auto entries = session().buffer.Entries();
+    return {entries.begin(), entries.end()};
+  }
+
+  // Whether some screen shown so far held text.
+  bool Shown(std::string_view text) const {
+    return std::any_of(screens_.begin(), screens_.end(),
+                       [text](const std::string& s) { return s.find(text) != std::string::npos; });
+  }
+  void ForgetScreens() { screens_.clear(); }
+
+ private:
+  ScopedWorkDir work_;
+  std::unique_ptr<FixtureBank> bank_;
+  std::unique_ptr<TestSession> test_;
+  std::vector<std::string> screens_;
+};
+
+}  // namespace velmorandet::testing
