@@ -1,0 +1,231 @@
+#include "app/startup.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/app_test_harness.h"
+#include "browse/bank_map_browser.h"
+#include "gtest/gtest.h"
+#include "ui/text_util.h"
+#include "ui/window_manager.h"
+
+namespace velmorandet::testing {
+namespace {
+
+const std::string kShadeGlyph = "\u2591";  // code page 437 byte 0xB0
+
+std::string Shades(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += kShadeGlyph;
+  return text;
+}
+
+// The cells of one title line (line 1..21 is screen row line + 1, columns 2..75) as single
+// characters: 's' for the shade, the character itself otherwise.
+std::string TitleCells(const AppHarness& h, int line) {
+  std::string cells;
+  for (int x = 2; x <= 75; ++x) {
+    const std::uint8_t ch = h.app.ui.console.At(x, line + 1).ch;
+    cells += ch == 0xB0 ? 's' : static_cast<char>(ch);
+  }
+  return cells;
+}
+
+// n references with index names, titles and journal references (so that every bank has
+// so_rl0.ban).
+std::vector<SourceReference> JournalReferences(int n) {
+  std::vector<SourceReference> refs = NumberedReferences(n);
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    refs[i].journal = Format("J. Test Biol. %zu:1-9(1990)", i + 1);
+  }
+  return refs;
+}
+
+// The screen InitWindows paints, for comparison.
+std::string BackgroundScreen() {
+  AppHarness fresh;
+  InitWindows(fresh.ui());
+  return fresh.Screen();
+}
+
+TEST(StartUpTest, WithoutABankEndsWithStatusOneTheTitleShownAndTheSearchNamed) {
+  AppHarness h(TempDir().path() + "nowhere/");
+  const std::string searched = h.app.bank.search.candidates.at(0);
+
+  EXPECT_EQ(StartUp(h.app), 1);
+
+  EXPECT_NE(h.app.exit_error.find(searched), std::string::npos) << h.app.exit_error;
+  EXPECT_NE(h.app.exit_error.find("VELMORANDET_BANK="), std::string::npos) << h.app.exit_error;
+  EXPECT_EQ(h.app.exit_error.rfind("velmorandet: ", 0), 0u) << h.app.exit_error;
+  EXPECT_EQ(h.app.exit_error.back(), '\n');
+  EXPECT_EQ(std::count(h.app.exit_error.begin(), h.app.exit_error.end(), '\n'), 1);
+  EXPECT_EQ(h.Text(2, 5, 74),
+            Shades(4) + " P E R S O N A L   R E F E R E N C E  A U T O M A T E D   B A N K " +
+                Shades(4));
+}
+
+TEST(StartUpTest, TitleBlockHasItsLinesOnTheShadeInWhiteOnBrown) {
+  AppHarness h(TempDir().path() + "nowhere/");
+  StartUp(h.app);
+  for (int row = 2; row <= 22; ++row) {
+    for (int x = 2; x <= 77; ++x) ASSERT_EQ(h.Attr(x, row), 0x6F) << x << "," << row;
+    EXPECT_EQ(h.Text(76, row, 2), "  ") << "row " << row;
+  }
+  const std::string all_shade(74, 's');
+  for (const int line : {1, 3, 6, 19, 21}) EXPECT_EQ(TitleCells(h, line), all_shade) << line;
+
+  const std::string banner = TitleCells(h, 2);
+  EXPECT_EQ(banner.substr(0, 3), "sss");
+  EXPECT_EQ(banner.substr(71), "sss");
+  EXPECT_EQ(banner.substr(3, 68).find('s'), std::string::npos) << banner;
+
+  const std::string spaced = TitleCells(h, 5);
+  EXPECT_EQ(spaced.substr(0, 4) + spaced.substr(70), "ssssssss");
+  const std::string letters = spaced.substr(4, 66);
+  EXPECT_EQ(letters.find('s'), std::string::npos);
+  for (std::size_t i = 1; i < letters.size(); ++i) {
+    EXPECT_FALSE(letters[i] != ' ' && letters[i - 1] != ' ') << "not spaced out: " << letters;
+  }
+
+  // Lines 7 to 15: blank cells on the shade, forming eleven letters.
+  std::vector<bool> column_used(74, false);
+  for (int line = 7; line <= 15; ++line) {
+    const std::string cells = TitleCells(h, line);
+    EXPECT_EQ(cells.find_first_not_of("s "), std::string::npos) << cells;
+    for (int x = 0; x < 74; ++x) column_used[x] = column_used[x] || cells[x] == ' ';
+  }
+  int letter_count = 0;
+  for (int x = 0; x < 74; ++x) letter_count += column_used[x] && (x == 0 || !column_used[x - 1]);
+  EXPECT_EQ(letter_count, 11) << "VELMORANDET";
+
+  const std::string source_top = " derived from: VizAzerIef Reference Database ";
+  const std::string source_middle = "               rel.53 / July 1994            ";
+  const std::size_t at = TitleCells(h, 16).find(source_top);
+  ASSERT_NE(at, std::string::npos) << TitleCells(h, 16);
+  EXPECT_EQ(TitleCells(h, 17).substr(at, 45), source_middle);
+  for (int line = 16; line <= 18; ++line) {
+    const std::string cells = TitleCells(h, line);
+    EXPECT_EQ(cells.substr(at, 45).find('s'), std::string::npos) << "source box line " << line;
+    EXPECT_EQ(cells[at - 1], 's');
+    EXPECT_EQ(cells[at + 45], 's');
+    EXPECT_EQ(cells[0], 's');
+    EXPECT_NE(cells.substr(1, at - 2).find_first_not_of('s'), std::string::npos)
+        << "credits box on the left of line " << line;
+  }
+  const std::string line20 = TitleCells(h, 20);
+  const std::size_t box_end = line20.find('s', line20.find_first_not_of('s'));
+  EXPECT_EQ(line20[0], 's');
+  EXPECT_LT(box_end, 74u / 2 + 20);
+  EXPECT_EQ(line20.substr(box_end), std::string(74 - box_end, 's')) << line20;
+}
+
+TEST(StartUpTest, ShowsTheWaitWindowForTwoSecondsThenClosesBothWindows) {
+  FixtureBank bank(JournalReferences(5));
+  AppHarness h(bank.dir());
+  PresentRecorder presents(h.terminal, h.clock);
+
+  ASSERT_EQ(StartUp(h.app), kStartUpDone);
+
+  int wait_screen = -1;
+  for (std::size_t i = 0; i < presents.screens.size(); ++i) {
+    if (presents.screens[i].find("selftesting..") != std::string::npos) wait_screen = int(i);
+  }
+  ASSERT_GE(wait_screen, 0) << "the wait window was never shown";
+  const Console& shown = presents.consoles[wait_screen];
+  EXPECT_EQ(RowText(shown, 21, 63, 78), " Wait for       ");
+  EXPECT_EQ(RowText(shown, 22, 63, 78), "  BANK          ");
+  EXPECT_EQ(RowText(shown, 23, 63, 78), "  selftesting.. ");
+  for (int x = 63; x <= 78; ++x) EXPECT_EQ(shown.At(x, 22).attr, 0x1E);
+  EXPECT_NE(RowText(shown, 5).find("P E R S O N A L"), std::string::npos) << "title beneath";
+  EXPECT_EQ(h.clock.NowMs() - presents.times_ms[wait_screen], kStartUpWaitMs);
+
+  EXPECT_EQ(WindowDepth(h.ui()), 0);
+  EXPECT_EQ(h.Screen(), BackgroundScreen());
+  EXPECT_EQ(h.app.session.hooks.browse_bank_map, &BrowseBankMap);
+  EXPECT_TRUE(static_cast<bool>(h.app.bank.overflow_warning));
+  EXPECT_GE(h.app.session.text_buffer.capacity(), static_cast<std::size_t>(kTextBufferBytes));
+  EXPECT_EQ(h.app.session.map.page_buffer.size(), 1800u);
+}
+
+TEST(StartUpTest, ABankOfOnlyTheIndexAndJournalReferenceTablesSetsExactlyTheirFlags) {
+  BuildOptions options;
+  options.omit_fields = {0, 11, 12, 20, 21};
+  FixtureBank bank(JournalReferences(4), options);
+  AppHarness h(bank.dir());
+
+  ASSERT_EQ(StartUp(h.app), kStartUpDone);
+
+  for (int kind = 0; kind < kFieldKindCount; ++kind) {
+    EXPECT_EQ(h.app.bank.field_presence[kind], kind == 10 || kind == 13) << "FieldKind " << kind;
+  }
+  EXPECT_EQ(h.app.session.reference_bound, 6);
+}
+
+TEST(StartUpTest, ReferenceBoundGivesTheMapPageCount) {
+  struct Case {
+    int references;
+    std::int32_t forced_bound;  // 0: as the bank says
+    std::int32_t bound;
+    int pages;
+  } cases[] = {
+      {899, 0, 901, 1},
+      {900, 0, 902, 2},
+      {0, 0, 2, 1},
+      {3, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    FixtureBank bank(JournalReferences(c.references));
+    if (c.forced_bound != 0) PatchRecord(bank.dir() + "so_rl0.ban", 1, c.forced_bound);
+    AppHarness h(bank.dir());
+    ASSERT_EQ(StartUp(h.app), kStartUpDone) << c.references;
+    EXPECT_EQ(h.app.session.reference_bound, c.bound) << c.references;
+    EXPECT_EQ(h.app.session.map.page_count, c.pages) << c.references;
+  }
+}
+
+TEST(StartUpTest, ReferenceBoundFallsBackToTheIndexTableThenToNoReferences) {
+  struct Case {
+    std::set<int> omitted;
+    std::int32_t bound;
+  } cases[] = {
+      {{13}, 9},
+      {{10, 13}, 2},
+  };
+  for (const Case& c : cases) {
+    BuildOptions options;
+    options.omit_fields = c.omitted;
+    FixtureBank bank(JournalReferences(7), options);
+    AppHarness h(bank.dir());
+    ASSERT_EQ(StartUp(h.app), kStartUpDone);
+    EXPECT_EQ(h.app.session.reference_bound, c.bound);
+  }
+}
+
+TEST(StartUpTest, ADamagedHeaderCannotMakeTheBankLargerThanItsTable) {
+  FixtureBank bank(JournalReferences(5));
+  PatchRecord(bank.dir() + "so_rl0.ban", 1, 2'000'000'000);
+  AppHarness h(bank.dir());
+  ASSERT_EQ(StartUp(h.app), kStartUpDone);
+  EXPECT_EQ(h.app.session.reference_bound, 7);
+  EXPECT_EQ(h.app.session.map.page_count, 1);
+}
+
+TEST(StartUpTest, OpensTheBankMapWhenThereIsOne) {
+  for (const bool with_map : {true, false}) {
+    BuildOptions options;
+    options.bank_map = with_map;
+    FixtureBank bank(JournalReferences(3), options);
+    AppHarness h(bank.dir());
+    PresentRecorder presents(h.terminal, h.clock);
+    ASSERT_EQ(StartUp(h.app), kStartUpDone);
+    EXPECT_EQ(h.app.session.map.available, with_map);
+    EXPECT_EQ(h.app.session.map.fd >= 0, with_map);
+    for (const std::string& screen : presents.screens) {
+      EXPECT_EQ(screen.find("No maps"), std::string::npos) << "start-up stays silent";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmorandet::testing

@@ -1,0 +1,106 @@
+#include "bank/record_access.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "gtest/gtest.h"
+#include "support/raw_bank.h"
+
+namespace velmorandet {
+namespace {
+
+using testing::AimBankAt;
+using testing::Bytes;
+using testing::RawBank;
+using testing::RecordFile;
+using testing::RecordFileWithEnd;
+
+class RecordAccessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    raw_.WriteJournals({"J. Mol. Biol."});
+    AimBankAt(bank_, raw_.dir());
+  }
+  // Writes ind0.ban and opens it into kValue of a fresh Bank (a Bank maps each file once).
+  void Open(const Bytes& bytes) {
+    bank_ = Bank();
+    AimBankAt(bank_, raw_.dir());
+    raw_.Write("ind0.ban", bytes);
+    OpenIntoSlot(bank_, BankSlot::kValue, "ind0.ban");
+    ASSERT_TRUE(SlotOpen(bank_, BankSlot::kValue));
+  }
+  RawBank raw_;
+  Bank bank_;
+};
+
+TEST_F(RecordAccessTest, RecordNStartsAtNMinusOneTimesSize) {
+  Open(RecordFile({11, 22, -33}));
+  EXPECT_EQ(EndRecord(bank_, BankSlot::kValue), 5);
+  EXPECT_EQ(ReadInt32(bank_, BankSlot::kValue, 2), 11);
+  EXPECT_EQ(ReadInt32(bank_, BankSlot::kValue, 4), -33);
+  std::uint8_t record[8];
+  ASSERT_EQ(ReadRecord(bank_, BankSlot::kValue, 2, 8, record), 1);  // bytes 8..15
+  std::int32_t second = 0;
+  std::memcpy(&second, record + 4, 4);
+  EXPECT_EQ(second, -33);
+}
+
+TEST_F(RecordAccessTest, RecordsNotWhollyInsideTheFileAreNotRead) {
+  Bytes bytes = RecordFile({11, 22});
+  bytes.push_back(0x7F);  // a partial fourth record
+  Open(bytes);
+  std::int32_t dest = 99;
+  EXPECT_EQ(ReadRecord(bank_, BankSlot::kValue, 4, 4, &dest), 0);
+  EXPECT_EQ(ReadRecord(bank_, BankSlot::kValue, 0, 4, &dest), 0);
+  EXPECT_EQ(ReadRecord(bank_, BankSlot::kValue, -5, 4, &dest), 0);
+  EXPECT_EQ(ReadRecord(bank_, BankSlot::kValue, INT32_MAX, 4, &dest), 0);
+  EXPECT_EQ(dest, 99);
+  EXPECT_EQ(ReadInt32(bank_, BankSlot::kValue, 4, -1), -1);
+}
+
+TEST_F(RecordAccessTest, OffsetsAreNotCutTo32Bits) {
+  Open(RecordFile({11, 22}));
+  // (n - 1) * 8 is exactly 2^32 here: taken in 32 bits it would be offset 0, the header.
+  std::uint8_t dest[8] = {};
+  EXPECT_EQ(ReadRecord(bank_, BankSlot::kValue, (1 << 29) + 1, 8, dest), 0);
+  EXPECT_EQ(ReadInt32(bank_, BankSlot::kValue, (1 << 30) + 1, -1), -1);
+}
+
+TEST_F(RecordAccessTest, EmptySlotReadsNothing) {
+  std::int32_t dest = 99;
+  EXPECT_EQ(ReadRecord(bank_, BankSlot::kText, 1, 4, &dest), 0);
+  EXPECT_EQ(dest, 99);
+  EXPECT_EQ(EndRecord(bank_, BankSlot::kText), 0);
+  EXPECT_EQ(ReadableEndRecord(bank_, BankSlot::kText, 4), 0);
+}
+
+TEST_F(RecordAccessTest, ReadableEndRecordIsCutToTheFile) {
+  Open(RecordFileWithEnd(1000000, {1, 2, 3}));
+  EXPECT_EQ(ReadableEndRecord(bank_, BankSlot::kValue, 4), 5);
+  EXPECT_EQ(ReadableEndRecord(bank_, BankSlot::kValue, 8), 3);
+  Open(RecordFileWithEnd(3, {1, 2, 3}));
+  EXPECT_EQ(ReadableEndRecord(bank_, BankSlot::kValue, 4), 3);
+  Open(RecordFileWithEnd(-7, {1}));
+  EXPECT_EQ(ReadableEndRecord(bank_, BankSlot::kValue, 4), 0);
+}
+
+TEST_F(RecordAccessTest, MappedFileReadChecksEveryBound) {
+  Open(RecordFile({11}));
+  const MappedFile* file = SlotFile(bank_, BankSlot::kValue);
+  std::uint8_t dest[4] = {1, 2, 3, 4};
+  EXPECT_TRUE(file->Read(4, 4, dest));
+  EXPECT_FALSE(file->Read(5, 4, dest));
+  EXPECT_FALSE(file->Read(UINT64_MAX - 1, 4, dest));
+  EXPECT_FALSE(file->Read(0, SIZE_MAX, dest));
+  EXPECT_TRUE(file->Read(8, 0, dest));
+  EXPECT_EQ(dest[0], 11);
+}
+
+TEST(MappedFileTest, AbsentFileAndDirectoryDoNotMap) {
+  RawBank raw;
+  EXPECT_EQ(MappedFile::Open(raw.dir() + "nothing.ban"), nullptr);
+  EXPECT_EQ(MappedFile::Open(raw.dir()), nullptr);
+}
+
+}  // namespace
+}  // namespace velmorandet

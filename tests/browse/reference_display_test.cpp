@@ -1,0 +1,322 @@
+#include "browse/reference_display.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "buffer/screen_log.h"
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "support/fixture_bank.h"
+#include "ui/key_codes.h"
+#include "ui/text_util.h"
+#include "ui/window_manager.h"
+
+namespace velmorandet::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+const KeyCode kDismiss = KeyForChar(' ');  // closes a message window
+constexpr const char* kAbsent = "Such reference absent!";
+
+// Words of nine letters and a blank: PageText puts exactly seven on a line of 70 columns.
+std::string Words(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::string(9, char('A' + i % 26)) + " ";
+  return text;
+}
+
+const std::string kNoBlankTitle = std::string(70, 'A');
+const std::string kBlankTitle = std::string(20, 'B') + " " + std::string(49, 'C');
+
+std::vector<SourceReference> DisplayReferences() {
+  std::vector<SourceReference> refs = NumberedReferences(30);  // references 2 .. 31
+  SourceReference& five = refs[5 - 2];
+  five.title = kNoBlankTitle;
+  five.authors = {"SMITH J.", "JONES K."};
+  five.journal = "FEBS Lett. 246:39-43(1989)";
+  five.keywords = {"KINASE", "PHOSPHATASE"};
+  five.abstract = Words(30);  // 300 characters
+  SourceReference& six = refs[6 - 2];
+  six.title = kBlankTitle;
+  six.authors = {"DOE J."};
+  refs[7 - 2].abstract = Words(110);  // 1100 characters
+  return refs;
+}
+
+// The number after "bank N " on the index row of a reference window, or 0.
+std::int32_t ShownReference(const Console& shot) {
+  const std::string row = RowText(shot, 2);
+  const std::size_t at = row.find("bank N ");
+  if (at == std::string::npos) return 0;
+  std::int32_t n = 0;
+  return ParseLong(row.substr(at + 7), &n) ? n : 0;
+}
+
+bool ShowsReferenceWindow(const Console& shot) { return ShownReference(shot) != 0; }
+
+class ReferenceDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(InitWindows(t_.ui()), 1);
+    before_ = Grid(t_.ui());
+  }
+  void TearDown() override {
+    if (session_.print.file != nullptr) std::fclose(session_.print.file);
+    session_.print.file = nullptr;
+  }
+  void ExpectClosedAndDone() {
+    EXPECT_EQ(WindowDepth(t_.ui()), 0);
+    EXPECT_TRUE(Grid(t_.ui()) == before_) << t_.screen.Screen();
+    EXPECT_TRUE(t_.terminal().ScriptExhausted()) << t_.terminal().PendingItems() << " keys left";
+  }
+  VirtualTerminal& keys() { return t_.terminal(); }
+  // The references shown one after the other, in the order of their windows.
+  std::vector<std::int32_t> ShownReferences() const {
+    std::vector<std::int32_t> shown;
+    for (const Console& shot : log_.shots()) {
+      const std::int32_t n = ShownReference(shot);
+      if (n != 0 && (shown.empty() || shown.back() != n)) shown.push_back(n);
+    }
+    return shown;
+  }
+  // Shows reference r by the number prompt (empty buffer) and returns its window as last shown.
+  const Console* ShowByNumber(std::int32_t r, std::initializer_list<KeyCode> in_window = {}) {
+    keys().AddText(std::to_string(r) + "\r");
+    keys().AddKeys(in_window);
+    keys().AddKey(kKeyEsc);
+    ShowObject(session_);
+    return log_.Last(ShowsReferenceWindow);
+  }
+
+  FixtureBank bank_{DisplayReferences()};
+  TestSession t_{bank_.dir()};
+  Session& session_ = t_.session;
+  ScreenLog log_{t_.terminal()};
+  std::vector<Cell> before_;
+};
+
+// --- choosing a reference ----------------------------------------------------------------------
+
+TEST_F(ReferenceDisplayTest, NumberPromptReadsTheNumberAfterBlanksAndIgnoresTheRest) {
+  keys().AddText("  25abc\r");
+  keys().AddKey(kKeyEsc);
+  ShowObject(session_);
+  ExpectClosedAndDone();
+  const Console* prompt = log_.Last(RowHas(7, " Input reference number (Enter for mapping)->"));
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(RowText(*prompt, 7, 7, 51), " Input reference number (Enter for mapping)->");
+  EXPECT_EQ(prompt->At(8, 7).attr, 0x4A);  // light green on red
+  EXPECT_THAT(ShownReferences(), ElementsAre(25));
+  const Console* window = log_.Last(ShowsReferenceWindow);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(RowContains(*window, 1, " Reference Information "));
+  EXPECT_FALSE(RowContains(*window, 1, "BUFFER"));
+}
+
+TEST_F(ReferenceDisplayTest, NumberPromptAsksAgainWhenTheLineHoldsNoNumber) {
+  keys().AddText("abc\r3\r");
+  keys().AddKey(kKeyEsc);
+  ShowObject(session_);
+  ExpectClosedAndDone();
+  EXPECT_THAT(ShownReferences(), ElementsAre(3));
+  EXPECT_EQ(log_.Appearances(MessageWindow(kAbsent)), 0);
+}
+
+TEST_F(ReferenceDisplayTest, InvalidNumbersAreAbsent) {
+  for (const char* line : {"0", "1", "-4", "32", "99999999999", "4294967298"}) {
+    SCOPED_TRACE(line);
+    ScreenLog log(t_.terminal());
+    keys().AddText(std::string(line) + "\r");
+    keys().AddKey(kDismiss);
+    ShowObject(session_);
+    ExpectClosedAndDone();
+    EXPECT_EQ(log.Appearances(MessageWindow(kAbsent)), 1);
+    EXPECT_EQ(log.Appearances(ShowsReferenceWindow), 0);
+  }
+}
+
+TEST_F(ReferenceDisplayTest, StepsThroughTheBufferAndEndsAfterTheLast) {
+  for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
+  keys().AddText("y\r");
+  keys().AddKey(kKeyEsc);
+  keys().AddText("y\r");
+  keys().AddKey(kKeyEnter);  // Enter closes the reference window too
+  keys().AddText("Y\r");
+  keys().AddKey(kKeyEsc);
+  ShowObject(session_);
+  ExpectClosedAndDone();
+  EXPECT_THAT(ShownReferences(), ElementsAre(5, 9, 7));
+  // Nothing was asked after the third: the last screen shown is its window.
+  ASSERT_FALSE(log_.shots().empty());
+  EXPECT_EQ(ShownReference(log_.shots().back()), 7);
+  EXPECT_TRUE(RowContains(log_.shots().back(), 1, " BUFFER Reference Information "));
+  const Console* prompt =
+      log_.Last(RowHas(7, " Buffer reference? (Y/N, Enter for mapping, Esc-abort)->"));
+  EXPECT_NE(prompt, nullptr);
+}
+
+TEST_F(ReferenceDisplayTest, AnAnswerStartingWithALowerCaseNAsksByIndex) {
+  session_.buffer.Append(5);
+  keys().AddText("no thanks\r");
+  keys().AddKey(KeyForChar('n'));
+  keys().AddText("7\r");
+  keys().AddKey(kKeyEsc);
+  ShowObject(session_);
+  ExpectClosedAndDone();
+  EXPECT_NE(log_.Last(RowHas(7, " By index?(y/n)->")), nullptr);
+  EXPECT_THAT(ShownReferences(), ElementsAre(7));
+}
+
+TEST_F(ReferenceDisplayTest, ByIndexUpperCasesTheName) {
+  session_.buffer.Append(5);
+  keys().AddText("N\r");
+  keys().AddKey(KeyForChar('y'));
+  keys().AddText("ref0012\r");
+  keys().AddKey(kKeyEsc);
+  ShowObject(session_);
+  ExpectClosedAndDone();
+  EXPECT_NE(log_.Last(RowHas(7, " Input SEQ index (Enter-mapping, ESC-abort)->")), nullptr);
+  EXPECT_THAT(ShownReferences(), ElementsAre(12));
+}
+
+TEST_F(ReferenceDisplayTest, AnUnknownIndexNameIsAbsent) {
+  session_.buffer.Append(5);
+  keys().AddText("N\r");
+  keys().AddKey(KeyForChar('y'));
+  keys().AddText("nosuch\r");
+  keys().AddKey(kDismiss);
+  ShowObject(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(log_.Appearances(MessageWindow(kAbsent)), 1);
+  EXPECT_TRUE(ShownReferences().empty());
+}
+
+TEST_F(ReferenceDisplayTest, ShowReferenceByNameFindsTheIndexName) {
+  keys().AddKey(kKeyEsc);
+  ShowReference(session_, "REF0009", 0);
+  ExpectClosedAndDone();
+  EXPECT_THAT(ShownReferences(), ElementsAre(9));
+}
+
+TEST_F(ReferenceDisplayTest, AnEmptyAnswerWithoutAMapSaysSoAndAsksAgain) {
+  session_.map.available = false;
+  keys().AddKeys({kKeyEnter, kDismiss});
+  keys().AddText("4\r");
+  keys().AddKey(kKeyEsc);
+  ShowObject(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(log_.Appearances(MessageWindow("No maps found!")), 1);
+  EXPECT_THAT(ShownReferences(), ElementsAre(4));
+}
+
+TEST_F(ReferenceDisplayTest, AnEmptyAnswerOpensTheBankMap) {
+  ASSERT_TRUE(session_.map.available);
+  session_.buffer.Append(5);
+  keys().AddKeys({kKeyEnter, kKeyEsc});
+  ShowObject(session_);
+  ExpectClosedAndDone();
+  EXPECT_NE(log_.Last(RowHas(8, " Bank MAP ")), nullptr);
+  EXPECT_TRUE(ShownReferences().empty());
+}
+
+// --- the reference window ----------------------------------------------------------------------
+
+TEST_F(ReferenceDisplayTest, RowsLabelsAndColours) {
+  const Console* w = ShowByNumber(5);
+  ExpectClosedAndDone();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(RowContains(*w, 1, " Reference Information "));
+  EXPECT_EQ(RowText(*w, 2, 2, 34), " Index -     REF0005     bank N 5");
+  EXPECT_EQ(w->At(2, 2).attr, 0x3A);   // light green on cyan
+  EXPECT_EQ(w->At(15, 2).attr, 0x3E);  // the index name in yellow
+  EXPECT_EQ(w->At(22, 2).attr, 0x3A);
+  EXPECT_EQ(w->At(34, 2).attr, 0x3E);  // the number in yellow
+  EXPECT_EQ(w->At(78, 2).attr & 0x70, 0x30);  // the whole row cyan
+  EXPECT_EQ(RowText(*w, 3, 2, 78), std::string(77, ' '));
+
+  // The title of 70 characters without a blank is cut to 61.
+  EXPECT_EQ(RowText(*w, 4, 2, 13), " Title      ");
+  EXPECT_EQ(RowText(*w, 4, 15, 76), kNoBlankTitle.substr(0, 61) + " ");
+  EXPECT_EQ(w->At(3, 4).attr, 0x1C);   // label light red on blue
+  EXPECT_EQ(w->At(15, 4).attr, 0x1F);  // title white
+  EXPECT_EQ(RowText(*w, 5, 2, 32), " Author(s)   SMITH J.; JONES K.");
+  EXPECT_EQ(w->At(15, 5).attr, 0x1B);  // light cyan
+  EXPECT_EQ(RowText(*w, 6, 2, 40), " Reference   FEBS Lett. 246:39-43(1989)");
+  EXPECT_EQ(w->At(15, 6).attr, 0x1B);
+  EXPECT_EQ(RowText(*w, 7, 2, 33), " Keyword(s)  KINASE; PHOSPHATASE");
+  EXPECT_EQ(RowText(*w, 8, 2, 37), " Abstract:   Present (request by F1)");
+  EXPECT_EQ(w->At(3, 8).attr, 0x1C);
+  EXPECT_TRUE(RowContains(*w, 24, " Esc - exit, F1 - abstract"));
+}
+
+TEST_F(ReferenceDisplayTest, ATitleWithABlankIsWrappedAndMissingRowsAreLeftOut) {
+  const Console* w = ShowByNumber(6);
+  ExpectClosedAndDone();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(RowText(*w, 4, 15, 78), kBlankTitle.substr(0, 21) + std::string(43, ' '));
+  EXPECT_EQ(RowText(*w, 5, 2, 14), std::string(13, ' '));
+  EXPECT_EQ(RowText(*w, 5, 15, 64), kBlankTitle.substr(21) + " ");
+  EXPECT_EQ(RowText(*w, 6, 2, 20), " Author(s)   DOE J.");
+  // No journal reference and no keywords: the abstract row follows.
+  EXPECT_EQ(RowText(*w, 7, 2, 18), " Abstract:   None");
+}
+
+TEST_F(ReferenceDisplayTest, F1WithoutAnAbstractSaysNone) {
+  ShowByNumber(6, {kKeyF1, kDismiss});
+  ExpectClosedAndDone();
+  EXPECT_EQ(log_.Appearances(MessageWindow(" None! ")), 1);
+}
+
+TEST_F(ReferenceDisplayTest, AbstractWindowGrowsUpwardsAndIgnoresEnter) {
+  struct Case {
+    std::int32_t r;
+    int top;  // first text row
+  };
+  for (const Case c : {Case{5, 14}, Case{7, 2}}) {
+    SCOPED_TRACE(c.r);
+    ScreenLog log(t_.terminal());
+    keys().AddText(std::to_string(c.r) + "\r");
+    keys().AddKeys({kKeyF1, kKeyEnter, KeyForChar('q'), kKeyEsc, kKeyEsc});
+    ShowObject(session_);
+    ExpectClosedAndDone();  // Enter left the abstract window open: no key is left over
+    const Console* shot = log.Last(RowHas(c.top - 1, " Abstract window "));
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(RowText(*shot, c.top, 5, 14), std::string(9, 'A') + " ");
+    EXPECT_EQ(RowText(*shot, c.top, 3, 4), "  ");
+    EXPECT_EQ(shot->At(5, c.top).attr, 0x02);  // green on black
+    EXPECT_EQ(RowText(*shot, c.top + 1, 5, 14), std::string(9, 'H') + " ");
+    EXPECT_TRUE(RowContains(*shot, 24, " Esc - exit"));
+    EXPECT_EQ(log.Appearances(RowHas(c.top - 1, " Abstract window ")), 1);
+  }
+}
+
+TEST_F(ReferenceDisplayTest, WithAPrintFileOpenTheReferenceCanBeWritten) {
+  struct Case {
+    KeyCode answer;
+    bool written;
+  };
+  for (const Case c : {Case{KeyForChar('y'), true}, Case{KeyForChar('n'), false},
+                       Case{kKeyEsc, false}}) {
+    SCOPED_TRACE(c.answer);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    session_.print.file = file;
+    ScreenLog log(t_.terminal());
+    keys().AddText("5\r");
+    keys().AddKeys({kKeyEsc, c.answer});
+    ShowObject(session_);
+    ExpectClosedAndDone();
+    EXPECT_EQ(ShownReference(*log.Last(ShowsReferenceWindow)), 5);
+    EXPECT_NE(log.Last(RowHas(10, " Output reference information to file?(y/n)->")), nullptr);
+    std::fflush(file);
+    EXPECT_EQ(std::ftell(file) > 0, c.written);
+    std::fclose(file);
+    session_.print.file = nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace velmorandet::testing

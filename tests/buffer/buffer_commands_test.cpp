@@ -1,0 +1,424 @@
+#include "buffer/buffer_commands.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "buffer/screen_log.h"
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "support/fixture_bank.h"
+#include "ui/key_codes.h"
+#include "ui/text_util.h"
+#include "ui/window_manager.h"
+
+namespace velmorandet::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using Numbers = std::vector<std::int32_t>;
+
+const KeyCode kDismiss = KeyForChar(' ');  // closes a message window
+
+Numbers Contents(const ReferenceBuffer& buffer) {
+  return Numbers(buffer.Entries().begin(), buffer.Entries().end());
+}
+
+void Fill(ReferenceBuffer& buffer, std::int32_t first, int count) {
+  for (int i = 0; i < count; ++i) buffer.Append(first + i);
+}
+
+// The number list layout of the given entries (one row of at most 12).
+std::string ListRow(const Numbers& numbers) {
+  std::string row;
+  for (const std::int32_t n : numbers) row += Format(" %5d", n);
+  return row;
+}
+
+// Entries first .. first + count - 1.
+Numbers Range(std::int32_t first, int count) {
+  Numbers numbers;
+  for (int i = 0; i < count; ++i) numbers.push_back(first + i);
+  return numbers;
+}
+
+// What the fake bank map browser saw; reset by every test that installs it.
+struct FakeMapCalls {
+  int calls = 0;
+  int room = -1;
+  int depth = -1;
+  const std::int32_t* out = nullptr;
+};
+FakeMapCalls fake_map;
+
+// Stands in for the bank map browser: adds 77 to the buffer as Ins would.
+int FakeBrowseBankMap(Session& session, std::span<std::int32_t> out, int room) {
+  ++fake_map.calls;
+  fake_map.room = room;
+  fake_map.depth = WindowDepth(session.ui);
+  fake_map.out = out.data();
+  session.buffer.Append(77);
+  out[0] = 77;
+  return 1;
+}
+
+class BufferCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(InitWindows(t_.ui()), 1);
+    before_ = Grid(t_.ui());
+    session_.map.available = false;
+    fake_map = {};
+  }
+  // Every screen closes back to what it found, and every key scripted was used.
+  void ExpectClosedAndDone() {
+    EXPECT_EQ(WindowDepth(t_.ui()), 0);
+    EXPECT_TRUE(Grid(t_.ui()) == before_) << t_.screen.Screen();
+    EXPECT_TRUE(t_.terminal().ScriptExhausted()) << t_.terminal().PendingItems() << " keys left";
+  }
+  void UseFakeMap() {
+    session_.map.available = true;
+    session_.hooks.browse_bank_map = FakeBrowseBankMap;
+  }
+  VirtualTerminal& keys() { return t_.terminal(); }
+
+  FixtureBank bank_{NumberedReferences(30)};  // references 2 .. 31
+  TestSession t_{bank_.dir()};
+  Session& session_ = t_.session;
+  ScreenLog log_{t_.terminal()};
+  std::vector<Cell> before_;
+};
+
+// --- SHOW_BUFFER -------------------------------------------------------------------------------
+
+TEST_F(BufferCommandsTest, ShowBufferListsInOrderWithTheTotalLine) {
+  for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
+  keys().AddKeys({KeyForChar('x'), kKeyEnter, kKeyF1, kKeyEsc});
+  ShowBuffer(session_);
+  ExpectClosedAndDone();
+
+  const Console* shot = log_.Last(RowHas(1, " Buffer "));
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(RowText(*shot, 1, 1, 1), "┌");
+  EXPECT_EQ(RowText(*shot, 2, 2, 19), "     5     9     7");
+  EXPECT_EQ(shot->At(7, 2).attr, 0x4B);  // light cyan on red
+  EXPECT_EQ(RowText(*shot, 3, 2, 59),
+            " In total: 3 reference number(s)             Esc to exit...");
+  EXPECT_EQ(shot->At(3, 3).attr, 0x4E);   // yellow
+  EXPECT_EQ(shot->At(47, 3).attr, 0x4F);  // white
+  EXPECT_EQ(RowText(*shot, 4, 1, 1), "└");
+}
+
+TEST_F(BufferCommandsTest, ShowBufferRowsGrowToTwentyTwoAndTheWindowScrolls) {
+  for (const int count : {12, 13, 300}) {
+    SCOPED_TRACE(count);
+    session_.buffer.Clear();
+    Fill(session_.buffer, 2, count);
+    ScreenLog log(t_.terminal());
+    ShowBuffer(session_);
+    ExpectClosedAndDone();
+    const Console* shot = log.Last(RowHas(1, " Buffer "));
+    ASSERT_NE(shot, nullptr);
+
+    const int number_rows = (count - 1) / 12 + 1;
+    const int visible = std::min(number_rows, 22);
+    const int first_visible = number_rows - visible;
+    for (int j = 0; j < visible; ++j) {
+      const int first_entry = (first_visible + j) * 12;
+      const int in_row = std::min(12, count - first_entry);
+      const std::string expected = ListRow(Range(2 + first_entry, in_row));
+      EXPECT_EQ(RowText(*shot, 2 + j, 2, 1 + int(expected.size())), expected) << "row " << j;
+    }
+    EXPECT_EQ(RowText(*shot, 2 + visible, 2, 11), " In total:");
+    EXPECT_TRUE(RowContains(*shot, 2 + visible, Format("%d reference number(s)", count)));
+    EXPECT_EQ(RowText(*shot, 3 + visible, 1, 1), "└");
+  }
+}
+
+TEST_F(BufferCommandsTest, ShowBufferOnAnEmptyBufferOnlySaysSo) {
+  keys().AddKey(kDismiss);
+  ShowBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(log_.Appearances(MessageWindow(" Sorry, buffer is empty...")), 1);
+  EXPECT_EQ(log_.Appearances(RowHas(1, " Buffer ")), 0);
+}
+
+// --- CLEAR_BUFFER ------------------------------------------------------------------------------
+
+TEST_F(BufferCommandsTest, ClearBufferEmptiesAndConfirmsEvenWhenEmpty) {
+  for (const int count : {3, 0}) {
+    SCOPED_TRACE(count);
+    Fill(session_.buffer, 2, count);
+    ScreenLog log(t_.terminal());
+    keys().AddKey(kDismiss);
+    ClearBuffer(session_);
+    EXPECT_TRUE(session_.buffer.Empty());
+    EXPECT_EQ(log.Appearances(MessageWindow(" OK, continue..")), 1);
+    ExpectClosedAndDone();
+  }
+}
+
+// --- CHANGE_BUFFER: the operation menu ---------------------------------------------------------
+
+TEST_F(BufferCommandsTest, OperationMenuOffersBothLinesAndEscLeavesAll) {
+  Fill(session_.buffer, 2, 3);
+  keys().AddKeys({kKeyDown, kKeyUp, kKeyEsc});
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(session_.buffer.Count(), 3);
+  const Console* menu = log_.Last(RowHas(5, " Select Operation Type "));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(RowText(*menu, 6, 15, 51), " Delete reference numbers from buffer");
+  EXPECT_EQ(RowText(*menu, 7, 15, 46), " Add reference numbers to buffer");
+}
+
+// --- CHANGE_BUFFER: the add dialog -------------------------------------------------------------
+
+void ChooseAdd(VirtualTerminal& terminal) { terminal.AddKeys({kKeyDown, kKeyEnter}); }
+
+void TypeNumber(VirtualTerminal& terminal, std::int32_t n) {
+  terminal.AddText(std::to_string(n));
+  terminal.AddKey(kKeyEnter);
+}
+
+TEST_F(BufferCommandsTest, AddDialogWritesTheTwelfthAtRowEndAndTheThirteenthOnANewRow) {
+  ChooseAdd(keys());
+  for (std::int32_t n = 2; n <= 14; ++n) TypeNumber(keys(), n);
+  keys().AddKey(kKeyEsc);
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(Contents(session_.buffer), Range(2, 13));
+
+  const Console* after_twelve = log_.Last([](const Console& c) {
+    return RowText(c, 3, 68, 73) == "    13" && RowText(c, 4, 2, 7) == "      ";
+  });
+  ASSERT_NE(after_twelve, nullptr);
+  EXPECT_EQ(RowText(*after_twelve, 3, 2, 73), ListRow(Range(2, 12)));
+
+  const Console* last = log_.Last(RowHas(18, " Add numbers to buffer "));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(RowText(*last, 3, 2, 73), ListRow(Range(2, 12)));
+  EXPECT_EQ(RowText(*last, 4, 2, 7), "    14");
+  EXPECT_EQ(last->At(7, 4).attr, 0x6B);  // light cyan on brown
+  EXPECT_EQ(RowText(*last, 19, 25, 39), " Enter number->");
+  EXPECT_EQ(RowText(*last, 21, 25, 52), " Esc - exit, Enter - mapping");
+  EXPECT_EQ(RowText(*last, 2, 1, 1), "╔");  // the list window's frame
+}
+
+TEST_F(BufferCommandsTest, AddDialogRefusesDuplicatesAndInvalidNumbersWithTheirMessages) {
+  session_.buffer.Append(5);
+  ChooseAdd(keys());
+  keys().AddKey(KeyForChar('y'));
+  TypeNumber(keys(), 5);
+  keys().AddKey(kDismiss);
+  TypeNumber(keys(), 1);
+  keys().AddKey(kDismiss);
+  keys().AddText("99999999999\r");  // too large for 32 bits: invalid, not wrapped
+  keys().AddKey(kDismiss);
+  keys().AddText("4294967301\r");  // would wrap to 5
+  keys().AddKey(kDismiss);
+  keys().AddText("abc\r");  // no number: asked again without a message
+  keys().AddText("  6x\r");
+  keys().AddKey(kKeyEsc);
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+
+  EXPECT_THAT(Contents(session_.buffer), ElementsAre(5, 6));
+  EXPECT_EQ(log_.Appearances(MessageWindow(" Number already exist in buffer!")), 1);
+  EXPECT_EQ(log_.Appearances(MessageWindow("Invalid number!")), 3);
+  const Console* question = log_.Last(RowHas(18, " Append old buffer?(y/n)->"));
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(RowText(*question, 18, 28, 46), " Append old buffer?");
+  const Console* last = log_.Last(RowHas(18, " Add numbers to buffer "));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(RowText(*last, 3, 2, 13), "     5     6");
+}
+
+TEST_F(BufferCommandsTest, AddDialogEmptiesTheOldBufferOnlyOnN) {
+  struct Case {
+    KeyCode answer;
+    int count;
+  };
+  for (const Case c : {Case{KeyForChar('n'), 0}, Case{KeyForChar('y'), 2}, Case{kKeyEsc, 2}}) {
+    SCOPED_TRACE(c.answer);
+    session_.buffer.Clear();
+    Fill(session_.buffer, 5, 2);
+    ChooseAdd(keys());
+    keys().AddKeys({c.answer, kKeyEsc});
+    ChangeBuffer(session_);
+    EXPECT_EQ(session_.buffer.Count(), c.count);
+    ExpectClosedAndDone();
+  }
+}
+
+TEST_F(BufferCommandsTest, AddDialogRefusesAFullScreen) {
+  Fill(session_.buffer, 2, 180);
+  ChooseAdd(keys());
+  keys().AddKey(kDismiss);
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(session_.buffer.Count(), 180);
+  EXPECT_EQ(log_.Appearances(MessageWindow("Buffer is more than one screen!")), 1);
+}
+
+TEST_F(BufferCommandsTest, AddDialogEndsWhenTheVisibleRowsAreFull) {
+  session_.reference_bound = 1000;
+  Fill(session_.buffer, 2, 179);
+  ChooseAdd(keys());
+  keys().AddKey(KeyForChar('y'));
+  TypeNumber(keys(), 500);
+  keys().AddKey(kDismiss);
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(session_.buffer.Count(), 180);
+  EXPECT_EQ(session_.buffer.At(180), 500);
+  EXPECT_EQ(log_.Appearances(MessageWindow("Screen is full!")), 1);
+  // The 180th number stands at the end of the last row that the input panel leaves visible.
+  EXPECT_NE(log_.Last([](const Console& c) { return RowText(c, 17, 68, 73) == "   500"; }),
+            nullptr);
+}
+
+TEST_F(BufferCommandsTest, AddDialogMappingWithoutAMapSaysSoAndAsksAgain) {
+  ChooseAdd(keys());
+  keys().AddKeys({kKeyEnter, kDismiss});
+  TypeNumber(keys(), 8);
+  keys().AddKey(kKeyEsc);
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_THAT(Contents(session_.buffer), ElementsAre(8));
+  EXPECT_EQ(log_.Appearances(MessageWindow("No maps found!")), 1);
+}
+
+TEST_F(BufferCommandsTest, AddDialogMappingClosesBothWindowsAndRedrawsAfterTheMap) {
+  UseFakeMap();
+  session_.buffer.Append(5);
+  ChooseAdd(keys());
+  keys().AddKeys({KeyForChar('y'), kKeyEnter});
+  TypeNumber(keys(), 6);
+  keys().AddKey(kKeyEsc);
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(fake_map.calls, 1);
+  EXPECT_EQ(fake_map.room, 2000 - 1);
+  EXPECT_EQ(fake_map.depth, 0);
+  EXPECT_EQ(fake_map.out, session_.object_list.data());
+  EXPECT_THAT(Contents(session_.buffer), ElementsAre(5, 77, 6));
+  const Console* last = log_.Last(RowHas(18, " Add numbers to buffer "));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(RowText(*last, 3, 2, 19), "     5    77     6");
+}
+
+// --- CHANGE_BUFFER: the delete dialog ----------------------------------------------------------
+
+bool ShowsDeleteWindow(const Console& c) {
+  return ScreenText(c).find(" Delete numbers from buffer ") != std::string::npos;
+}
+
+TEST_F(BufferCommandsTest, DeleteDialogWithOneEntryEmptiesWithoutAWindow) {
+  session_.buffer.Append(5);
+  keys().AddKey(kKeyEnter);
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_TRUE(session_.buffer.Empty());
+  EXPECT_EQ(log_.Appearances(ShowsDeleteWindow), 0);
+}
+
+TEST_F(BufferCommandsTest, DeleteDialogBlanksTheDeletedNumberInPlace) {
+  for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
+  keys().AddKeys({kKeyEnter, kKeyRight, kKeyDel, kKeyEsc});
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_THAT(Contents(session_.buffer), ElementsAre(5, 7));
+
+  const Console* first = log_.Last([](const Console& c) {
+    return ShowsDeleteWindow(c) && RowText(c, 13, 2, 19) == "     5     9     7";
+  });
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(RowContains(*first, 12, " Delete numbers from buffer "));
+  EXPECT_EQ(RowText(*first, 15, 2, 48), " Esc - exit, Del - delete, Enter - for mapping");
+  const Console* after = log_.Last(ShowsDeleteWindow);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(RowText(*after, 13, 2, 19), "     5           7");
+  EXPECT_EQ(after->At(7, 13).attr, 0x2E);   // yellow on green
+  EXPECT_EQ(after->At(13, 13).attr, 0x2E);  // the blanks too
+}
+
+TEST_F(BufferCommandsTest, DeleteDialogRemovesTheLastEntryAndEnds) {
+  for (std::int32_t n : {5, 9}) session_.buffer.Append(n);
+  keys().AddKeys({kKeyEnter, kKeyDel, kKeyDel});
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_TRUE(session_.buffer.Empty());
+}
+
+TEST_F(BufferCommandsTest, DeleteWindowSitsAtRow13OrEndsAtRow22) {
+  struct Case {
+    int count;
+    int top;
+    int bottom;
+  };
+  for (const Case c : {Case{3, 13, 13}, Case{25, 13, 15}, Case{120, 13, 22}, Case{121, 12, 22},
+                       Case{239, 3, 22}}) {
+    SCOPED_TRACE(c.count);
+    session_.buffer.Clear();
+    Fill(session_.buffer, 2, c.count);
+    ScreenLog log(t_.terminal());
+    keys().AddKeys({kKeyEnter, kKeyEsc});
+    ChangeBuffer(session_);
+    ExpectClosedAndDone();
+    EXPECT_EQ(session_.buffer.Count(), c.count);
+    const Console* shot = log.Last(ShowsDeleteWindow);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(RowContains(*shot, c.top - 1, " Delete numbers from buffer "));
+    EXPECT_EQ(RowText(*shot, c.top, 2, 7), "     2");
+    const int last_row_first = (c.count - 1) / 12 * 12;
+    EXPECT_EQ(RowText(*shot, c.bottom, 2, 7), Format(" %5d", 2 + last_row_first));
+    EXPECT_TRUE(RowContains(*shot, c.bottom + 2, " Esc - exit, Del - delete"));
+  }
+}
+
+TEST_F(BufferCommandsTest, DeleteDialogRefusals) {
+  struct Case {
+    int count;
+    const char* message;
+  };
+  for (const Case c : {Case{0, " Sorry, buffer is empty..."},
+                       Case{240, "Buffer is more than one screen!"}}) {
+    SCOPED_TRACE(c.count);
+    session_.buffer.Clear();
+    Fill(session_.buffer, 2, c.count);
+    ScreenLog log(t_.terminal());
+    keys().AddKeys({kKeyEnter, kDismiss});
+    ChangeBuffer(session_);
+    ExpectClosedAndDone();
+    EXPECT_EQ(session_.buffer.Count(), c.count);
+    EXPECT_EQ(log.Appearances(MessageWindow(c.message)), 1);
+    EXPECT_EQ(log.Appearances(ShowsDeleteWindow), 0);
+  }
+}
+
+TEST_F(BufferCommandsTest, DeleteDialogMappingWithoutAMapGoesOn) {
+  for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
+  keys().AddKeys({kKeyEnter, kKeyEnter, kDismiss, kKeyDel, kKeyEsc});
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(log_.Appearances(MessageWindow("No maps found!")), 1);
+  EXPECT_THAT(Contents(session_.buffer), ElementsAre(9, 7));
+}
+
+TEST_F(BufferCommandsTest, DeleteDialogMappingClosesTheWindowAndEnds) {
+  UseFakeMap();
+  for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
+  keys().AddKeys({kKeyEnter, kKeyEnter});
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(fake_map.calls, 1);
+  EXPECT_EQ(fake_map.room, 2000 - 3);
+  EXPECT_EQ(fake_map.depth, 0);
+  EXPECT_THAT(Contents(session_.buffer), ElementsAre(5, 9, 7, 77));
+}
+
+}  // namespace
+}  // namespace velmorandet::testing
