@@ -1,0 +1,73 @@
+#!/bin/sh
+# Runs the real program in a real terminal (a detached tmux pane of 80x25): waits for the main
+# menu, checks its text, moves to QUIT and chooses it, then checks the exit status is 0.
+# Exits 77 (skipped) where tmux is missing or cannot start.
+program="$1"
+bank="$2"
+socket="velmorandet-test-$$"
+work=$(mktemp -d) || exit 1
+status_file="$work/status"
+
+tmux_cmd() { tmux -L "$socket" "$@"; }
+finish() {
+  tmux_cmd kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap finish EXIT
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIPPED: tmux is not installed"
+  exit 77
+fi
+if ! tmux_cmd -f /dev/null new-session -d -x 80 -y 25 -s menu \
+    "env TERM=xterm-256color VELMORANDET_BANK='$bank' '$program'; echo \$? > '$status_file'; sleep 30"; then
+  echo "SKIPPED: tmux cannot start a session here"
+  exit 77
+fi
+
+screen() { tmux_cmd capture-pane -p -t menu; }
+
+# Wait until `pattern` is on the screen, for at most `tries` tenths of a second.
+wait_for() {
+  pattern="$1"
+  tries="$2"
+  while [ "$tries" -gt 0 ]; do
+    if screen | grep -q -- "$pattern"; then return 0; fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  echo "FAILED: \"$pattern\" did not appear; the screen was:"
+  screen
+  return 1
+}
+
+wait_for "Personal Reference DataBank v1.0" 150 || exit 1
+for line in "SHOW_DICTIONARY - dictionary operations" "SELECT_REF        - select reference(s)" \
+    "Enter - select command line"; do
+  screen | grep -q -- "$line" || { echo "FAILED: menu line \"$line\" missing"; screen; exit 1; }
+done
+
+# Esc does not leave the main menu; Up from the first line goes to QUIT.
+tmux_cmd send-keys -t menu Escape
+sleep 0.3
+screen | grep -q "SHOW_DICTIONARY" || { echo "FAILED: Esc left the menu"; exit 1; }
+tmux_cmd send-keys -t menu Up
+sleep 0.3
+tmux_cmd send-keys -t menu Enter
+
+tries=100
+while [ ! -s "$status_file" ] && [ "$tries" -gt 0 ]; do
+  sleep 0.1
+  tries=$((tries - 1))
+done
+if [ ! -s "$status_file" ]; then
+  echo "FAILED: the program did not end after QUIT; the screen was:"
+  screen
+  exit 1
+fi
+status=$(cat "$status_file")
+if [ "$status" != "0" ]; then
+  echo "FAILED: exit status $status after QUIT"
+  exit 1
+fi
+echo "PASSED: menu shown, QUIT chosen, exit status 0"
