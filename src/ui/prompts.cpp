@@ -1,12 +1,458 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
 #include "ui/prompts.h"
+
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "ui/selector.h"
+#include "ui/text_util.h"
+#include "ui/window_manager.h"
+
 namespace velmorandet {
-void ShowAlert(Ui&, std::string_view) {}
-void ShowNotice(Ui&, std::string_view) {}
-void PageText(Ui&, int, int, std::string_view) {}
-int AskYesNo(Ui&, char*) { return -1; }
-int EditLine(Ui&, int, std::string&) { return -1; }
-int InputLine(Ui&, std::string&) { return -1; }
-int InputWithProposal(Ui&, std::string_view, std::string&) { return -1; }
-void PickFile(Ui&, std::string_view, std::string_view, std::string& path) { path.clear(); }
+namespace {
+
+// Message windows: row 15 from column 15, as wide as the text plus three cells.
+constexpr int kMessageLeft = 15;
+constexpr int kMessageRow = 15;
+constexpr int kMessageExtraWidth = 17;
+constexpr int kAlertBackground = 0;
+constexpr int kAlertForeground = 128 + 12;  // blinking light red
+constexpr int kNoticeBackground = 2;
+constexpr int kNoticeForeground = 14;
+
+// The pause box under a full window of paged text.
+constexpr int kPauseBoxWidth = 20;
+constexpr int kPauseBackground = 4;
+constexpr int kPauseForeground = 7;
+constexpr std::string_view kPauseQuestion = "Continue?(Esc/Enter)";
+
+// The file picker.
+constexpr int kPickerLeft = 5;
+constexpr int kPickerRow = 5;
+constexpr int kPickerMinWidth = 45;
+constexpr int kPickerBackground = 0;
+constexpr int kPickerForeground = 14;
+constexpr std::string_view kPickerFooter = " Correct Name/Mask or press Enter ";
+constexpr std::string_view kEveryFileMask = "*.*";
+constexpr int kListLeft = 6;
+constexpr int kListRight = 30;
+constexpr int kListTop = 3;
+constexpr int kListPageSize = 20;
+constexpr std::string_view kListTitle = " Match Files in Dir ";
+constexpr int kNameColumn = 2;
+constexpr int kNameCells = 8;
+constexpr int kExtensionColumn = 12;
+constexpr int kExtensionCells = 3;
+constexpr int kSizeColumn = 16;
+
+bool IsAsciiAlnum(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+char UpperAsciiChar(std::uint8_t c) {
+  return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+}
+
+// ---- Message windows ----
+
+// Polls for a key or button until limit_ms have passed; a key or button found is consumed.
+void WaitForDismissal(Ui& ui, int limit_ms) {
+  Clock& clock = ui.clock;
+  const std::int64_t start = clock.NowMs();
+  for (;;) {
+    if (PeekEvent(ui) != 0) {
+      WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY());
+      return;
+    }
+    const std::int64_t left_ms = limit_ms - (clock.NowMs() - start);
+    if (left_ms <= 0) return;
+    PresentScreen(ui);
+    ui.terminal.WaitForInput(static_cast<int>(left_ms));
+    if (clock.NowMs() - start >= limit_ms) return;
+  }
+}
+
+void ShowMessage(Ui& ui, std::string_view text, std::string_view ending, int background,
+                 int foreground, int limit_ms) {
+  const int right =
+      static_cast<int>(std::min<std::size_t>(text.size(), kScreenWidth)) + kMessageExtraWidth;
+  if (OpenWindow(ui, kMessageLeft, right, kMessageRow, kMessageRow, background, foreground) != 1) {
+    return;
+  }
+  ui.console.PutChar(' ');
+  ui.console.Put(text);
+  ui.console.Put(ending);
+  PresentScreen(ui);
+  WaitForDismissal(ui, limit_ms);
+  CloseWindow(ui);
+}
+
+// ---- Line editor ----
+
+// The text being edited on one row of the current text window: its characters occupy the cells
+// from first_column on, the cursor stands on the cell of character p.
+class LineEditor {
+ public:
+  LineEditor(Ui& ui, int n, std::string& text)
+      : console_(ui.console), text_(text), row_(console_.WhereY()) {
+    n = std::clamp(n, 0, static_cast<int>(text_.size()));
+    text_.resize(static_cast<std::size_t>(n));
+    p_ = n;
+    first_column_ = console_.WhereX() - n;
+  }
+
+  int Length() const { return static_cast<int>(text_.size()); }
+
+  void Left() {
+    if (p_ == 0) return;
+    --p_;
+    PlaceCursor();
+  }
+  void Right() {
+    if (p_ == Length()) return;
+    ++p_;
+    PlaceCursor();
+  }
+  void Backspace() {
+    if (p_ == 0) return;
+    Left();
+    Delete();
+  }
+  void Delete() {
+    if (p_ == Length()) return;
+    // The cells after the cursor, with the blank after the text, move one cell left.
+    ShiftCells(CursorColumn() + 1, CursorColumn() + Length() - p_, -1);
+    text_.erase(static_cast<std::size_t>(p_), 1);
+    PlaceCursor();
+  }
+  void Type(std::uint8_t ch) {
+    if (!HasRoom()) return;
+    if (p_ < Length()) ShiftCells(CursorColumn(), CursorColumn() + Length() - p_ - 1, +1);
+    PlaceCursor();
+    console_.PutChar(ch);
+    text_.insert(text_.begin() + p_, static_cast<char>(ch));
+    ++p_;
+    PlaceCursor();
+  }
+
+ private:
+  int CursorColumn() const { return first_column_ + p_; }
+  void PlaceCursor() { console_.GotoXY(CursorColumn(), row_); }
+
+  // Room for one more character: the line holds kLineCapacity, and the text must end before the
+  // window's last column so that the cursor after it stays on the row.
+  bool HasRoom() const {
+    return Length() < kLineCapacity && first_column_ + Length() < console_.WindowWidth();
+  }
+
+  // Moves the cells of window columns first..last of the row by delta (+1 or -1), within the
+  // window.
+  void ShiftCells(int first, int last, int delta) {
+    const int width = console_.WindowWidth();
+    first = std::max(first, 1);
+    last = std::min(last, width - std::max(delta, 0));
+    if (last < first || first + delta < 1) return;
+    const int y = console_.WindowTop() + row_ - 1;
+    const int x = console_.WindowLeft() - 1;
+    console_.CopyRect(x + first, y, x + last, y, x + first + delta, y);
+  }
+
+  Console& console_;
+  std::string& text_;
+  int row_;
+  int p_ = 0;
+  int first_column_ = 1;
+};
+
+// ---- Paged text ----
+
+// The length of the next line piece of rest for a line of width characters, or 0 when the rest
+// starts with a word longer than the line.
+std::size_t NextPieceLength(std::string_view rest, std::size_t width) {
+  if (rest.size() <= width) return rest.size();
+  std::size_t at = width;
+  while (at > 0 && IsAsciiAlnum(rest[at])) --at;
+  return at == 0 ? 0 : at + 1;
+}
+
+// Asks under the full window whether to go on; true on Enter, false on Esc.
+bool AskToContinue(Ui& ui, const ScreenRect& area) {
+  if (OpenWindow(ui, area.right - kPauseBoxWidth, area.right, area.bottom + 2, area.bottom + 2,
+                 kPauseBackground, kPauseForeground) != 1) {
+    return true;
+  }
+  ui.console.Put(kPauseQuestion);
+  KeyCode key = 0;
+  do {
+    key = WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY());
+  } while (key != kKeyEsc && key != kKeyEnter);
+  CloseWindow(ui);
+  return key == kKeyEnter;
+}
+
+// ---- File picker ----
+
+struct DirectoryFile {
+  std::string name;
+  std::uintmax_t size = 0;
+};
+
+bool MatchesMask(std::string_view mask, const std::string& name) {
+  if (mask == kEveryFileMask) return true;
+  return fnmatch(std::string(mask).c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+}
+
+bool LessByName(const DirectoryFile& a, const DirectoryFile& b) {
+  const std::string upper_a = UpperAscii(a.name);
+  const std::string upper_b = UpperAscii(b.name);
+  return upper_a != upper_b ? upper_a < upper_b : a.name < b.name;
+}
+
+// The ordinary (regular, not hidden) files of the current directory that match mask, by name.
+std::vector<DirectoryFile> MatchingFiles(std::string_view mask) {
+  namespace fs = std::filesystem;
+  std::vector<DirectoryFile> files;
+  std::error_code error;
+  fs::directory_iterator it(".", error);
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::error_code entry_error;
+    if (name.empty() || name[0] == '.' || !it->is_regular_file(entry_error)) continue;
+    if (!MatchesMask(mask, name)) continue;
+    const std::uintmax_t size = it->file_size(entry_error);
+    files.push_back({name, entry_error ? 0 : size});
+  }
+  std::sort(files.begin(), files.end(), LessByName);
+  return files;
+}
+
+// A part of a file name as the list shows it: at most cells characters, a longer part cut with
+// a "~" in its last cell, bytes that are not printable ASCII shown as "?".
+std::string ListedPart(std::string_view part, std::size_t cells) {
+  std::string shown;
+  for (std::size_t i = 0; i < part.size() && i < cells; ++i) {
+    const auto c = static_cast<std::uint8_t>(part[i]);
+    shown += c >= 32 && c <= 126 ? static_cast<char>(c) : '?';
+  }
+  if (part.size() > cells) shown.back() = '~';
+  return shown;
+}
+
+void PadTo(std::string& line, int column) {
+  if (static_cast<int>(line.size()) < column - 1)
+    line.resize(static_cast<std::size_t>(column - 1), ' ');
+}
+
+// The file's row in the 8.3 layout: name at column 2, extension at column 12, size at column 16.
+std::string ListRow(const DirectoryFile& file) {
+  const std::size_t dot = file.name.rfind('.');
+  const bool has_extension = dot != std::string::npos && dot + 1 < file.name.size();
+  std::string line;
+  PadTo(line, kNameColumn);
+  line += ListedPart(std::string_view(file.name).substr(0, dot), kNameCells);
+  if (has_extension) {
+    PadTo(line, kExtensionColumn);
+    line += ListedPart(std::string_view(file.name).substr(dot + 1), kExtensionCells);
+    PadTo(line, kSizeColumn);
+    line += Format("%8ld", static_cast<long>(std::min<std::uintmax_t>(file.size, LONG_MAX)));
+  }
+  return line;
+}
+
+void ShowFilePage(Ui& ui, const std::vector<DirectoryFile>& files, int start, int page_size) {
+  Console& console = ui.console;
+  console.ClearWindow();
+  const auto cells = static_cast<std::size_t>(console.WindowWidth() - 1);
+  for (int row = 1; row <= page_size; ++row) {
+    PutTextAt(ui, row, 1,
+              ListRow(files[static_cast<std::size_t>(start + row - 2)]).substr(0, cells));
+  }
+}
+
+// Lets the user choose one of the files (at least one) in the list window; nullopt on Esc.
+std::optional<std::string> ChooseFromList(Ui& ui, const std::vector<DirectoryFile>& files) {
+  const int count = static_cast<int>(files.size());
+  const int page_size = std::min(kListPageSize, count);
+  if (OpenTitledBox(ui, kListLeft, kListRight, kListTop, page_size + 2, kPickerBackground,
+                    kPickerForeground, kListTitle) != 1) {
+    return std::nullopt;
+  }
+  int start = 1;
+  ShowFilePage(ui, files, start, page_size);
+  std::optional<std::string> chosen;
+  for (;;) {
+    int row = 0;
+    KeyCode key = 0;
+    if (!SelectLine(ui, &row, &key).has_value()) break;
+    if (key == kKeyPgUp && start > 1) {
+      start = std::max(start - page_size, 1);
+      ShowFilePage(ui, files, start, page_size);
+    } else if (key == kKeyPgDn && start + page_size - 1 < count) {
+      start = std::min(start + page_size - 1, count - page_size + 1);
+      ShowFilePage(ui, files, start, page_size);
+    } else if (key == kKeyEnter && row >= 1 && row <= page_size) {
+      chosen = files[static_cast<std::size_t>(start + row - 2)].name;
+      break;
+    }
+  }
+  CloseWindow(ui);
+  return chosen;
+}
+
+}  // namespace
+
+void ShowAlert(Ui& ui, std::string_view text) {
+  ShowMessage(ui, text, "\r", kAlertBackground, kAlertForeground, kAlertMs);
+}
+
+void ShowNotice(Ui& ui, std::string_view text) {
+  ShowMessage(ui, text, "", kNoticeBackground, kNoticeForeground, kNoticeMs);
+}
+
+void PageText(Ui& ui, int indent, int limit, std::string_view text) {
+  Console& console = ui.console;
+  const ScreenRect area = TopWindowArea(ui);
+  const int height = area.bottom - area.top + 1;
+  int y = console.WhereY();
+  const int last = height - 2;
+  int rows_left = last - y;
+  const int width = std::min(limit - indent, area.right - area.left - indent);
+  std::string_view rest = text;
+  while (!rest.empty() && width > 0) {
+    SetTextMargin(ui, indent);
+    console.GotoXY(3, y);
+    const std::size_t length = NextPieceLength(rest, static_cast<std::size_t>(width));
+    if (length == 0) break;
+    const std::string_view piece = rest.substr(0, length);
+    rest.remove_prefix(length);
+    console.Put(piece);
+    if (piece.find('\n') == std::string_view::npos) console.Put("\n\r");
+    y = console.WhereY();
+    if (rows_left > 0 || y < last) {
+      --rows_left;
+      continue;
+    }
+    // The pause box is a window of its own: the margin is taken off while it is open.
+    ResetTextMargin(ui);
+    if (!AskToContinue(ui, area)) break;
+    rows_left = last - 3;
+  }
+  ResetTextMargin(ui);
+  console.GotoXY(1, y);
+  FitPointerToWindow(ui);
+}
+
+int AskYesNo(Ui& ui, char* answer) {
+  char scratch = 0;
+  char& cell = answer != nullptr ? *answer : scratch;
+  ui.console.Put("(y/n)->");
+  for (;;) {
+    const KeyCode key = WaitKey(ui);
+    if (key == kKeyEsc) return -1;
+    cell = UpperAsciiChar(KeyChar(key));
+    if (cell == 'Y' || cell == 'N') {
+      ui.console.PutChar(static_cast<std::uint8_t>(cell));
+      ui.console.Put("\n\r");
+      return key;
+    }
+  }
+}
+
+int EditLine(Ui& ui, int n, std::string& buffer) {
+  ui.console.ClearToEndOfLine();
+  LineEditor editor(ui, n, buffer);
+  for (;;) {
+    const KeyCode key = WaitKey(ui);
+    switch (key) {
+      case kKeyEnter:
+        return editor.Length();
+      case kKeyEsc:
+        return -1;
+      case kKeyLeft:
+        editor.Left();
+        break;
+      case kKeyRight:
+        editor.Right();
+        break;
+      case kKeyBackspace:
+        editor.Backspace();
+        break;
+      case kKeyDel:
+        editor.Delete();
+        break;
+      default:
+        // Keys without a character (function and cursor keys) and control characters type
+        // nothing.
+        if (KeyChar(key) >= 32) editor.Type(KeyChar(key));
+        break;
+    }
+  }
+}
+
+int InputLine(Ui& ui, std::string& buffer) {
+  buffer.clear();
+  return EditLine(ui, 0, buffer);
+}
+
+int InputWithProposal(Ui& ui, std::string_view proposal, std::string& buffer) {
+  Console& console = ui.console;
+  const int column = console.WhereX();
+  const int row = console.WhereY();
+  proposal = proposal.substr(0, kLineCapacity);
+  buffer.assign(proposal);
+  if (!proposal.empty()) {
+    console.PutChar(' ');
+    console.Put(proposal);
+  }
+  KeyCode key = PeekEvent(ui);
+  while (key == 0) {
+    PresentScreen(ui);
+    ui.terminal.WaitForInput(-1);
+    key = PeekEvent(ui);
+  }
+  const bool left_button = ui.pointer.present && (ui.pointer.buttons & 1) != 0;
+  if (key != kKeyLeft && key != kKeyBackspace && key != kKeyEnter && !left_button) {
+    console.GotoXY(column, row);
+    console.ClearToEndOfLine();
+    console.PutChar(' ');
+    buffer.clear();
+  }
+  return EditLine(ui, static_cast<int>(buffer.size()), buffer);
+}
+
+void PickFile(Ui& ui, std::string_view title, std::string_view mask, std::string& path) {
+  const int width = std::max(static_cast<int>(title.size()) + 5, kPickerMinWidth);
+  if (OpenPanel(ui, kPickerLeft, width + kPickerLeft, kPickerRow, kPickerRow, kPickerBackground,
+                kPickerForeground, kPickerFooter, title) != 1) {
+    path.clear();
+    return;
+  }
+  const int typed = InputWithProposal(ui, mask, path);
+  CloseWindow(ui);
+  if (typed == -1) {
+    path.clear();
+    return;
+  }
+  std::vector<DirectoryFile> files = MatchingFiles(path);
+  if (files.empty()) {
+    path = kEveryFileMask;
+    files = MatchingFiles(path);
+  }
+  if (files.empty()) {
+    path.clear();
+    return;
+  }
+  if (files.size() == 1 && UpperAscii(path) == UpperAscii(files.front().name)) {
+    path = files.front().name;
+    return;
+  }
+  path = ChooseFromList(ui, files).value_or(std::string());
+}
+
 }  // namespace velmorandet
