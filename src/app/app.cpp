@@ -3,12 +3,16 @@
 #include "app/admin_passwords.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "browse/bank_map_browser.h"
+#include "ui/prompts.h"
 
 namespace velmorandet {
 
 App::App(Terminal& terminal, Clock& clock, Speaker& speaker)
     : ui(terminal, clock, speaker), session(ui, bank) {
   bank.search = MakeDefaultBankSearch();
+  bank.overflow_warning = [this](const char* text) { ShowAlert(ui, text); };
+  session.hooks.browse_bank_map = BrowseBankMap;
   admin_config_path = DefaultAdminConfigPath();
 }
 

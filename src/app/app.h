@@ -15,8 +15,12 @@
 namespace velmorandet {
 
 struct App {
-  // Takes the bank search and the administrator configuration path from the environment.
+  // Takes the bank search and the administrator configuration path from the environment, and
+  // wires the entries that lower subsystems reach through hooks (the bank map browser, the
+  // conversions' overflow warning).
   App(Terminal& terminal, Clock& clock, Speaker& speaker);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
 
   Ui ui;
   Bank bank;

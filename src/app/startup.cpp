@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "app/main_loop.h"
 #include "app/title_block.h"
 #include "bank/bank_map.h"
 #include "bank/field_kind.h"
 #include "bank/record_access.h"
-#include "browse/bank_map_browser.h"
 #include "ui/prompts.h"
 #include "ui/window_manager.h"
 
@@ -46,6 +46,27 @@ bool AllocateSharedBuffers(Session& session) {
   return true;
 }
 
+bool ScreenLargeEnough(const Terminal& terminal) {
+  return terminal.Columns() >= kScreenWidth && terminal.Rows() >= kScreenHeight;
+}
+
+void ShowScreenTooSmall(Ui& ui, int columns, int rows) {
+  Console& console = ui.console;
+  console.SetWindow(1, 1, kScreenWidth, kScreenHeight);
+  console.SetAttr(0x0F);
+  console.ClearWindow();
+  console.Printf(" Screen too small: %d x %d\n\r", columns, rows);
+  console.Printf(" VELMORANDET needs %d x %d.\n\r", kScreenWidth, kScreenHeight);
+  console.Put(" Enlarge it, or Esc - exit");
+  PresentScreen(ui);
+}
+
+std::string ScreenTooSmallMessage(const Terminal& terminal) {
+  return "velmorandet: the terminal has " + std::to_string(terminal.Columns()) + " x " +
+         std::to_string(terminal.Rows()) + " cells; " + std::to_string(kScreenWidth) + " x " +
+         std::to_string(kScreenHeight) + " are needed\n";
+}
+
 std::string NoBankMessage(const Bank& bank) {
   std::string message = "velmorandet: " + DescribeBankSearch(bank);
   if (message.back() != '\n') message += '\n';
@@ -58,6 +79,26 @@ std::int32_t ReadReferenceBound(Bank& bank) {
   if (const auto bound = ReferenceTableBound(bank, kJournalReferences)) return *bound;
   if (const auto bound = ReferenceTableBound(bank, kIndexNames)) return *bound;
   return 2;
+}
+
+int AwaitScreenSize(Ui& ui) {
+  Terminal& terminal = ui.terminal;
+  int shown_columns = 0, shown_rows = 0;
+  while (!ScreenLargeEnough(terminal)) {
+    if (terminal.Columns() != shown_columns || terminal.Rows() != shown_rows) {
+      shown_columns = terminal.Columns();
+      shown_rows = terminal.Rows();
+      ShowScreenTooSmall(ui, shown_columns, shown_rows);
+    }
+    const InputEvent event = terminal.PeekInput();
+    if (event.kind == InputEvent::Kind::kNone) {
+      terminal.WaitForInput(kResizePollMs);
+      continue;
+    }
+    terminal.PopInput();
+    if (event.kind == InputEvent::Kind::kKey && event.key == kKeyEsc) return 0;
+  }
+  return 1;
 }
 
 void OpenBankMap(Session& session) {
@@ -75,9 +116,10 @@ int StartUp(App& app) {
   Ui& ui = app.ui;
   Bank& bank = app.bank;
   Session& session = app.session;
-  bank.overflow_warning = [&ui](const char* text) { ShowAlert(ui, text); };
-  session.hooks.browse_bank_map = BrowseBankMap;
-
+  if (!AwaitScreenSize(ui)) {
+    app.exit_error = ScreenTooSmallMessage(ui.terminal);
+    return 1;
+  }
   if (!InitWindows(ui)) {
     app.exit_output = "No memory for WIN!\n";
     return 1;

@@ -17,10 +17,18 @@ inline constexpr int kTextBufferBytes = 10000;
 inline constexpr int kStartUpWaitMs = 2000;
 
 // Returns kStartUpDone when the main loop may begin, else the program's exit status (1 without
-// a bank or without the window save area, 3 when the shared buffers cannot be had); the message
-// for after the terminal is restored is then in app.exit_output or app.exit_error.
+// a bank, without the window save area, or when the user leaves a too small terminal with Esc;
+// 3 when the shared buffers cannot be had); the message for after the terminal is restored is
+// then in app.exit_output or app.exit_error.
 inline constexpr int kStartUpDone = -1;
 int StartUp(App& app);
+
+// The screens need a terminal of at least 80 x 25 cells. On a smaller one this says so at the
+// top left, in lines short enough for a small terminal, and waits, reading the size again after
+// every input and every kResizePollMs, until the terminal is large enough (1) or Esc is pressed
+// (0). Other keys are consumed and ignored. Returns 1 at once when the size is enough.
+inline constexpr int kResizePollMs = 250;
+int AwaitScreenSize(Ui& ui);
 
 // ReferenceBound of the located bank (see above).
 std::int32_t ReadReferenceBound(Bank& bank);

@@ -33,10 +33,34 @@ class FakeShell : public CommandInterpreter {
   std::function<void()> during_run;
 };
 
+// A virtual terminal whose size the test sets, and changes while the program waits for input
+// (as when the user enlarges the window): after the n-th WaitForInput the size becomes
+// resizes[n - 1], for each entry there is.
+class ResizableTerminal : public VirtualTerminal {
+ public:
+  struct Size {
+    int columns, rows;
+  };
+  ResizableTerminal(bool has_pointer, FakeClock* clock) : VirtualTerminal(has_pointer, clock) {}
+
+  int Columns() const override { return size.columns; }
+  int Rows() const override { return size.rows; }
+  void WaitForInput(int timeout_ms) override {
+    VirtualTerminal::WaitForInput(timeout_ms);
+    if (waits < static_cast<int>(resizes.size())) size = resizes[waits];
+    ++waits;
+  }
+
+  Size size{kScreenWidth, kScreenHeight};
+  std::vector<Size> resizes;
+  int waits = 0;
+};
+
 // An App whose devices are fakes, searching for its bank only in bank_dir ("" finds none), with
 // no administrator configuration and a temporary directory for the bank map it writes.
-struct AppHarness {
-  explicit AppHarness(const std::string& bank_dir = "") {
+template <class TerminalType>
+struct BasicAppHarness {
+  explicit BasicAppHarness(const std::string& bank_dir = "") {
     app.ui.scan_poll_interval_ms = 0;
     app.bank.search.candidates.clear();
     if (!bank_dir.empty()) app.bank.search.candidates.push_back(bank_dir);
@@ -45,7 +69,7 @@ struct AppHarness {
     app.admin_config_path = work.path() + "admin.conf";
     app.map_output_dir = work.path();
   }
-  ~AppHarness() {
+  ~BasicAppHarness() {
     if (app.session.map.fd >= 0) close(app.session.map.fd);
   }
 
@@ -60,10 +84,12 @@ struct AppHarness {
   TempDir work;
   FakeClock clock;
   FakeSpeaker speaker;
-  VirtualTerminal terminal{false, &clock};
+  TerminalType terminal{false, &clock};
   App app{terminal, clock, speaker};
   FakeShell shell;
 };
+
+using AppHarness = BasicAppHarness<VirtualTerminal>;
 
 inline std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

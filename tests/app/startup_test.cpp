@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app_test_harness.h"
+#include "app/title_block.h"
 #include "browse/bank_map_browser.h"
 #include "gtest/gtest.h"
 #include "ui/text_util.h"
@@ -22,12 +23,15 @@ std::string Shades(int n) {
 }
 
 // The cells of one title line (line 1..21 is screen row line + 1, columns 2..75) as single
-// characters: 's' for the shade, the character itself otherwise.
+// characters: kShadeMark for the shade, the character itself otherwise. The mark is a character
+// that none of the block's texts holds, so that a letter is never taken for the shade.
+constexpr char kShadeMark = '~';
+
 std::string TitleCells(const AppHarness& h, int line) {
   std::string cells;
   for (int x = 2; x <= 75; ++x) {
     const std::uint8_t ch = h.app.ui.console.At(x, line + 1).ch;
-    cells += ch == 0xB0 ? 's' : static_cast<char>(ch);
+    cells += ch == 0xB0 ? kShadeMark : static_cast<char>(ch);
   }
   return cells;
 }
@@ -50,12 +54,15 @@ std::string BackgroundScreen() {
 }
 
 TEST(StartUpTest, WithoutABankEndsWithStatusOneTheTitleShownAndTheSearchNamed) {
+  TempDir empty;
   AppHarness h(TempDir().path() + "nowhere/");
-  const std::string searched = h.app.bank.search.candidates.at(0);
+  h.app.bank.search.candidates.push_back(empty.path());
 
   EXPECT_EQ(StartUp(h.app), 1);
 
-  EXPECT_NE(h.app.exit_error.find(searched), std::string::npos) << h.app.exit_error;
+  for (const std::string& searched : h.app.bank.search.candidates) {
+    EXPECT_NE(h.app.exit_error.find(searched), std::string::npos) << h.app.exit_error;
+  }
   EXPECT_NE(h.app.exit_error.find("VELMORANDET_BANK="), std::string::npos) << h.app.exit_error;
   EXPECT_EQ(h.app.exit_error.rfind("velmorandet: ", 0), 0u) << h.app.exit_error;
   EXPECT_EQ(h.app.exit_error.back(), '\n');
@@ -65,25 +72,70 @@ TEST(StartUpTest, WithoutABankEndsWithStatusOneTheTitleShownAndTheSearchNamed) {
                 Shades(4));
 }
 
+TEST(StartUpTest, ASmallTerminalIsToldSoUntilItIsLargeEnough) {
+  FixtureBank bank(JournalReferences(3));
+  BasicAppHarness<ResizableTerminal> h(bank.dir());
+  h.terminal.size = {60, 20};
+  h.terminal.resizes = {{60, 20}, {70, 24}, {80, 25}};
+  h.terminal.AddKey(KeyForChar('x'));
+  h.terminal.AddIdle(10 * kResizePollMs);
+  PresentRecorder presents(h.terminal, h.clock);
+
+  ASSERT_EQ(StartUp(h.app), kStartUpDone);
+
+  ASSERT_GE(presents.consoles.size(), 3u);
+  const Console& first = presents.consoles[0];
+  EXPECT_EQ(RowText(first, 1, 1, 26), " Screen too small: 60 x 20");
+  EXPECT_EQ(RowText(first, 2, 1, 27), " VELMORANDET needs 80 x 25.");
+  EXPECT_EQ(RowText(first, 3, 1, 26), " Enlarge it, or Esc - exit");
+  // The message fits a terminal of 40 x 3 cells: nothing else is on the screen.
+  for (int row = 1; row <= kScreenHeight; ++row) {
+    const int from = row <= 3 ? 41 : 1;
+    EXPECT_EQ(RowText(first, row, from), std::string(kScreenWidth - from + 1, ' ')) << row;
+  }
+  EXPECT_EQ(RowText(presents.consoles[1], 1, 1, 26), " Screen too small: 70 x 24");
+  EXPECT_NE(presents.screens.back().find("P E R S O N A L"), std::string::npos)
+      << "the title follows once the terminal is large enough";
+  EXPECT_EQ(h.terminal.waits, 3) << "the size is read again after every wait";
+  EXPECT_EQ(h.app.exit_error, "");
+}
+
+TEST(StartUpTest, EscOnASmallTerminalEndsWithStatusOneAndSaysWhy) {
+  FixtureBank bank(JournalReferences(3));
+  BasicAppHarness<ResizableTerminal> h(bank.dir());
+  h.terminal.size = {79, 25};
+  h.terminal.AddKeys({KeyForChar('y'), kKeyEnter, kKeyEsc, KeyForChar('z')});
+
+  EXPECT_EQ(StartUp(h.app), 1);
+
+  EXPECT_EQ(h.app.exit_error, "velmorandet: the terminal has 79 x 25 cells; 80 x 25 are needed\n");
+  EXPECT_EQ(h.terminal.PendingItems(), 1) << "keys after Esc stay unread";
+  EXPECT_EQ(h.Screen().find("P E R S O N A L"), std::string::npos);
+  EXPECT_EQ(WindowDepth(h.ui()), 0);
+}
+
 TEST(StartUpTest, TitleBlockHasItsLinesOnTheShadeInWhiteOnBrown) {
+  for (const std::string& line : TitleBlockLines()) {
+    ASSERT_EQ(line.find(kShadeMark), std::string::npos) << "the mark must not occur in the block";
+  }
   AppHarness h(TempDir().path() + "nowhere/");
   StartUp(h.app);
   for (int row = 2; row <= 22; ++row) {
     for (int x = 2; x <= 77; ++x) ASSERT_EQ(h.Attr(x, row), 0x6F) << x << "," << row;
     EXPECT_EQ(h.Text(76, row, 2), "  ") << "row " << row;
   }
-  const std::string all_shade(74, 's');
+  const std::string all_shade(74, kShadeMark);
   for (const int line : {1, 3, 6, 19, 21}) EXPECT_EQ(TitleCells(h, line), all_shade) << line;
 
   const std::string banner = TitleCells(h, 2);
-  EXPECT_EQ(banner.substr(0, 3), "sss");
-  EXPECT_EQ(banner.substr(71), "sss");
-  EXPECT_EQ(banner.substr(3, 68).find('s'), std::string::npos) << banner;
+  EXPECT_EQ(banner.substr(0, 3), std::string(3, kShadeMark));
+  EXPECT_EQ(banner.substr(71), std::string(3, kShadeMark));
+  EXPECT_EQ(banner.substr(3, 68).find(kShadeMark), std::string::npos) << banner;
 
   const std::string spaced = TitleCells(h, 5);
-  EXPECT_EQ(spaced.substr(0, 4) + spaced.substr(70), "ssssssss");
+  EXPECT_EQ(spaced.substr(0, 4) + spaced.substr(70), std::string(8, kShadeMark));
   const std::string letters = spaced.substr(4, 66);
-  EXPECT_EQ(letters.find('s'), std::string::npos);
+  EXPECT_EQ(letters.find(kShadeMark), std::string::npos);
   for (std::size_t i = 1; i < letters.size(); ++i) {
     EXPECT_FALSE(letters[i] != ' ' && letters[i - 1] != ' ') << "not spaced out: " << letters;
   }
@@ -92,7 +144,7 @@ TEST(StartUpTest, TitleBlockHasItsLinesOnTheShadeInWhiteOnBrown) {
   std::vector<bool> column_used(74, false);
   for (int line = 7; line <= 15; ++line) {
     const std::string cells = TitleCells(h, line);
-    EXPECT_EQ(cells.find_first_not_of("s "), std::string::npos) << cells;
+    EXPECT_EQ(cells.find_first_not_of(std::string{kShadeMark, ' '}), std::string::npos) << cells;
     for (int x = 0; x < 74; ++x) column_used[x] = column_used[x] || cells[x] == ' ';
   }
   int letter_count = 0;
@@ -106,18 +158,19 @@ TEST(StartUpTest, TitleBlockHasItsLinesOnTheShadeInWhiteOnBrown) {
   EXPECT_EQ(TitleCells(h, 17).substr(at, 45), source_middle);
   for (int line = 16; line <= 18; ++line) {
     const std::string cells = TitleCells(h, line);
-    EXPECT_EQ(cells.substr(at, 45).find('s'), std::string::npos) << "source box line " << line;
-    EXPECT_EQ(cells[at - 1], 's');
-    EXPECT_EQ(cells[at + 45], 's');
-    EXPECT_EQ(cells[0], 's');
-    EXPECT_NE(cells.substr(1, at - 2).find_first_not_of('s'), std::string::npos)
+    EXPECT_EQ(cells.substr(at, 45).find(kShadeMark), std::string::npos)
+        << "source box line " << line;
+    EXPECT_EQ(cells[at - 1], kShadeMark);
+    EXPECT_EQ(cells[at + 45], kShadeMark);
+    EXPECT_EQ(cells[0], kShadeMark);
+    EXPECT_NE(cells.substr(1, at - 2).find_first_not_of(kShadeMark), std::string::npos)
         << "credits box on the left of line " << line;
   }
   const std::string line20 = TitleCells(h, 20);
-  const std::size_t box_end = line20.find('s', line20.find_first_not_of('s'));
-  EXPECT_EQ(line20[0], 's');
+  const std::size_t box_end = line20.find(kShadeMark, line20.find_first_not_of(kShadeMark));
+  EXPECT_EQ(line20[0], kShadeMark);
   EXPECT_LT(box_end, 74u / 2 + 20);
-  EXPECT_EQ(line20.substr(box_end), std::string(74 - box_end, 's')) << line20;
+  EXPECT_EQ(line20.substr(box_end), std::string(74 - box_end, kShadeMark)) << line20;
 }
 
 TEST(StartUpTest, ShowsTheWaitWindowForTwoSecondsThenClosesBothWindows) {
