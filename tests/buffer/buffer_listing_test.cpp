@@ -54,6 +54,8 @@ class BufferListingTest : public ::testing::Test {
   void Buffer(std::initializer_list<std::int32_t> numbers) {
     for (std::int32_t n : numbers) t_.session.buffer.Append(n);
   }
+  // The user stops for a moment, so that the waiting screen is shown (and logged).
+  void Pause() { t_.terminal().AddIdle(1); }
   void ChooseRow(int downs) {
     for (int i = 0; i < downs; ++i) t_.terminal().AddKey(kKeyDown);
     t_.terminal().AddKey(kKeyEnter);
@@ -62,6 +64,7 @@ class BufferListingTest : public ::testing::Test {
   Texts ListOnce(int downs, std::initializer_list<KeyCode> paging = {}) {
     ChooseRow(downs);
     t_.terminal().AddKeys(paging);
+    Pause();
     t_.terminal().AddKeys({kKeyEsc, kKeyEsc});
     ScreenLog log(t_.terminal());
     ListBuffer(t_.session);
@@ -106,7 +109,9 @@ TEST_F(ListingValuesTest, ASharedJournalReferenceIsListedOnce) {
 
 TEST_F(ListingValuesTest, RowsAreCutAtSeventyColumnsInTheWindowColours) {
   Buffer({8});
+  Pause();
   ChooseRow(kTitlesRow);
+  Pause();
   t_.terminal().AddKeys({kKeyEsc, kKeyEsc});
   ScreenLog log(t_.terminal());
   ListBuffer(t_.session);
@@ -140,7 +145,9 @@ TEST_F(ListingValuesTest, AFieldWithoutValuesClosesItsWindowAndTheMenuStays) {
   Buffer({2, 3});
   ChooseRow(kKeywordsRow);  // no buffered reference has keywords
   t_.terminal().AddKey(kDismiss);
-  t_.terminal().AddKeys({kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyEnter, kKeyEsc, kKeyEsc});
+  t_.terminal().AddKeys({kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyEnter});
+  Pause();
+  t_.terminal().AddKeys({kKeyEsc, kKeyEsc});
   ScreenLog log(t_.terminal());
   ListBuffer(t_.session);
   ExpectClosedAndDone();
@@ -173,7 +180,9 @@ TEST_F(ListingWithoutKeywordsTest, AnAbsentFieldIsUnavailableAndAnotherCanBeList
   Buffer({2});
   ChooseRow(kKeywordsRow);
   t_.terminal().AddKey(kDismiss);
-  t_.terminal().AddKeys({kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyEnter, kKeyEsc, kKeyEsc});
+  t_.terminal().AddKeys({kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyEnter});
+  Pause();
+  t_.terminal().AddKeys({kKeyEsc, kKeyEsc});
   ScreenLog log(t_.terminal());
   ListBuffer(t_.session);
   ExpectClosedAndDone();
@@ -227,6 +236,7 @@ TEST_F(FortyValuesTest, PagesAsTheKeysCountThem) {
     SCOPED_TRACE(::testing::Message() << c.keys.size() << " keys, page " << c.first);
     ChooseRow(kTitlesRow);
     for (KeyCode key : c.keys) t_.terminal().AddKey(key);
+    Pause();
     t_.terminal().AddKeys({kKeyEsc, kKeyEsc});
     ScreenLog log(t_.terminal());
     ListBuffer(t_.session);

@@ -152,6 +152,40 @@ TEST_F(BufferOperationsTest, OnlyTheAnswerNEmptiesTheOldBuffer) {
   }
 }
 
+TEST(ReferenceBufferTest, RemovingClosesUpTheOrder) {
+  struct Case {
+    Numbers entries;
+    std::int32_t n;
+    bool present;
+    Numbers after;
+  };
+  const Case cases[] = {
+      {{5, 9, 7}, 9, true, {5, 7}},
+      {{5, 9, 7}, 5, true, {9, 7}},
+      {{5, 9, 7}, 7, true, {5, 9}},
+      {{5, 9, 7}, 8, false, {5, 9, 7}},
+      {{5}, 5, true, {}},
+      {{}, 5, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "remove " << c.n << " of " << c.entries.size());
+    ReferenceBuffer buffer;
+    for (const std::int32_t n : c.entries) buffer.Append(n);
+    EXPECT_EQ(buffer.Remove(c.n), c.present);
+    EXPECT_EQ(Contents(buffer), c.after);
+    EXPECT_EQ(buffer.Contains(c.n), false);
+  }
+}
+
+TEST(ReferenceBufferTest, TheTwoThousandSlotsAreTheLimitOfAppending) {
+  ReferenceBuffer buffer;
+  Fill(buffer, 2, kListCapacity);
+  EXPECT_EQ(buffer.Count(), kListCapacity);
+  EXPECT_FALSE(buffer.Append(9999));
+  EXPECT_EQ(buffer.Count(), kListCapacity);
+  EXPECT_EQ(buffer.Find(2 + kListCapacity - 1), kListCapacity);
+}
+
 TEST(ReadTypedNumberTest, FollowsTheLongRuleAndNeverWraps) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -171,7 +205,9 @@ TEST(ReadTypedNumberTest, FollowsTheLongRuleAndNeverWraps) {
     SCOPED_TRACE(c.line);
     std::int32_t n = 0;
     EXPECT_EQ(ReadTypedNumber(c.line, &n), c.read);
-    if (c.read) EXPECT_EQ(n, c.n);
+    if (c.read) {
+      EXPECT_EQ(n, c.n);
+    }
   }
 }
 
