@@ -163,36 +163,15 @@ void SendToBuffer(DictionaryBrowser& d, std::int32_t object) {
   ShowNotice(d.ui, " OK, continue..");
 }
 
-// Whether SelectLine can stop on a row of the top window: it holds a character 33..126.
-bool RowSelectable(const Ui& ui, int row) {
-  const ScreenRect area = TopWindowArea(ui);
-  for (int x = area.left; x <= area.right; ++x) {
-    const std::uint8_t ch = ui.console.At(x, area.top + row - 1).ch;
-    if (ch >= 33 && ch <= 126) return true;
-  }
-  return false;
-}
+// Rows of the page that show an object: the drawing loop counts one past a full page.
+int RowsDrawn(const DictionaryBrowser& d) { return std::min(d.row, kPageRows); }
 
-// The selector starts on the cursor row; it must be a drawn row. False when no row is.
-bool PutCursorOnSelectableRow(Ui& ui) {
-  const int start = ui.console.WhereY();
-  for (int i = 0; i < kPageRows; ++i) {
-    const int candidate = (start - 1 + i) % kPageRows + 1;
-    if (RowSelectable(ui, candidate)) {
-      if (candidate != start) ui.console.GotoXY(1, candidate);
-      return true;
-    }
-  }
-  return false;
-}
-
-// Key wait: the ending key and its row (0 when the page shows no row).
+// Key wait: the ending key and its row. A page without any object (an empty dictionary) gives
+// nothing to choose: the key alone, with row 0.
 KeyCode WaitForChoice(DictionaryBrowser& d, int* row, std::optional<std::string>* line) {
   Ui& ui = d.ui;
   *row = 0;
-  if (!PutCursorOnSelectableRow(ui)) {
-    return WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY());
-  }
+  if (RowsDrawn(d) == 0) return WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY());
   KeyCode key = 0;
   *line = SelectLine(ui, row, &key);
   return line->has_value() ? key : kKeyEsc;
@@ -208,7 +187,7 @@ std::optional<std::string> RunBrowser(DictionaryBrowser& d, std::int32_t* object
       if (d.mode == DictionaryMode::kPick && object != nullptr) *object = -1;
       return std::nullopt;
     } else if (key == kKeyEnter) {
-      if (row == 0) continue;
+      if (row < 1 || row > RowsDrawn(d)) continue;
       if (d.mode == DictionaryMode::kPick) {
         if (object != nullptr) *object = d.base + row;
         return line;

@@ -377,6 +377,110 @@ TEST_F(BankMapBrowserTest, ALineEmptiedByOneReferenceIsFilledAgainByTheNext) {
   EXPECT_EQ(InfoLine(rig().Shot(1), 3), ExpectedLine(" Source    ", "FEBS Lett. 246:39-43(1989)"));
 }
 
+// The number on information line 1 (columns 60 to 64), blank before the first refresh.
+std::string InfoNumber(const Snapshot& s) { return InfoLine(s, 1).substr(59, 5); }
+
+TEST_F(BankMapBrowserTest, TheInformationLinesAreRefreshedAtMostOncePerClockSecond) {
+  FakeClock& clock = rig().clock();
+  // The first key comes at a whole second, more than a second after the map opened.
+  terminal().AddAction([&clock] { clock.Advance(1000 - clock.NowMs() % 1000); });
+  Keys(4, kKeyRight);     // reference 5
+  terminal().AddIdle(1);  // a second has passed: refreshed as soon as the user rests
+  Snap();
+  Keys(1, kKeyRight);       // reference 6
+  terminal().AddIdle(998);  // the rest ends within the clock second of the last refresh
+  Snap();
+  terminal().AddIdle(2);  // the next clock second begins during this rest
+  Snap();
+
+  Browse();
+  ASSERT_EQ(rig().ShotCount(), 3u);
+  EXPECT_EQ(InfoNumber(rig().Shot(0)), "    5");
+  EXPECT_EQ(InfoNumber(rig().Shot(1)), "    5");
+  EXPECT_EQ(InfoLine(rig().Shot(1), 2), ExpectedLine(" Title     ", "TITLE OF REFERENCE 5"));
+  EXPECT_EQ(InfoNumber(rig().Shot(2)), "    6");
+  EXPECT_EQ(InfoLine(rig().Shot(2), 2), ExpectedLine(" Title     ", "TITLE OF REFERENCE 6"));
+}
+
+TEST_F(BankMapBrowserTest, OnlyTheLinesWhoseTextPointersChangedAreWrittenAgain) {
+  // A mark inside the text of every information line shows whether the line was written again.
+  constexpr int kMarkColumn = kOuterLeft + 19;
+  const auto mark_lines = [this] {
+    for (int row = 1; row <= 3; ++row) rig().ui.console.SetCell(kMarkColumn, row + 1, {'#', 0x3F});
+  };
+  Keys(4, kKeyRight);  // reference 5
+  terminal().AddIdle(1000);
+  terminal().AddAction(mark_lines);
+  terminal().AddIdle(3000);  // further rests on the same reference
+  Snap();
+  Keys(2, kKeyRight);  // reference 7: the authors and the journal of 5, another title
+  terminal().AddIdle(1000);
+  Snap();
+
+  Browse();
+  ASSERT_EQ(rig().ShotCount(), 2u);
+  for (int row = 1; row <= 3; ++row) {
+    EXPECT_EQ(rig().Shot(0).Char(kMarkColumn, row + 1), '#') << "line " << row;
+  }
+  const Snapshot& seven = rig().Shot(1);
+  EXPECT_EQ(seven.Char(kMarkColumn, 2), '#') << "the same authors: line 1 kept";
+  EXPECT_EQ(InfoNumber(seven), "    7");
+  EXPECT_EQ(InfoLine(seven, 2), ExpectedLine(" Title     ", "TITLE OF REFERENCE 7"));
+  EXPECT_EQ(seven.Char(kMarkColumn, 4), '#') << "the same journal: line 3 kept";
+}
+
+TEST_F(BankMapBrowserTest, EnterOnACellWithoutAReferenceSaysSoAndDrawsThePageAgain) {
+  Keys(1, kKeyEnter);  // reference 1
+  Snap();              // taken by the message window
+  Snap();
+
+  Browse();
+  ASSERT_EQ(rig().ShotCount(), 2u);
+  EXPECT_NE(rig().Shot(0).Text(1, 15, 80).find("Such reference absent!"), std::string::npos);
+  const Snapshot& after = rig().Shot(1);
+  EXPECT_EQ(Cursor(after), (CursorPlace{0, 1, 1}));
+  EXPECT_EQ(after.Char(CellScreenX(2), CellScreenY(2)), 'R');
+  EXPECT_EQ(after.Attr(CellScreenX(2), CellScreenY(2)), kPlainAttr);
+  EXPECT_EQ(after.Attr(CellScreenX(390), CellScreenY(390)), kTenthAttr);
+  EXPECT_EQ(InfoLine(after, 1), ExpectedLine(" Author(s) ", "")) << "Enter refreshes the lines";
+}
+
+TEST_F(BankMapBrowserTest, DelOnCell900MovesToTheFirstCellOfTheNextPage) {
+  rig().session.buffer.Append(900);
+  Keys(1, kKeyLeft);
+  Keys(14, kKeyDown);  // cell 900 of page 0
+  Keys(1, kKeyDel);
+  Snap();
+  Keys(1, kKeyPgUp);
+  Snap();
+
+  Browse();
+  ASSERT_EQ(rig().ShotCount(), 2u);
+  const Snapshot& next_page = rig().Shot(0);
+  EXPECT_EQ(Cursor(next_page), (CursorPlace{1, 1, 1}));
+  EXPECT_EQ(next_page.Text(kOuterLeft, kMapTop, 6), "   901");
+  EXPECT_EQ(next_page.Text(kOuterLeft, kMapTop + 14, 6), "  1741");
+  EXPECT_EQ(rig().Shot(1).Attr(CellScreenX(900), CellScreenY(900)), kTenthAttr);
+  EXPECT_TRUE(rig().session.buffer.Empty());
+}
+
+TEST_F(BankMapBrowserTest, InsWithAFullBufferChangesNothing) {
+  for (int n = 2000; n < 2000 + kBufferCapacity; ++n) rig().session.buffer.Append(n);
+  rig().session.object_list[0] = 55;
+  Keys(1, kKeyRight);
+  Keys(1, kKeyIns);
+  Snap();  // taken by the message window
+  Snap();
+
+  EXPECT_EQ(Browse(/*room=*/2), 0);
+  EXPECT_EQ(rig().session.object_list[0], 0) << "set when the map opens";
+  EXPECT_EQ(rig().session.buffer.Count(), kBufferCapacity);
+  ASSERT_EQ(rig().ShotCount(), 2u);
+  EXPECT_NE(rig().Shot(0).Text(1, 15, 80).find("Buffer overflow!"), std::string::npos);
+  EXPECT_EQ(Cursor(rig().Shot(1)), (CursorPlace{0, 2, 1}));
+  EXPECT_EQ(rig().Shot(1).Attr(CellScreenX(2), CellScreenY(2)), kPlainAttr);
+}
+
 TEST_F(BankMapBrowserTest, AnAddedReferenceIsShownBufferedWhenTheMapOpensAgain) {
   Keys(1, kKeyRight);
   Keys(1, kKeyIns);

@@ -1,5 +1,7 @@
 #include "browse/dictionary_browser.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +63,8 @@ class DictionaryBrowserTest : public ::testing::Test {
   }
 
   explicit DictionaryBrowserTest(bool reverse_files = true)
-      : rig_(std::make_unique<BrowseRig>((reverse_files ? with_reverse_ : without_reverse_)->dir())) {}
+      : rig_(std::make_unique<BrowseRig>(
+            (reverse_files ? with_reverse_ : without_reverse_)->dir())) {}
 
   BrowseRig& rig() { return *rig_; }
   testing::SnapshotTerminal& terminal() { return rig_->terminal; }
@@ -180,19 +183,54 @@ TEST_F(DictionaryBrowserTest, PgDnOnTheLastPageDoesNothing) {
   ExpectIndexPage(rig().Shot(1), 83);
 }
 
+// Index names: objects 2..101, H = 102, so the last page shows 83..101.
+struct PageKeysCase {
+  const char* start_text;
+  std::vector<KeyCode> keys;
+  int first_object;  // on row 1 afterwards; the page then holds 19 objects from there
+};
+
+class DictionaryPageKeysTest : public DictionaryBrowserTest,
+                               public ::testing::WithParamInterface<PageKeysCase> {};
+
+TEST_P(DictionaryPageKeysTest, PgUpAndPgDnCountFromTheObjectLastRead) {
+  StartText(GetParam().start_text);
+  for (KeyCode key : GetParam().keys) terminal().AddKey(key);
+  Snap();
+  Browse(kIndexNames);
+  ASSERT_EQ(rig().ShotCount(), 1u);
+  ExpectIndexPage(rig().Shot(0), GetParam().first_object);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageKeys, DictionaryPageKeysTest,
+    ::testing::Values(
+        PageKeysCase{"REF0030", {kKeyPgUp}, 12},  // ends with 30, which began the old page
+        PageKeysCase{"REF0010", {kKeyPgUp}, 2},   // not before the first object
+        PageKeysCase{"ZZZ", {kKeyPgUp}, 65},      // from the last page: ends with 83
+        PageKeysCase{"REF0060", {kKeyPgDn}, 79},  // begins with 79, which did not fit
+        PageKeysCase{"REF0065", {kKeyPgDn}, 83},  // 84 would not fill the page
+        PageKeysCase{"ZZZ", {kKeyPgUp, kKeyPgDn}, 83},
+        PageKeysCase{"", {kKeyPgDn, kKeyPgDn, kKeyPgDn, kKeyPgDn}, 78},
+        PageKeysCase{"", {kKeyPgDn, kKeyPgDn, kKeyPgDn, kKeyPgDn, kKeyPgDn}, 83}));
+
 TEST_F(DictionaryBrowserTest, ALetterJumpsAsIfItWereTheStartText) {
   StartText("");
   terminal().AddKey(KeyForChar('k'));
   Snap();
   terminal().AddKey(KeyForChar('N'));
   Snap();
+  terminal().AddKey(KeyForChar('z'));  // after every author: the last page, filled
+  Snap();
 
   Browse(kAuthors);
-  ASSERT_EQ(rig().ShotCount(), 2u);
+  ASSERT_EQ(rig().ShotCount(), 3u);
   EXPECT_EQ(EntryText(rig().Shot(0), 1), "KAPPA");
   EXPECT_EQ(EntryText(rig().Shot(0), 2), "KELLER");
   EXPECT_EQ(EntryText(rig().Shot(1), 1), "NAME01");
   EXPECT_EQ(EntryText(rig().Shot(1), 19), "NAME19");
+  EXPECT_EQ(EntryText(rig().Shot(2), 1), "NAME12");
+  EXPECT_EQ(EntryText(rig().Shot(2), 19), "NAME30");
 }
 
 TEST_F(DictionaryBrowserTest, TheLastObjectsCountComesFromTheReverseList) {
@@ -239,6 +277,23 @@ TEST_P(DictionaryReverseTest, EnterSendsTheEntrysReferencesToTheBuffer) {
   ExpectSlotsClosed();
 }
 
+TEST_F(DictionaryBrowserTest, AfterEnterTheDictionaryAndItsCountsAreReadAgain) {
+  StartText("");
+  terminal().AddKey(kKeyEnter);  // REF0002, held by reference 2
+  Snap();                        // taken by the confirmation
+  terminal().AddKey(kKeyPgDn);
+  Snap();
+
+  Browse(kIndexNames);
+  ASSERT_EQ(rig().ShotCount(), 2u);
+  EXPECT_NE(rig().Shot(0).Text(1, 15, 80).find(" OK, continue.."), std::string::npos);
+  ExpectIndexPage(rig().Shot(1), 21);
+  for (int row = 1; row <= 19; ++row) EXPECT_EQ(CountText(rig().Shot(1), row), "     1") << row;
+  EXPECT_EQ(rig().session.buffer.Count(), 1);
+  EXPECT_TRUE(rig().session.buffer.Contains(2));
+  ExpectSlotsClosed();
+}
+
 TEST_P(DictionaryReverseTest, CountsAreShownOnlyWithReverseFiles) {
   StartText("");
   Snap();
@@ -249,7 +304,9 @@ TEST_P(DictionaryReverseTest, CountsAreShownOnlyWithReverseFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReverseFiles, DictionaryReverseTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "With" : "Without"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "With" : "Without";
+                         });
 
 TEST_F(DictionaryBrowserTest, PickModeEscGivesMinusOne) {
   std::int32_t object = 77;
@@ -282,6 +339,36 @@ TEST_F(DictionaryBrowserTest, PickModeOnAPageEndingTheDictionaryStartsOnItsLastR
   EXPECT_EQ(object, 101);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(text->substr(1, 7), "REF0101");
+}
+
+TEST(DictionaryEmptyTest, AnEmptyDictionaryHasNothingToTake) {
+  std::vector<SourceReference> refs = testing::NumberedReferences(3);
+  refs[0].keywords = {"KINASE"};
+  const FixtureBank bank(refs);
+  // The keyword dictionary index cut down to its header, before anything reads the bank:
+  // EndRecord 2, no objects.
+  bool cut = false;
+  for (const auto& entry : std::filesystem::directory_iterator(bank.dir())) {
+    if (UpperAscii(entry.path().filename().string()) != "KW2.BAN") continue;
+    const char header[4] = {2, 0, 0, 0};
+    std::ofstream(entry.path(), std::ios::binary | std::ios::trunc).write(header, sizeof header);
+    cut = true;
+  }
+  ASSERT_TRUE(cut);
+  BrowseRig rig(bank.dir());
+  ASSERT_TRUE(rig.session.bank.field_presence[kKeywords]);
+  std::int32_t object = 0;
+  rig.terminal.AddKey(kKeyEnter);  // an empty start text
+  rig.terminal.AddSnapshot();
+  rig.terminal.AddKeys({kKeyDown, kKeyEnter, kKeyPgDn, kKeyPgUp, KeyForChar('m'), kKeyEnter});
+  rig.terminal.AddKey(kKeyEsc);
+
+  EXPECT_EQ(BrowseDictionary(rig.session, kKeywords, DictionaryMode::kPick, &object),
+            std::nullopt);
+  EXPECT_EQ(object, -1);
+  EXPECT_TRUE(rig.terminal.ScriptExhausted());
+  ASSERT_EQ(rig.ShotCount(), 1u);
+  for (int row = 1; row <= 19; ++row) EXPECT_EQ(EntryText(rig.Shot(0), row), "") << row;
 }
 
 TEST(DictionaryAbsentFieldTest, AFieldTheBankLacksIsRefused) {
@@ -318,6 +405,7 @@ TEST_F(DictionaryBrowserTest, TheTypeMenuOpensTheChosenDictionary) {
     text.erase(text.find_last_not_of(' ') + 1);
     EXPECT_EQ(text, lines[row]);
   }
+  EXPECT_EQ(menu.Attr(17, 7), 0x02) << "green on black";
   EXPECT_EQ(EntryText(rig().Shot(1), 1), "ALPHA");
   EXPECT_EQ(ScreenText(rig().ui.console), before);
 }
