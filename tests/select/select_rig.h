@@ -27,7 +27,7 @@ inline constexpr KeyCode kMarkerKey = 0xFE00;  // a key that no screen acts on
 
 class SelectTerminal : public VirtualTerminal {
  public:
-  explicit SelectTerminal(FakeClock* clock) : VirtualTerminal(false, clock) {}
+  explicit SelectTerminal(FakeClock* clock) : VirtualTerminal(false, clock), clock_(clock) {}
 
   void Watch(const Console* console) { console_ = console; }
 
@@ -40,12 +40,15 @@ class SelectTerminal : public VirtualTerminal {
   void Present(const Console& console) override {
     VirtualTerminal::Present(console);
     shown.push_back(console);
+    shown_at_ms.push_back(clock_->NowMs());
   }
 
-  std::vector<Console> snapshots;  // at each marker taken
-  std::vector<Console> shown;      // at each Present
+  std::vector<Console> snapshots;         // at each marker taken
+  std::vector<Console> shown;             // at each Present
+  std::vector<std::int64_t> shown_at_ms;  // the FakeClock's time of each Present
 
  private:
+  FakeClock* clock_;
   const Console* console_ = nullptr;
 };
 
@@ -81,14 +84,18 @@ struct SelectRig {
     for (int i = 0; i < n; ++i) terminal.AddKey(kMarkerKey);
   }
 
-  // How many times a message window with text was shown (consecutive shows count once).
+  // How many times a message window with text was shown. Two shows in a row count as two when
+  // the first was left to time out (kAlertMs passed), else as one.
   int AlertsShown(std::string_view text) const {
     int count = 0;
     bool before = false;
-    for (const Console& shot : terminal.shown) {
-      const bool now = RowText(shot, 15).find(text) != std::string::npos;
-      if (now && !before) ++count;
+    std::int64_t before_ms = 0;
+    for (std::size_t i = 0; i < terminal.shown.size(); ++i) {
+      const bool now = RowText(terminal.shown[i], 15).find(text) != std::string::npos;
+      const std::int64_t now_ms = terminal.shown_at_ms[i];
+      if (now && (!before || now_ms - before_ms >= kAlertMs)) ++count;
       before = now;
+      before_ms = now_ms;
     }
     return count;
   }
