@@ -76,7 +76,10 @@ void RunMapBuild(App& app, bool clear_first) {
   Ui& ui = app.ui;
   if (clear_first) ui.console.ClearWindow();
   ui.console.Put("\n\r Wait, it takes some time...\n\r");
-  BuildBankMap(app.session, kIndexNames, BankMapOutputPath(app.map_output_dir));
+  if (!BuildBankMap(app.session, kIndexNames, BankMapOutputPath(app.map_output_dir))) {
+    ShowAlert(ui, kMapNotWritten);
+    return;
+  }
   ui.console.Put(" BANK1.MAP ready!");
   PresentScreen(ui);
   ui.terminal.Bell();
@@ -170,13 +173,13 @@ std::string BankMapOutputPath(const std::string& dir) {
   return prefix + name;
 }
 
-void BuildBankMap(Session& session, int kind, const std::string& path) {
+int BuildBankMap(Session& session, int kind, const std::string& path) {
   Ui& ui = session.ui;
   Bank& bank = session.bank;
   std::vector<std::uint8_t>& page = session.map.page_buffer;
   page.resize(kMapPageBytes);
   const int fd = CreateMapFile(path, page);
-  if (fd < 0) return;
+  if (fd < 0) return 0;
 
   OpenFileSet(bank, 0, kind);
   OpenFileSet(bank, 2, kind);
@@ -200,11 +203,12 @@ void BuildBankMap(Session& session, int kind, const std::string& path) {
       ScanKeyWaiting(ui);  // shows the progress figures now and then
     }
   }
-  close(fd);
+  written = close(fd) == 0 && written;
   CloseSlot(bank, BankSlot::kValue);
   CloseSlot(bank, BankSlot::kDictionary);
   CloseSlot(bank, BankSlot::kText);
   ui.console.GotoXY(2, 5);
+  return written ? 1 : 0;
 }
 
 int AdministratorBlock(App& app) {
