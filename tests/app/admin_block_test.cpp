@@ -22,16 +22,11 @@ constexpr std::string_view kSecondLevel = "mossy";
 constexpr std::string_view kWrongAlert = " Wrong.. Wait or reboot computer..";
 
 std::string ConfigWithAllThreeRoles() {
-  return "# administrator block\n"
-         "administrator = " +
-         HashPassword(kAdministrator) +
-         "\n"
-         "operator = " +
-         HashPassword(kOperator) +
-         "\n"
-         "\n"
-         "second-level = " +
-         HashPassword(kSecondLevel) + "  # the operator's second step\n";
+  std::string config = "# administrator block\n";
+  config += "administrator = " + HashPassword(kAdministrator) + "\n";
+  config += "operator = " + HashPassword(kOperator) + "\n\n";
+  config += "second-level = " + HashPassword(kSecondLevel) + "  # the operator's second step\n";
+  return config;
 }
 
 // A moment without input, so that the screen waiting for the next key is shown (and recorded).
