@@ -21,6 +21,7 @@ constexpr int kDeleteDialogLimit = 240;  // 20 rows of the delete window
 constexpr const char* kEmptyBuffer = " Sorry, buffer is empty...";
 constexpr const char* kMoreThanOneScreen = "Buffer is more than one screen!";
 constexpr const char* kNoMaps = "No maps found!";
+constexpr const char* kScreenFull = "Screen is full!";
 
 // Entry `index` (0-based) of the number list layout, written at the cursor.
 void WriteListEntry(Console& console, int index, std::int32_t n) {
@@ -41,7 +42,7 @@ void RunBankMap(Session& session) {
                                 kListCapacity - session.buffer.Count());
 }
 
-enum class AddOutcome { kDone, kMapping, kListFull };
+enum class AddOutcome { kDone, kMapping };
 
 // Step 6 of the add dialog: the input panel is the top window, the list window is list_level.
 AddOutcome ReadNumbersToAdd(Session& session, int list_level) {
@@ -64,8 +65,12 @@ AddOutcome ReadNumbersToAdd(Session& session, int list_level) {
     SelectWindow(ui, list_level);
     WriteListEntry(ui.console, session.buffer.Count() - 1, n);
     ReturnToTopWindow(ui);
-    // A further number would be written under the input panel.
-    if (session.buffer.Count() >= kAddDialogLimit) return AddOutcome::kListFull;
+    // A further number would be written under the input panel: the dialog ends, as it does when
+    // the bank map leaves that many.
+    if (session.buffer.Count() >= kAddDialogLimit) {
+      ShowAlert(ui, kScreenFull);
+      return AddOutcome::kDone;
+    }
   }
 }
 
@@ -83,7 +88,7 @@ void AddDialog(Session& session) {
   }
   for (;;) {
     if (session.buffer.Count() >= kAddDialogLimit) {
-      ShowAlert(ui, "Screen is full!");
+      ShowAlert(ui, kScreenFull);
       return;
     }
     OpenWindow(ui, 2, 78, 3, 22, 6, 11);
@@ -94,7 +99,7 @@ void AddDialog(Session& session) {
     CloseWindow(ui);
     CloseWindow(ui);
     if (outcome == AddOutcome::kDone) return;
-    if (outcome == AddOutcome::kMapping) RunBankMap(session);
+    RunBankMap(session);
   }
 }
 

@@ -95,7 +95,9 @@ class BufferCommandsTest : public ::testing::Test {
 
 TEST_F(BufferCommandsTest, ShowBufferListsInOrderWithTheTotalLine) {
   for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
-  keys().AddKeys({KeyForChar('x'), kKeyEnter, kKeyF1, kKeyEsc});
+  keys().AddKeys({KeyForChar('x'), kKeyEnter, kKeyF1});
+  AddPause(keys());
+  keys().AddKey(kKeyEsc);
   ShowBuffer(session_);
   ExpectClosedAndDone();
 
@@ -104,7 +106,7 @@ TEST_F(BufferCommandsTest, ShowBufferListsInOrderWithTheTotalLine) {
   EXPECT_EQ(RowText(*shot, 1, 1, 1), "┌");
   EXPECT_EQ(RowText(*shot, 2, 2, 19), "     5     9     7");
   EXPECT_EQ(shot->At(7, 2).attr, 0x4B);  // light cyan on red
-  EXPECT_EQ(RowText(*shot, 3, 2, 59),
+  EXPECT_EQ(RowText(*shot, 3, 2, 60),
             " In total: 3 reference number(s)             Esc to exit...");
   EXPECT_EQ(shot->At(3, 3).attr, 0x4E);   // yellow
   EXPECT_EQ(shot->At(47, 3).attr, 0x4F);  // white
@@ -117,6 +119,7 @@ TEST_F(BufferCommandsTest, ShowBufferRowsGrowToTwentyTwoAndTheWindowScrolls) {
     session_.buffer.Clear();
     Fill(session_.buffer, 2, count);
     ScreenLog log(t_.terminal());
+    AddPause(keys());
     ShowBuffer(session_);
     ExpectClosedAndDone();
     const Console* shot = log.Last(RowHas(1, " Buffer "));
@@ -164,7 +167,9 @@ TEST_F(BufferCommandsTest, ClearBufferEmptiesAndConfirmsEvenWhenEmpty) {
 
 TEST_F(BufferCommandsTest, OperationMenuOffersBothLinesAndEscLeavesAll) {
   Fill(session_.buffer, 2, 3);
-  keys().AddKeys({kKeyDown, kKeyUp, kKeyEsc});
+  keys().AddKeys({kKeyDown, kKeyUp});
+  AddPause(keys());
+  keys().AddKey(kKeyEsc);
   ChangeBuffer(session_);
   ExpectClosedAndDone();
   EXPECT_EQ(session_.buffer.Count(), 3);
@@ -179,13 +184,15 @@ TEST_F(BufferCommandsTest, OperationMenuOffersBothLinesAndEscLeavesAll) {
 void ChooseAdd(VirtualTerminal& terminal) { terminal.AddKeys({kKeyDown, kKeyEnter}); }
 
 void TypeNumber(VirtualTerminal& terminal, std::int32_t n) {
-  terminal.AddText(std::to_string(n));
-  terminal.AddKey(kKeyEnter);
+  AddLine(terminal, std::to_string(n));
 }
 
 TEST_F(BufferCommandsTest, AddDialogWritesTheTwelfthAtRowEndAndTheThirteenthOnANewRow) {
   ChooseAdd(keys());
-  for (std::int32_t n = 2; n <= 14; ++n) TypeNumber(keys(), n);
+  for (std::int32_t n = 2; n <= 14; ++n) {
+    TypeNumber(keys(), n);
+    AddPause(keys());
+  }
   keys().AddKey(kKeyEsc);
   ChangeBuffer(session_);
   ExpectClosedAndDone();
@@ -210,17 +217,19 @@ TEST_F(BufferCommandsTest, AddDialogWritesTheTwelfthAtRowEndAndTheThirteenthOnAN
 TEST_F(BufferCommandsTest, AddDialogRefusesDuplicatesAndInvalidNumbersWithTheirMessages) {
   session_.buffer.Append(5);
   ChooseAdd(keys());
+  AddPause(keys());
   keys().AddKey(KeyForChar('y'));
-  TypeNumber(keys(), 5);
-  keys().AddKey(kDismiss);
-  TypeNumber(keys(), 1);
-  keys().AddKey(kDismiss);
-  keys().AddText("99999999999\r");  // too large for 32 bits: invalid, not wrapped
-  keys().AddKey(kDismiss);
-  keys().AddText("4294967301\r");  // would wrap to 5
-  keys().AddKey(kDismiss);
-  keys().AddText("abc\r");  // no number: asked again without a message
-  keys().AddText("  6x\r");
+  // Each refused line is followed by the key that closes its message, then a pause, so that
+  // every message is seen on its own.
+  for (const char* line : {"5", "1", "99999999999" /* too large for 32 bits: not wrapped */,
+                           "4294967301" /* would wrap to 5 */}) {
+    AddLine(keys(), line);
+    keys().AddKey(kDismiss);
+    AddPause(keys());
+  }
+  AddLine(keys(), "abc");  // no number: asked again without a message
+  AddLine(keys(), "  6x");
+  AddPause(keys());
   keys().AddKey(kKeyEsc);
   ChangeBuffer(session_);
   ExpectClosedAndDone();
@@ -297,6 +306,7 @@ TEST_F(BufferCommandsTest, AddDialogMappingClosesBothWindowsAndRedrawsAfterTheMa
   ChooseAdd(keys());
   keys().AddKeys({KeyForChar('y'), kKeyEnter});
   TypeNumber(keys(), 6);
+  AddPause(keys());
   keys().AddKey(kKeyEsc);
   ChangeBuffer(session_);
   ExpectClosedAndDone();
@@ -327,7 +337,11 @@ TEST_F(BufferCommandsTest, DeleteDialogWithOneEntryEmptiesWithoutAWindow) {
 
 TEST_F(BufferCommandsTest, DeleteDialogBlanksTheDeletedNumberInPlace) {
   for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
-  keys().AddKeys({kKeyEnter, kKeyRight, kKeyDel, kKeyEsc});
+  keys().AddKey(kKeyEnter);
+  AddPause(keys());
+  keys().AddKeys({kKeyRight, kKeyDel});
+  AddPause(keys());
+  keys().AddKey(kKeyEsc);
   ChangeBuffer(session_);
   ExpectClosedAndDone();
   EXPECT_THAT(Contents(session_.buffer), ElementsAre(5, 7));
@@ -337,7 +351,7 @@ TEST_F(BufferCommandsTest, DeleteDialogBlanksTheDeletedNumberInPlace) {
   });
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(RowContains(*first, 12, " Delete numbers from buffer "));
-  EXPECT_EQ(RowText(*first, 15, 2, 48), " Esc - exit, Del - delete, Enter - for mapping");
+  EXPECT_EQ(RowText(*first, 15, 2, 47), " Esc - exit, Del - delete, Enter - for mapping");
   const Console* after = log_.Last(ShowsDeleteWindow);
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(RowText(*after, 13, 2, 19), "     5           7");
@@ -365,7 +379,9 @@ TEST_F(BufferCommandsTest, DeleteWindowSitsAtRow13OrEndsAtRow22) {
     session_.buffer.Clear();
     Fill(session_.buffer, 2, c.count);
     ScreenLog log(t_.terminal());
-    keys().AddKeys({kKeyEnter, kKeyEsc});
+    keys().AddKey(kKeyEnter);
+    AddPause(keys());
+    keys().AddKey(kKeyEsc);
     ChangeBuffer(session_);
     ExpectClosedAndDone();
     EXPECT_EQ(session_.buffer.Count(), c.count);

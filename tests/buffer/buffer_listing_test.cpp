@@ -54,8 +54,7 @@ class BufferListingTest : public ::testing::Test {
   void Buffer(std::initializer_list<std::int32_t> numbers) {
     for (std::int32_t n : numbers) t_.session.buffer.Append(n);
   }
-  // The user stops for a moment, so that the waiting screen is shown (and logged).
-  void Pause() { t_.terminal().AddIdle(1); }
+  void Pause() { AddPause(t_.terminal()); }
   void ChooseRow(int downs) {
     for (int i = 0; i < downs; ++i) t_.terminal().AddKey(kKeyDown);
     t_.terminal().AddKey(kKeyEnter);

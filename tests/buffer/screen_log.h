@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/console.h"
+#include "ui/key_codes.h"
 #include "ui/ui.h"
 #include "ui/virtual_terminal.h"
 
@@ -50,6 +51,16 @@ class ScreenLog {
   VirtualTerminal& terminal_;
   std::vector<Console> shots_;
 };
+
+// The user stops for a moment before his next key. A screen is shown only while it waits with no
+// input pending, so this is how a script lets the log see the screen that waits for that key.
+inline void AddPause(VirtualTerminal& terminal) { terminal.AddIdle(1); }
+
+// Script: a line typed and ended with Enter (the Enter key, which no typed character gives).
+inline void AddLine(VirtualTerminal& terminal, std::string_view line) {
+  terminal.AddText(line);
+  terminal.AddKey(kKeyEnter);
+}
 
 inline bool RowContains(const Console& console, int row, std::string_view text) {
   return RowText(console, row).find(text) != std::string::npos;
