@@ -84,8 +84,9 @@ class ReferenceDisplayTest : public ::testing::Test {
   }
   // Shows reference r by the number prompt (empty buffer) and returns its window as last shown.
   const Console* ShowByNumber(std::int32_t r, std::initializer_list<KeyCode> in_window = {}) {
-    keys().AddText(std::to_string(r) + "\r");
+    AddLine(keys(), std::to_string(r));
     keys().AddKeys(in_window);
+    AddPause(keys());
     keys().AddKey(kKeyEsc);
     ShowObject(session_);
     return log_.Last(ShowsReferenceWindow);
@@ -101,7 +102,9 @@ class ReferenceDisplayTest : public ::testing::Test {
 // --- choosing a reference ----------------------------------------------------------------------
 
 TEST_F(ReferenceDisplayTest, NumberPromptReadsTheNumberAfterBlanksAndIgnoresTheRest) {
-  keys().AddText("  25abc\r");
+  AddPause(keys());
+  AddLine(keys(), "  25abc");
+  AddPause(keys());
   keys().AddKey(kKeyEsc);
   ShowObject(session_);
   ExpectClosedAndDone();
@@ -117,7 +120,9 @@ TEST_F(ReferenceDisplayTest, NumberPromptReadsTheNumberAfterBlanksAndIgnoresTheR
 }
 
 TEST_F(ReferenceDisplayTest, NumberPromptAsksAgainWhenTheLineHoldsNoNumber) {
-  keys().AddText("abc\r3\r");
+  AddLine(keys(), "abc");
+  AddLine(keys(), "3");
+  AddPause(keys());
   keys().AddKey(kKeyEsc);
   ShowObject(session_);
   ExpectClosedAndDone();
@@ -129,7 +134,7 @@ TEST_F(ReferenceDisplayTest, InvalidNumbersAreAbsent) {
   for (const char* line : {"0", "1", "-4", "32", "99999999999", "4294967298"}) {
     SCOPED_TRACE(line);
     ScreenLog log(t_.terminal());
-    keys().AddText(std::string(line) + "\r");
+    AddLine(keys(), line);
     keys().AddKey(kDismiss);
     ShowObject(session_);
     ExpectClosedAndDone();
@@ -140,11 +145,15 @@ TEST_F(ReferenceDisplayTest, InvalidNumbersAreAbsent) {
 
 TEST_F(ReferenceDisplayTest, StepsThroughTheBufferAndEndsAfterTheLast) {
   for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
-  keys().AddText("y\r");
+  AddLine(keys(), "y");
+  AddPause(keys());
   keys().AddKey(kKeyEsc);
-  keys().AddText("y\r");
+  AddPause(keys());
+  AddLine(keys(), "y");
+  AddPause(keys());
   keys().AddKey(kKeyEnter);  // Enter closes the reference window too
-  keys().AddText("Y\r");
+  AddLine(keys(), "Y");
+  AddPause(keys());
   keys().AddKey(kKeyEsc);
   ShowObject(session_);
   ExpectClosedAndDone();
@@ -160,9 +169,11 @@ TEST_F(ReferenceDisplayTest, StepsThroughTheBufferAndEndsAfterTheLast) {
 
 TEST_F(ReferenceDisplayTest, AnAnswerStartingWithALowerCaseNAsksByIndex) {
   session_.buffer.Append(5);
-  keys().AddText("no thanks\r");
+  AddLine(keys(), "no thanks");
+  AddPause(keys());
   keys().AddKey(KeyForChar('n'));
-  keys().AddText("7\r");
+  AddLine(keys(), "7");
+  AddPause(keys());
   keys().AddKey(kKeyEsc);
   ShowObject(session_);
   ExpectClosedAndDone();
@@ -172,9 +183,11 @@ TEST_F(ReferenceDisplayTest, AnAnswerStartingWithALowerCaseNAsksByIndex) {
 
 TEST_F(ReferenceDisplayTest, ByIndexUpperCasesTheName) {
   session_.buffer.Append(5);
-  keys().AddText("N\r");
+  AddLine(keys(), "N");
   keys().AddKey(KeyForChar('y'));
-  keys().AddText("ref0012\r");
+  AddPause(keys());
+  AddLine(keys(), "ref0012");
+  AddPause(keys());
   keys().AddKey(kKeyEsc);
   ShowObject(session_);
   ExpectClosedAndDone();
@@ -184,9 +197,9 @@ TEST_F(ReferenceDisplayTest, ByIndexUpperCasesTheName) {
 
 TEST_F(ReferenceDisplayTest, AnUnknownIndexNameIsAbsent) {
   session_.buffer.Append(5);
-  keys().AddText("N\r");
+  AddLine(keys(), "N");
   keys().AddKey(KeyForChar('y'));
-  keys().AddText("nosuch\r");
+  AddLine(keys(), "nosuch");
   keys().AddKey(kDismiss);
   ShowObject(session_);
   ExpectClosedAndDone();
@@ -195,8 +208,12 @@ TEST_F(ReferenceDisplayTest, AnUnknownIndexNameIsAbsent) {
 }
 
 TEST_F(ReferenceDisplayTest, ShowReferenceByNameFindsTheIndexName) {
+  AddPause(keys());
   keys().AddKey(kKeyEsc);
+  // As from SHOW_OBJECT: the reference window clears the window it was called from.
+  OpenWindow(t_.ui(), 7, 72, 7, 7, 4, 10);
   ShowReference(session_, "REF0009", 0);
+  CloseWindow(t_.ui());
   ExpectClosedAndDone();
   EXPECT_THAT(ShownReferences(), ElementsAre(9));
 }
@@ -204,7 +221,8 @@ TEST_F(ReferenceDisplayTest, ShowReferenceByNameFindsTheIndexName) {
 TEST_F(ReferenceDisplayTest, AnEmptyAnswerWithoutAMapSaysSoAndAsksAgain) {
   session_.map.available = false;
   keys().AddKeys({kKeyEnter, kDismiss});
-  keys().AddText("4\r");
+  AddLine(keys(), "4");
+  AddPause(keys());
   keys().AddKey(kKeyEsc);
   ShowObject(session_);
   ExpectClosedAndDone();
@@ -215,7 +233,9 @@ TEST_F(ReferenceDisplayTest, AnEmptyAnswerWithoutAMapSaysSoAndAsksAgain) {
 TEST_F(ReferenceDisplayTest, AnEmptyAnswerOpensTheBankMap) {
   ASSERT_TRUE(session_.map.available);
   session_.buffer.Append(5);
-  keys().AddKeys({kKeyEnter, kKeyEsc});
+  keys().AddKey(kKeyEnter);
+  AddPause(keys());
+  keys().AddKey(kKeyEsc);
   ShowObject(session_);
   ExpectClosedAndDone();
   EXPECT_NE(log_.Last(RowHas(8, " Bank MAP ")), nullptr);
@@ -278,8 +298,10 @@ TEST_F(ReferenceDisplayTest, AbstractWindowGrowsUpwardsAndIgnoresEnter) {
   for (const Case c : {Case{5, 14}, Case{7, 2}}) {
     SCOPED_TRACE(c.r);
     ScreenLog log(t_.terminal());
-    keys().AddText(std::to_string(c.r) + "\r");
-    keys().AddKeys({kKeyF1, kKeyEnter, KeyForChar('q'), kKeyEsc, kKeyEsc});
+    AddLine(keys(), std::to_string(c.r));
+    keys().AddKeys({kKeyF1, kKeyEnter, KeyForChar('q')});
+    AddPause(keys());
+    keys().AddKeys({kKeyEsc, kKeyEsc});
     ShowObject(session_);
     ExpectClosedAndDone();  // Enter left the abstract window open: no key is left over
     const Console* shot = log.Last(RowHas(c.top - 1, " Abstract window "));
@@ -305,11 +327,16 @@ TEST_F(ReferenceDisplayTest, WithAPrintFileOpenTheReferenceCanBeWritten) {
     ASSERT_NE(file, nullptr);
     session_.print.file = file;
     ScreenLog log(t_.terminal());
-    keys().AddText("5\r");
-    keys().AddKeys({kKeyEsc, c.answer});
+    AddLine(keys(), "5");
+    AddPause(keys());
+    keys().AddKey(kKeyEsc);
+    AddPause(keys());
+    keys().AddKey(c.answer);
     ShowObject(session_);
     ExpectClosedAndDone();
-    EXPECT_EQ(ShownReference(*log.Last(ShowsReferenceWindow)), 5);
+    const Console* window = log.Last(ShowsReferenceWindow);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ShownReference(*window), 5);
     EXPECT_NE(log.Last(RowHas(10, " Output reference information to file?(y/n)->")), nullptr);
     std::fflush(file);
     EXPECT_EQ(std::ftell(file) > 0, c.written);
