@@ -106,9 +106,16 @@ class IoFixture {
   const std::string& work_dir() const { return work_.path(); }
   bool in_work_dir() const { return work_.entered(); }
 
-  void Type(std::string_view text) { terminal().AddText(text); }
-  void TypeLine(std::string_view text) {
+  // A moment without input: the screen waiting for the next key is shown, and so recorded.
+  // Without it a screen that finds its key already waiting is never shown.
+  void Pause() { terminal().AddIdle(1); }
+  // Typing, each time after the screen that waits for it has been shown.
+  void Type(std::string_view text) {
+    Pause();
     terminal().AddText(text);
+  }
+  void TypeLine(std::string_view text) {
+    Type(text);
     terminal().AddKey(kKeyEnter);
   }
   void Fill(std::initializer_list<std::int32_t> numbers) {

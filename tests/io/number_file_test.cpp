@@ -32,8 +32,11 @@ void QueueWrite(IoFixture& io, char index_answer) {
   io.Type(std::string(1, index_answer));
 }
 
+// The scripts end with a pause, so that a screen asking for more than the script holds is
+// shown (and a test that expects it absent sees it).
 void WriteList(IoFixture& io, char index_answer) {
   QueueWrite(io, index_answer);
+  io.Pause();
   WriteNumberFile(io.session());
 }
 
@@ -43,6 +46,7 @@ void ReadList(IoFixture& io, char append_answer, char index_answer) {
   if (!io.session().buffer.Empty()) io.Type(std::string(1, append_answer));
   io.TypeLine(kFileName);
   if (index_answer != 0) io.Type(std::string(1, index_answer));
+  io.Pause();
   ReadNumberFile(io.session());
 }
 
@@ -221,6 +225,7 @@ TEST(ReadNumberFileTest, IndexQuestionChoosesNamesOrNumbers) {
     // Tolerant of any white space: tabs, bare line feeds, form feeds.
     WriteFileBytes(kFileName, " 2\t3\n\n   4 \v 2 REF0006\fREF0007");
     io.TypeLine(kFileName);
+    io.Pause();
     io.terminal().AddKey(c.answer);
     ReadNumberFile(io.session());
     EXPECT_TRUE(io.Shown(kIndexQuestion));
@@ -327,18 +332,20 @@ TEST(IoBlockTest, MenuLayout) {
   std::vector<std::string> rows;
   io.terminal().on_present = [&rows](const Console& console) {
     if (rows.empty()) {
-      for (int row = 5; row <= 11; ++row) rows.push_back(RowText(console, row, 10, 70));
+      for (int row = 5; row <= 12; ++row) rows.push_back(RowText(console, row, 10, 70));
     }
   };
+  io.Pause();
   IoBlock(io.session());
-  ASSERT_EQ(rows.size(), 7u);
+  ASSERT_EQ(rows.size(), 8u);
   EXPECT_NE(rows[0].find(" Select Input/Output Operation "), std::string::npos);
   EXPECT_EQ(rows[1], "  OUTPUT FROM BUFFER object numbers and indexes to file      ");
   EXPECT_EQ(rows[2], "  READ TO BUFFER object numbers from file                    ");
-  EXPECT_EQ(rows[3], "  OPEN/CLOSE PRINT FILE for references data output          ");
+  EXPECT_EQ(rows[3], "  OPEN/CLOSE PRINT FILE for references data output           ");
   EXPECT_EQ(rows[4], "  SPECIFY INFORMATION FIELDS for output                      ");
   EXPECT_EQ(rows[5], "  PRINT INFORMATION about buffer references to file          ");
-  EXPECT_NE(rows[6].find(" Esc - exit, Enter - start operation"), std::string::npos);
+  EXPECT_EQ(rows[6].find_first_not_of("\u2550"), std::string::npos) << "separator row";
+  EXPECT_EQ(rows[7].rfind(" Esc - exit, Enter - start operation", 0), 0u) << "footer row";
 }
 
 TEST(IoBlockTest, FirstTwoLinesWriteAndReadNumberFiles) {

@@ -275,7 +275,9 @@ std::uint8_t MarkLineAttr(const Console& console, int row) {
 
 TEST(ChooseOutputStyleTest, FirstLineChoosesThePaperList) {
   IoFixture io(SmallBank());
+  io.Pause();
   io.terminal().AddKey(kKeyEnter);
+  io.Pause();
   ChooseOutputStyle(io.session());
   EXPECT_EQ(io.session().print.style, OutputStyle::kPaperReferencesList);
   EXPECT_TRUE(io.Shown(" Select Output Style "));
@@ -300,7 +302,10 @@ TEST(ChooseOutputStyleTest, MarkWindowShowsAndFlipsTheMarks) {
   };
   // Line 2 of the style box; in the mark window Enter on line 1 (ID) and, moved on by it, on
   // line 2 (RA); then Down to line 4 (RL) and Enter; Esc.
-  io.terminal().AddKeys({kKeyDown, kKeyEnter, kKeyEnter, kKeyEnter, kKeyDown, kKeyEnter});
+  io.terminal().AddKeys({kKeyDown, kKeyEnter});
+  io.Pause();
+  io.terminal().AddKeys({kKeyEnter, kKeyEnter, kKeyDown, kKeyEnter});
+  io.Pause();
   ChooseOutputStyle(io.session());
   EXPECT_EQ(io.session().print.style, OutputStyle::kVizAzerIefLike);
   EXPECT_EQ(io.session().print.marks,
