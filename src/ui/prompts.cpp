@@ -67,7 +67,8 @@ void WaitForDismissal(Ui& ui, int limit_ms) {
   const std::int64_t start = clock.NowMs();
   for (;;) {
     if (PeekEvent(ui) != 0) {
-      WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY());
+      // A button's report is already taken; a key is taken now.
+      if (ui.last_pointer_key == 0) TakeKey(ui);
       return;
     }
     const std::int64_t left_ms = limit_ms - (clock.NowMs() - start);

@@ -12,7 +12,7 @@
 namespace velmorandet {
 
 inline constexpr int kLineCapacity = 199;
-inline constexpr int kAlertMs = 3000;   // a message window stays up to this long
+inline constexpr int kAlertMs = 3000;  // a message window stays up to this long
 inline constexpr int kNoticeMs = 300;
 
 // Error or warning: one-row window at row 15, black with blinking light red; closes on a key or
@@ -25,12 +25,22 @@ void ShowNotice(Ui& ui, std::string_view text);
 void PageText(Ui& ui, int indent, int limit, std::string_view text);
 // Prints "(y/n)->" and reads Y or N (either case) into *answer; returns the KeyCode, -1 on Esc.
 int AskYesNo(Ui& ui, char* answer);
-// Line editor at the cursor: the buffer's first n characters are already shown. Returns the
-// length, or -1 on Esc.
+// Line editor at the cursor: the buffer's first n characters are already shown and the cursor
+// stands after them. Always inserts; Left, Right, Backspace and Del edit, Enter ends. Takes no
+// character past kLineCapacity or into the window's last column; keys without a character and
+// control characters type nothing. Returns the length (the buffer then holds exactly the text),
+// or -1 on Esc (the buffer holds what was typed).
 int EditLine(Ui& ui, int n, std::string& buffer);
+// EditLine on an empty buffer.
 int InputLine(Ui& ui, std::string& buffer);
+// Shows " " and the proposal; Enter accepts it, Left or Backspace edit it at its end, any other
+// first key replaces it. Returns as EditLine.
 int InputWithProposal(Ui& ui, std::string_view proposal, std::string& buffer);
-// File picker over the current directory: path receives the chosen file's real name, or "".
+// File picker over the regular, non-hidden files of the current directory: the user corrects
+// the mask (shell wildcards, any case; "*.*" and a mask that matches nothing list every file),
+// then chooses from a list sorted by name. A typed name that alone matches, in any case, is taken
+// without the list. path receives the chosen file's real name, or "" on Esc or when the
+// directory has no file.
 void PickFile(Ui& ui, std::string_view title, std::string_view mask, std::string& path);
 
 }  // namespace velmorandet
