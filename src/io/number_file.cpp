@@ -26,7 +26,9 @@ constexpr int kLightGreen = 10;
 constexpr int kFieldWidth = 12;
 constexpr int kFieldsPerLine = 80 / kFieldWidth;
 constexpr const char* kLineEnd = "\r\n";
-// Longest token kept by the reader; longer ones are cut (no number or index name is that long).
+// Longest token the reader takes; a longer one is read as an empty token, which is neither a
+// number nor an index name (no real number or index name is that long, and cutting one could
+// make it read as a different one).
 constexpr std::size_t kMaxTokenLength = 64;
 
 constexpr const char* kIoMenuLines =
@@ -58,9 +60,15 @@ class TokenReader {
     while (c != EOF && IsSpace(c)) c = std::getc(file_);
     if (c == EOF) return std::nullopt;
     std::string token;
+    bool overlong = false;
     for (; c != EOF && !IsSpace(c); c = std::getc(file_)) {
-      if (token.size() < kMaxTokenLength) token += static_cast<char>(c);
+      if (token.size() < kMaxTokenLength) {
+        token += static_cast<char>(c);
+      } else {
+        overlong = true;
+      }
     }
+    if (overlong) token.clear();
     return token;
   }
 
@@ -110,7 +118,8 @@ std::vector<std::string> IndexNamesOfBuffer(Session& session) {
   std::string name;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     name.clear();
-    if (session.object_list[i] != 0) ExpandText(session.bank, kIndexNames, name, session.object_list[i]);
+    const std::int32_t pointer = session.object_list[i];
+    if (pointer != 0) ExpandText(session.bank, kIndexNames, name, pointer);
     names.push_back(WritableIndexName(name) ? name : std::string(kMissingIndexName));
   }
   CloseSlot(session.bank, BankSlot::kDictionary);

@@ -176,6 +176,7 @@ TEST(ReadNumberFileTest, DamagedNumbersPartIsAStructureErrorAndAddsNothing) {
       " 2\r\n2 3x\r\n",
       " 2\r\n2 99999999999\r\n",           // a number beyond 32 bits
       " 2\r\n2 -\r\n",
+      " 2\r\n2 " + std::string(70, '0') + "3\r\n",  // too long to be read, not cut into 0
   };
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
