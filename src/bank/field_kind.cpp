@@ -1,6 +1,19 @@
 #include "bank/field_kind.h"
 
+#include <string_view>
+
 namespace velmorandet {
+namespace {
+
+// a + b + c, built by appending (operator+ chains draw a false -Wrestrict warning from GCC 12).
+std::string Joined(std::string_view a, std::string_view b, std::string_view c = {}) {
+  std::string text;
+  text.reserve(a.size() + b.size() + c.size());
+  text.append(a).append(b).append(c);
+  return text;
+}
+
+}  // namespace
 
 std::string FieldPrefix(int kind) {
   switch (kind) {
@@ -33,31 +46,31 @@ bool HasReverseFiles(int kind) {
 bool IsMultiValued(int kind) { return kind == kAuthors || kind == kKeywords; }
 
 std::string ReferenceTableName(int kind) {
-  if (kind == kAbstracts || HasReverseFiles(kind)) return FieldPrefix(kind) + "0.ban";
+  if (kind == kAbstracts || HasReverseFiles(kind)) return Joined(FieldPrefix(kind), "0.ban");
   return "unknown0.ban";
 }
 
 std::string ValueListFileName(int kind) {
-  return IsMultiValued(kind) ? FieldPrefix(kind) + "1.ban" : "";
+  return IsMultiValued(kind) ? Joined(FieldPrefix(kind), "1.ban") : "";
 }
 
 std::string DictionaryIndexName(int kind) {
   if (kind == kAbstracts) return "";
   const std::string prefix = FieldPrefix(kind);
-  return prefix.empty() ? "" : prefix + "2.ban";
+  return prefix.empty() ? "" : Joined(prefix, "2.ban");
 }
 
 std::string TextFileName(int kind) {
   const std::string prefix = FieldPrefix(kind);
-  return prefix.empty() ? "" : prefix + ".ban";
+  return prefix.empty() ? "" : Joined(prefix, ".ban");
 }
 
 std::string ReverseIndexName(int kind) {
-  return HasReverseFiles(kind) ? "0" + FieldPrefix(kind) + ".rev" : "";
+  return HasReverseFiles(kind) ? Joined("0", FieldPrefix(kind), ".rev") : "";
 }
 
 std::string ReverseListName(int kind) {
-  return HasReverseFiles(kind) ? "1" + FieldPrefix(kind) + ".rev" : "";
+  return HasReverseFiles(kind) ? Joined("1", FieldPrefix(kind), ".rev") : "";
 }
 
 }  // namespace velmorandet

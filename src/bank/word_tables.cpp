@@ -1,6 +1,7 @@
 #include "bank/word_tables.h"
 
 #include <string>
+#include <string_view>
 
 namespace velmorandet {
 namespace {
@@ -38,6 +39,14 @@ const std::vector<std::string>& TitleTexts() {
   return texts;
 }
 
+// a + b + c, built by appending (operator+ chains draw a false -Wrestrict warning from GCC 12).
+std::string Joined(std::string_view a, std::string_view b, std::string_view c = {}) {
+  std::string text;
+  text.reserve(a.size() + b.size() + c.size());
+  text.append(a).append(b).append(c);
+  return text;
+}
+
 std::string TwoDigits(int n) {
   return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
 }
@@ -45,7 +54,7 @@ std::string TwoDigits(int n) {
 const std::vector<std::string>& IndexTexts() {
   static const std::vector<std::string> texts = [] {
     std::vector<std::string> t;
-    for (int n = 70; n <= 99; ++n) t.push_back(TwoDigits(n) + "01");
+    for (int n = 70; n <= 99; ++n) t.push_back(Joined(TwoDigits(n), "01"));
     for (int n = 70; n <= 99; ++n) t.push_back(TwoDigits(n));
     for (int n = 1; n <= 9; ++n) t.push_back(TwoDigits(n));
     return t;
@@ -56,10 +65,10 @@ const std::vector<std::string>& IndexTexts() {
 const std::vector<std::string>& JournalReferenceTexts() {
   static const std::vector<std::string> texts = [] {
     std::vector<std::string> t;
-    for (int year = 1972; year <= 1995; ++year) t.push_back("(" + std::to_string(year) + ")");
+    for (int year = 1972; year <= 1995; ++year) t.push_back(Joined("(", std::to_string(year), ")"));
     for (const char* decade : {"197", "198", "199"}) t.push_back(decade);
-    for (int d = 1; d <= 9; ++d) t.push_back(std::to_string(d) + ":");
-    for (int d = 1; d <= 9; ++d) t.push_back(std::to_string(d) + "-");
+    for (int d = 1; d <= 9; ++d) t.push_back(Joined(std::to_string(d), ":"));
+    for (int d = 1; d <= 9; ++d) t.push_back(Joined(std::to_string(d), "-"));
     for (int d = 1; d <= 9; ++d) t.push_back(TwoDigits(d));
     for (int n = 11; n <= 69; ++n) {
       if (n % 10 != 0) t.push_back(std::to_string(n));
@@ -78,8 +87,8 @@ const std::vector<std::string>& AuthorTexts() {
   static const std::vector<std::string> texts = [] {
     std::vector<std::string> t = {", and ", "Eds.", "Ed.", "von ", ", "};
     const std::string initials = "ABCDEFGIJKLMNOPRSTUVWXYZQ";
-    for (char c : initials) t.push_back(std::string(" ") + c + ".");
-    for (char c : initials) t.push_back(std::string(1, c) + ".");
+    for (char c : initials) t.push_back(Joined(" ", std::string_view(&c, 1), "."));
+    for (char c : initials) t.push_back(Joined(std::string_view(&c, 1), "."));
     return t;
   }();
   return texts;
