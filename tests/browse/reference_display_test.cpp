@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/field_kind.h"
 #include "buffer/screen_log.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
@@ -43,6 +44,17 @@ std::vector<SourceReference> DisplayReferences() {
   six.title = kBlankTitle;
   six.authors = {"DOE J."};
   refs[7 - 2].abstract = Words(110);  // 1100 characters
+  refs[8 - 2].abstract = Words(6);     // 60 characters
+  refs[10 - 2].abstract = Words(5) + std::string(9, 'F');  // 59 characters
+  // The long-line cut: titles and journal references only.
+  const std::string blank_at_62 = std::string(62, 'A') + " " + std::string(7, 'B');
+  refs[20 - 2].title = std::string(62, 'A');
+  refs[21 - 2].title = std::string(61, 'A') + " " + std::string(8, 'B');
+  refs[22 - 2].title = blank_at_62;
+  for (const int r : {23, 24, 26}) refs[r - 2].title = "";
+  refs[23 - 2].journal = blank_at_62;
+  refs[24 - 2].authors = {blank_at_62};
+  refs[26 - 2].keywords = {blank_at_62};
   return refs;
 }
 
@@ -218,16 +230,62 @@ TEST_F(ReferenceDisplayTest, ShowReferenceByNameFindsTheIndexName) {
   EXPECT_THAT(ShownReferences(), ElementsAre(9));
 }
 
-TEST_F(ReferenceDisplayTest, AnEmptyAnswerWithoutAMapSaysSoAndAsksAgain) {
+TEST_F(ReferenceDisplayTest, AnEmptyAnswerWithoutAMapSaysSoAndAsksTheSamePromptAgain) {
+  struct Case {
+    bool buffered;              // reference 5 in the buffer
+    std::vector<std::string> lines_before;  // lines answered before the prompt
+    bool by_index;              // "y" to " By index?" after them
+    const char* prompt;
+    const char* answer;
+    std::int32_t shown;
+  };
+  const Case cases[] = {
+      {true, {}, false, " Buffer reference? (Y/N, Enter for mapping, Esc-abort)->", "y", 5},
+      {true, {"N"}, true, " Input SEQ index (Enter-mapping, ESC-abort)->", "ref0012", 12},
+      {false, {}, false, " Input reference number (Enter for mapping)->", "4", 4},
+  };
   session_.map.available = false;
-  keys().AddKeys({kKeyEnter, kDismiss});
-  AddLine(keys(), "4");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    session_.buffer.Clear();
+    if (c.buffered) session_.buffer.Append(5);
+    ScreenLog log(t_.terminal());
+    for (const std::string& line : c.lines_before) AddLine(keys(), line);
+    if (c.by_index) keys().AddKey(KeyForChar('y'));
+    keys().AddKeys({kKeyEnter, kDismiss});
+    AddPause(keys());
+    AddLine(keys(), c.answer);
+    AddPause(keys());
+    keys().AddKey(kKeyEsc);
+    ShowObject(session_);
+    ExpectClosedAndDone();
+    EXPECT_EQ(log.Appearances(MessageWindow("No maps found!")), 1);
+    const Console* again = log.Last([&c](const Console& shot) {
+      return RowContains(shot, 7, c.prompt) && !ShowsMessage(shot, "No maps found!");
+    });
+    EXPECT_NE(again, nullptr);
+    std::vector<std::int32_t> shown;
+    for (const Console& shot : log.shots()) {
+      if (ShowsReferenceWindow(shot)) shown.push_back(ShownReference(shot));
+    }
+    EXPECT_THAT(shown, ::testing::Each(c.shown));
+    EXPECT_FALSE(shown.empty());
+  }
+}
+
+TEST_F(ReferenceDisplayTest, AnAbsentBufferedNumberIsReportedAndSteppingGoesOn) {
+  for (std::int32_t n : {40000, 5}) session_.buffer.Append(n);  // as a merge may leave them
+  AddLine(keys(), "y");
+  keys().AddKey(kDismiss);
+  AddPause(keys());
+  AddLine(keys(), "y");
   AddPause(keys());
   keys().AddKey(kKeyEsc);
   ShowObject(session_);
   ExpectClosedAndDone();
-  EXPECT_EQ(log_.Appearances(MessageWindow("No maps found!")), 1);
-  EXPECT_THAT(ShownReferences(), ElementsAre(4));
+  EXPECT_EQ(log_.Appearances(MessageWindow(kAbsent)), 1);
+  EXPECT_THAT(ShownReferences(), ElementsAre(5));
+  EXPECT_NE(log_.Last(RowHas(7, " Buffer reference?")), nullptr);
 }
 
 TEST_F(ReferenceDisplayTest, AnEmptyAnswerOpensTheBankMap) {
@@ -284,6 +342,69 @@ TEST_F(ReferenceDisplayTest, ATitleWithABlankIsWrappedAndMissingRowsAreLeftOut) 
   EXPECT_EQ(RowText(*w, 7, 2, 18), " Abstract:   None");
 }
 
+// The text of the first field row of a reference window (screen row 4 on): its label and the
+// rows of its text, trailing blanks dropped.
+struct ShownField {
+  std::string label;
+  std::vector<std::string> rows;
+};
+ShownField FirstField(const Console& shot) {
+  auto text_of = [&shot](int row) {
+    std::string text = RowText(shot, row, 15, 78);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  };
+  ShownField field{RowText(shot, 4, 2, 13), {text_of(4)}};
+  for (int row = 5; row <= 22 && RowText(shot, row, 2, 14) == std::string(13, ' '); ++row) {
+    if (text_of(row).empty()) break;
+    field.rows.push_back(text_of(row));
+  }
+  return field;
+}
+
+TEST_F(ReferenceDisplayTest, OnlyTitlesAndJournalReferencesAreCutWhenTheyCannotBeBroken) {
+  const std::string a61(61, 'A'), a62(62, 'A');
+  struct Case {
+    std::int32_t r;
+    const char* label;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {20, " Title      ", {a61}},                         // 62, no blank: cut
+      {21, " Title      ", {a61, std::string(8, 'B')}},    // blank at 61: whole, broken there
+      {22, " Title      ", {a61}},                         // blank at 62: cut
+      {23, " Reference  ", {a61}},
+      {24, " Author(s)  ", {a62, std::string(7, 'B')}},   // never cut
+      {26, " Keyword(s) ", {a62, std::string(7, 'B')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.r);
+    ScreenLog log(t_.terminal());
+    AddLine(keys(), std::to_string(c.r));
+    AddPause(keys());
+    keys().AddKey(kKeyEsc);
+    ShowObject(session_);
+    ExpectClosedAndDone();
+    const Console* w = log.Last(ShowsReferenceWindow);
+    ASSERT_NE(w, nullptr);
+    const ShownField field = FirstField(*w);
+    EXPECT_EQ(field.label, c.label);
+    EXPECT_EQ(field.rows, c.rows);
+  }
+}
+
+TEST_F(ReferenceDisplayTest, WithoutAPrintFileNothingIsAskedAfterTheWindow) {
+  ASSERT_FALSE(session_.print.open());
+  AddLine(keys(), "5");
+  keys().AddKey(kKeyEsc);
+  AddPause(keys());
+  keys().AddKey(KeyForChar('y'));  // would answer a print question
+  ShowObject(session_);
+  EXPECT_EQ(WindowDepth(t_.ui()), 0);
+  EXPECT_EQ(t_.terminal().PendingItems(), 2) << "the pause and the answer are left over";
+  EXPECT_EQ(log_.Appearances(RowHas(10, " Output reference information to file?")), 0);
+}
+
 TEST_F(ReferenceDisplayTest, F1WithoutAnAbstractSaysNone) {
   ShowByNumber(6, {kKeyF1, kDismiss});
   ExpectClosedAndDone();
@@ -293,9 +414,11 @@ TEST_F(ReferenceDisplayTest, F1WithoutAnAbstractSaysNone) {
 TEST_F(ReferenceDisplayTest, AbstractWindowGrowsUpwardsAndIgnoresEnter) {
   struct Case {
     std::int32_t r;
-    int top;  // first text row
+    int top;  // first text row: 19 - length / 60, at least 2
+    bool second_row;
   };
-  for (const Case c : {Case{5, 14}, Case{7, 2}}) {
+  for (const Case c : {Case{5, 14, true}, Case{7, 2, true}, Case{8, 18, false},
+                       Case{10, 19, false}}) {
     SCOPED_TRACE(c.r);
     ScreenLog log(t_.terminal());
     AddLine(keys(), std::to_string(c.r));
@@ -309,7 +432,8 @@ TEST_F(ReferenceDisplayTest, AbstractWindowGrowsUpwardsAndIgnoresEnter) {
     EXPECT_EQ(RowText(*shot, c.top, 5, 14), std::string(9, 'A') + " ");
     EXPECT_EQ(RowText(*shot, c.top, 3, 4), "  ");
     EXPECT_EQ(shot->At(5, c.top).attr, 0x02);  // green on black
-    EXPECT_EQ(RowText(*shot, c.top + 1, 5, 14), std::string(9, 'H') + " ");
+    EXPECT_EQ(RowText(*shot, c.top + 1, 5, 14),
+              c.second_row ? std::string(9, 'H') + " " : std::string(10, ' '));
     EXPECT_TRUE(RowContains(*shot, 24, " Esc - exit"));
     EXPECT_EQ(log.Appearances(RowHas(c.top - 1, " Abstract window ")), 1);
   }
@@ -343,6 +467,47 @@ TEST_F(ReferenceDisplayTest, WithAPrintFileOpenTheReferenceCanBeWritten) {
     std::fclose(file);
     session_.print.file = nullptr;
   }
+}
+
+// A bank without index names and without abstracts: row 1 stays an empty cyan row, no abstract
+// row is written, and F1 has nothing to show.
+std::vector<SourceReference> ReferencesWithAuthors() {
+  std::vector<SourceReference> refs = NumberedReferences(5);
+  refs[3 - 2].authors = {"DOE J."};
+  return refs;
+}
+
+BuildOptions WithoutIndexNamesAndAbstracts() {
+  BuildOptions options;
+  options.omit_fields = {kAbstracts, kIndexNames};
+  return options;
+}
+
+TEST(ReferenceDisplayBareBankTest, AbsentFieldsLeaveTheirRowsAsDescribed) {
+  FixtureBank bank(ReferencesWithAuthors(), WithoutIndexNamesAndAbstracts());
+  TestSession t(bank.dir());
+  ASSERT_EQ(InitWindows(t.ui()), 1);
+  ASSERT_FALSE(t.bank.field_presence[kIndexNames]);
+  ASSERT_FALSE(t.bank.field_presence[kAbstracts]);
+  const std::vector<Cell> before = Grid(t.ui());
+  ScreenLog log(t.terminal());
+  AddLine(t.terminal(), "3");
+  t.terminal().AddKeys({kKeyF1, kDismiss});
+  AddPause(t.terminal());
+  t.terminal().AddKey(kKeyEsc);
+  ShowObject(t.session);
+  EXPECT_EQ(WindowDepth(t.ui()), 0);
+  EXPECT_TRUE(Grid(t.ui()) == before);
+  EXPECT_TRUE(t.terminal().ScriptExhausted());
+  EXPECT_EQ(log.Appearances(MessageWindow(" None! ")), 1);
+  const Console* w = log.Last(RowHas(1, " Reference Information "));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(RowText(*w, 2, 2, 78), std::string(77, ' '));
+  EXPECT_EQ(w->At(2, 2).attr & 0x70, 0x30);
+  EXPECT_EQ(w->At(78, 2).attr & 0x70, 0x30);
+  EXPECT_EQ(RowText(*w, 4, 2, 34), " Title       TITLE OF REFERENCE 3");
+  EXPECT_EQ(RowText(*w, 5, 2, 20), " Author(s)   DOE J.");
+  EXPECT_EQ(RowText(*w, 6, 2, 78), std::string(77, ' '));
 }
 
 }  // namespace
