@@ -166,14 +166,12 @@ void SendToBuffer(DictionaryBrowser& d, std::int32_t object) {
 // Rows of the page that show an object: the drawing loop counts one past a full page.
 int RowsDrawn(const DictionaryBrowser& d) { return std::min(d.row, kPageRows); }
 
-// Key wait: the ending key and its row. A page without any object (an empty dictionary) gives
-// nothing to choose: the key alone, with row 0.
+// Key wait: the ending key and the row it ended on, which may show no object (an empty
+// dictionary).
 KeyCode WaitForChoice(DictionaryBrowser& d, int* row, std::optional<std::string>* line) {
-  Ui& ui = d.ui;
   *row = 0;
-  if (RowsDrawn(d) == 0) return WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY());
   KeyCode key = 0;
-  *line = SelectLine(ui, row, &key);
+  *line = SelectLine(d.ui, row, &key);
   return line->has_value() ? key : kKeyEsc;
 }
 
