@@ -253,5 +253,30 @@ TEST_F(TenValuesTest, ShortListStaysOnItsOnlyPage) {
   }
 }
 
+// 1000 references with two authors each: 2000 distinct values, "AUTHOR 0001" .. "AUTHOR 2000" in
+// order of first appearance.
+std::vector<SourceReference> TwoThousandAuthors() {
+  std::vector<SourceReference> refs = NumberedReferences(1000);
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    refs[i].authors = {Format("AUTHOR %04zu", 2 * i + 1), Format("AUTHOR %04zu", 2 * i + 2)};
+  }
+  return refs;
+}
+
+class ListingCapacityTest : public BufferListingTest {
+ protected:
+  ListingCapacityTest() : BufferListingTest(TwoThousandAuthors()) {
+    for (int r = 2; r < 1002; ++r) t_.session.buffer.Append(r);
+  }
+};
+
+TEST_F(ListingCapacityTest, CollectingStopsAt1999Values) {
+  Texts last_page;
+  for (int v = 1982; v <= 1999; ++v) last_page.push_back(Format("AUTHOR %04d", v));
+  EXPECT_EQ(ListOnce(kAuthorsRow, {kKeyEnd}), last_page);
+  // PgDn from the page 1963 .. 1981 would fill all 19 rows if a 2000th value had been taken.
+  EXPECT_EQ(ListOnce(kAuthorsRow, {kKeyEnd, kKeyPgUp, kKeyPgDn}), last_page);
+}
+
 }  // namespace
 }  // namespace velmorandet::testing
