@@ -25,9 +25,8 @@ constexpr int kMostValues = 1999;
 constexpr std::array<int, 6> kMenuKinds = {kIndexNames, kTitles, kJournalReferences, 0,
                                            kAuthors,    kKeywords};
 
-// The distinct TextPointers of `kind` over the buffered references, in order of first appearance,
-// written to session.object_list; returns their count (at most kMostValues). Opens the scan files
-// of the kind and closes them again.
+// Gathers distinct values in session.object_list, in the order they are offered, up to
+// kMostValues.
 class ValueCollector {
  public:
   explicit ValueCollector(Session& session) : session_(session) {}
@@ -48,6 +47,9 @@ class ValueCollector {
   int count_ = 0;
 };
 
+// The distinct TextPointers of `kind` over the buffered references, in order of first appearance,
+// written to session.object_list; returns their count (at most kMostValues). Opens the scan files
+// of the kind and closes them again.
 int CollectValues(Session& session, int kind) {
   Bank& bank = session.bank;
   OpenScanFiles(bank, kind);
