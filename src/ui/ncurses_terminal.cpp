@@ -1,20 +1,499 @@
-// Placeholder so that the tree links while this component is being written; replaced whole.
 #include "ui/ncurses_terminal.h"
+
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/console.h"
+#include "ui/terminal_mapping.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
 namespace velmorandet {
-struct NcursesTerminal::Impl {};
-NcursesTerminal::NcursesTerminal() = default;
-NcursesTerminal::~NcursesTerminal() = default;
-std::unique_ptr<NcursesTerminal> NcursesTerminal::Start() { return nullptr; }
-InputEvent NcursesTerminal::PeekInput() { return {}; }
-void NcursesTerminal::PopInput() {}
-void NcursesTerminal::WaitForInput(int) {}
-bool NcursesTerminal::HasPointer() const { return false; }
-void NcursesTerminal::ShowPointerAt(int, int, bool) {}
-void NcursesTerminal::Present(const Console&) {}
-void NcursesTerminal::Bell() {}
-void NcursesTerminal::Suspend() {}
-void NcursesTerminal::Resume() {}
-int NcursesTerminal::Columns() const { return 80; }
-int NcursesTerminal::Rows() const { return 25; }
-void NcursesTerminal::Stop() {}
+namespace {
+
+constexpr int kEscDelayMs = 25;
+constexpr int kMostKeysPerRead = 256;  // keeps a flood of input from stalling the screen
+constexpr int kPointerUnitsPerCell = 8;
+constexpr std::uint32_t kEscapeCharacter = 27;
+constexpr const char kMotionTrackingOn[] = "\033[?1003h";
+constexpr const char kMouseTrackingOff[] = "\033[?1003l\033[?1006l\033[?1002l\033[?1000l";
+
+// Signals after which the terminal is given back before the default action ends the process.
+constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                     SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Signals curses takes for itself; their actions from before the start come back at the stop.
+constexpr int kCursesSignals[] = {SIGTSTP, SIGWINCH};
+constexpr int kSavedSignalCount = std::size(kRestoringSignals) + std::size(kCursesSignals);
+
+// What it takes to give the terminal back without the curses library: the bytes that leave the
+// terminal's program mode (mouse reports off, attributes off, cursor shown, alternate screen left)
+// and the line settings from before the start. Never changed once published.
+struct RestoreRecord {
+  std::string leave_sequence;
+  struct termios saved_modes {};
+};
+
+// The one process-wide state of the terminal, there for the exit and signal handlers, which can
+// reach nothing else: the record of the terminal that holds the screen now, null when nothing is
+// to be restored (not started, stopped, or handed to a shell). Taking it is what restores, so that
+// the terminal is given back once.
+std::atomic<const RestoreRecord*> active_restore_record{nullptr};
+static_assert(std::atomic<const RestoreRecord*>::is_always_lock_free);
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(fd, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only.
+void RestoreFromActiveRecord() {
+  const RestoreRecord* record = active_restore_record.exchange(nullptr);
+  if (record == nullptr) return;
+  WriteAll(STDOUT_FILENO, record->leave_sequence.data(), record->leave_sequence.size());
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &record->saved_modes);
+}
+
+extern "C" void RestoreAtExit() { RestoreFromActiveRecord(); }
+
+// Installed with SA_RESETHAND: the re-raised signal is delivered with its default action as soon
+// as the handler returns.
+extern "C" void RestoreAndReraise(int signal_number) {
+  RestoreFromActiveRecord();
+  raise(signal_number);
+}
+
+std::string Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return WithoutPadding(value);
+}
+
+bool HasCapability(const char* name) { return !Capability(name).empty(); }
+
+// Whether glyphs can be written as Unicode: the user's character set when it is UTF-8; where no
+// locale is set at all (the C locale), the UTF-8 variant of it.
+bool UseUnicodeLocale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const bool no_locale_set =
+      current != nullptr && (std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0);
+  return no_locale_set && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
+         std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+}  // namespace
+
+struct NcursesTerminal::Impl {
+  bool Begin();
+  void End();
+  void Suspend();
+  void Resume();
+
+  void Present(const Console& console);
+  void Draw();
+  void DrawCell(int x, int y, Cell cell);
+  Cell CellToShow(int x, int y) const;
+
+  void ReadAvailable();
+  bool ReadOne(int timeout_ms);
+  std::optional<CursesKey> ReadKey(int timeout_ms);
+  void TakeKey(CursesKey key);
+  void TakeEscape();
+  void TakeMouseReport();
+  void PushKey(KeyCode key);
+  void PushPointer(int x, int y, int buttons);
+  void OnResize();
+
+  void EnableMouse();
+  void BuildRestoreRecord();
+  void InstallSignalHandlers();
+  void RestoreSignalHandlers();
+
+  SCREEN* screen = nullptr;
+  bool running = false;    // curses started and not stopped
+  bool suspended = false;  // handed to a child program
+  ColourDepth depth = ColourDepth::kNone;
+  bool terminal_blinks = false;
+  bool unicode = false;
+  bool has_pointer = false;
+  bool xterm_mouse = false;
+  int columns = kScreenWidth, rows = kScreenHeight;
+
+  std::deque<InputEvent> pending;
+  std::optional<CursesKey> carried_key;  // read after an Esc that turned out not to start Alt
+  int buttons = 0;  // as the mouse reports left them
+  // After a child program: the buttons are up, to be reported where the pointer is shown once the
+  // screen is back, so that the report moves nothing.
+  bool buttons_up_unreported = false;
+
+  // The grid of the last Present, and what the terminal shows now (with the pointer on it).
+  std::vector<Cell> grid = std::vector<Cell>(kScreenWidth * kScreenHeight);
+  std::vector<Cell> shown = std::vector<Cell>(kScreenWidth * kScreenHeight);
+  bool shown_valid = false;
+  int cursor_x = 1, cursor_y = 1;
+  int shown_cursor_x = 0, shown_cursor_y = 0;
+
+  int pointer_x = 0, pointer_y = 0;
+  bool pointer_visible = false;
+
+  RestoreRecord restore;
+  struct sigaction saved_actions[kSavedSignalCount] = {};
+};
+
+bool NcursesTerminal::Impl::Begin() {
+  unicode = UseUnicodeLocale();
+  tcgetattr(STDIN_FILENO, &restore.saved_modes);
+  // Curses installs handlers of its own at the start: remember what was there before.
+  int slot = 0;
+  for (const int signal_number : kRestoringSignals) {
+    sigaction(signal_number, nullptr, &saved_actions[slot++]);
+  }
+  for (const int signal_number : kCursesSignals) {
+    sigaction(signal_number, nullptr, &saved_actions[slot++]);
+  }
+  screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) return false;
+  running = true;
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);  // else the user's choice
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  curs_set(1);
+
+  terminal_blinks = HasCapability("blink");
+  const bool has_colours = has_colors() && start_color() == OK;  // COLORS is known from here on
+  depth = DepthFor(has_colours, has_colours ? COLORS : 0, has_colours ? COLOR_PAIRS : 0);
+  if (depth != ColourDepth::kNone) {
+    assume_default_colors(COLOR_BLACK, COLOR_BLACK);  // pair 0 is black on black, as the others
+    for (int pair = 1; pair < ColourPairCount(depth); ++pair) {
+      const PairColours colours = ColoursOfPair(pair, depth);
+      init_pair(static_cast<short>(pair), static_cast<short>(colours.foreground),
+                static_cast<short>(colours.background));
+    }
+  }
+  getmaxyx(stdscr, rows, columns);
+  EnableMouse();
+  werase(stdscr);
+  wrefresh(stdscr);
+  BuildRestoreRecord();
+  InstallSignalHandlers();
+  active_restore_record.store(&restore);
+  return true;
+}
+
+void NcursesTerminal::Impl::EnableMouse() {
+  // Presses and releases come one by one, at once, instead of being merged into clicks.
+  mouseinterval(0);
+  has_pointer = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) != 0 && has_mouse();
+  xterm_mouse = has_pointer && HasCapability("kmous");
+  if (xterm_mouse) {
+    wrefresh(stdscr);  // what curses has to send goes first
+    WriteAll(STDOUT_FILENO, kMotionTrackingOn, std::strlen(kMotionTrackingOn));
+  }
+}
+
+void NcursesTerminal::Impl::BuildRestoreRecord() {
+  std::string& leave = restore.leave_sequence;
+  if (xterm_mouse) leave += kMouseTrackingOff;
+  for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) leave += Capability(name);
+}
+
+void NcursesTerminal::Impl::InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = RestoreAndReraise;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  int slot = 0;
+  for (const int signal_number : kRestoringSignals) {
+    // A signal the caller chose to ignore (a SIGHUP under nohup) stays ignored.
+    if (saved_actions[slot++].sa_handler != SIG_IGN) sigaction(signal_number, &action, nullptr);
+  }
+}
+
+void NcursesTerminal::Impl::RestoreSignalHandlers() {
+  int slot = 0;
+  for (const int signal_number : kRestoringSignals) {
+    sigaction(signal_number, &saved_actions[slot++], nullptr);
+  }
+  for (const int signal_number : kCursesSignals) {
+    sigaction(signal_number, &saved_actions[slot++], nullptr);
+  }
+}
+
+void NcursesTerminal::Impl::End() {
+  if (!running) return;
+  running = false;
+  active_restore_record.store(nullptr);
+  if (!suspended) {
+    if (xterm_mouse) WriteAll(STDOUT_FILENO, kMouseTrackingOff, std::strlen(kMouseTrackingOff));
+    endwin();
+  }
+  suspended = false;
+  delscreen(screen);
+  screen = nullptr;
+  RestoreSignalHandlers();
+}
+
+void NcursesTerminal::Impl::Suspend() {
+  if (!running || suspended) return;
+  // Input that has come for this program (keys typed ahead, a mouse release) is not the child's;
+  // the mouse reports among it are of a screen that is going away.
+  ReadAvailable();
+  std::erase_if(pending, [](const InputEvent& e) { return e.kind == InputEvent::Kind::kPointer; });
+  active_restore_record.store(nullptr);
+  if (xterm_mouse) WriteAll(STDOUT_FILENO, kMouseTrackingOff, std::strlen(kMouseTrackingOff));
+  def_prog_mode();
+  endwin();
+  suspended = true;
+}
+
+void NcursesTerminal::Impl::Resume() {
+  if (!running || !suspended) return;
+  suspended = false;
+  reset_prog_mode();
+  clearok(curscr, TRUE);  // the child has written over the screen
+  wrefresh(stdscr);
+  EnableMouse();
+  // The mouse was not reported while the child ran, and the reports before it were dropped: a
+  // button held at the handover has been let go since, unseen.
+  buttons = 0;
+  buttons_up_unreported = has_pointer;
+  active_restore_record.store(&restore);
+  // The size may have changed while the child ran.
+  int new_rows = 0, new_columns = 0;
+  getmaxyx(stdscr, new_rows, new_columns);
+  if (new_rows != rows || new_columns != columns) OnResize();
+}
+
+void NcursesTerminal::Impl::Present(const Console& console) {
+  for (int y = 1; y <= kScreenHeight; ++y) {
+    for (int x = 1; x <= kScreenWidth; ++x) grid[(y - 1) * kScreenWidth + (x - 1)] = console.At(x, y);
+  }
+  cursor_x = console.WindowLeft() + console.WhereX() - 1;
+  cursor_y = console.WindowTop() + console.WhereY() - 1;
+  Draw();
+}
+
+Cell NcursesTerminal::Impl::CellToShow(int x, int y) const {
+  Cell cell = grid[(y - 1) * kScreenWidth + (x - 1)];
+  if (pointer_visible && x == pointer_x / kPointerUnitsPerCell + 1 &&
+      y == pointer_y / kPointerUnitsPerCell + 1) {
+    cell.attr = PointerAttribute(cell.attr);
+  }
+  return cell;
+}
+
+// Draws the cells that differ from what the terminal shows, then the cursor; refreshes only when
+// something changed.
+void NcursesTerminal::Impl::Draw() {
+  if (!running || suspended) return;
+  const int visible_rows = std::min(kScreenHeight, rows);
+  const int visible_columns = std::min(kScreenWidth, columns);
+  bool drew = false;
+  for (int y = 1; y <= visible_rows; ++y) {
+    for (int x = 1; x <= visible_columns; ++x) {
+      const Cell wanted = CellToShow(x, y);
+      Cell& on_screen = shown[(y - 1) * kScreenWidth + (x - 1)];
+      if (shown_valid && wanted == on_screen) continue;
+      DrawCell(x, y, wanted);
+      on_screen = wanted;
+      drew = true;
+    }
+  }
+  shown_valid = true;
+  const int x = std::clamp(cursor_x, 1, std::max(visible_columns, 1));
+  const int y = std::clamp(cursor_y, 1, std::max(visible_rows, 1));
+  if (!drew && x == shown_cursor_x && y == shown_cursor_y) return;
+  wmove(stdscr, y - 1, x - 1);
+  wrefresh(stdscr);
+  shown_cursor_x = x;
+  shown_cursor_y = y;
+}
+
+void NcursesTerminal::Impl::DrawCell(int x, int y, Cell cell) {
+  const CellStyle style = StyleFor(cell.attr, depth, terminal_blinks);
+  attr_t video = A_NORMAL;
+  if (style.bold) video |= A_BOLD;
+  if (style.blink) video |= A_BLINK;
+  if (style.reverse) video |= A_REVERSE;
+  const wchar_t glyph[2] = {static_cast<wchar_t>(GlyphFor(cell.ch, unicode)), L'\0'};
+  cchar_t drawn;
+  setcchar(&drawn, glyph, video, static_cast<short>(ColourPairFor(style, depth)), nullptr);
+  // The bottom-right cell of the terminal reports an error (the cursor cannot move past it), yet
+  // the cell is written.
+  mvwadd_wch(stdscr, y - 1, x - 1, &drawn);
+}
+
+std::optional<CursesKey> NcursesTerminal::Impl::ReadKey(int timeout_ms) {
+  if (carried_key) {
+    const CursesKey key = *carried_key;
+    carried_key.reset();
+    return key;
+  }
+  wtimeout(stdscr, timeout_ms);
+  wint_t value = 0;
+  const int result = wget_wch(stdscr, &value);
+  if (result == ERR) return std::nullopt;
+  return CursesKey{static_cast<std::uint32_t>(value), result == KEY_CODE_YES};
+}
+
+bool NcursesTerminal::Impl::ReadOne(int timeout_ms) {
+  const std::optional<CursesKey> key = ReadKey(timeout_ms);
+  if (!key) return false;
+  TakeKey(*key);
+  return true;
+}
+
+void NcursesTerminal::Impl::ReadAvailable() {
+  if (buttons_up_unreported) {
+    buttons_up_unreported = false;
+    PushPointer(pointer_x, pointer_y, 0);
+  }
+  for (int i = 0; i < kMostKeysPerRead && ReadOne(0); ++i) {
+  }
+}
+
+void NcursesTerminal::Impl::TakeKey(CursesKey key) {
+  if (key.function_key && key.value == KEY_RESIZE) return OnResize();
+  if (key.function_key && key.value == KEY_MOUSE) return TakeMouseReport();
+  if (!key.function_key && key.value == kEscapeCharacter) return TakeEscape();
+  const KeyCode code = KeyCodeFor(key);
+  if (code != 0) PushKey(code);
+}
+
+// An Esc with a character right behind it (curses has already waited the escape delay) is that
+// character typed with Alt; otherwise it is the Esc key, and what follows is read as usual.
+void NcursesTerminal::Impl::TakeEscape() {
+  const std::optional<CursesKey> next = ReadKey(0);
+  if (next && !next->function_key) {
+    const KeyCode alt = AltKeyCodeFor(next->value);
+    if (alt != 0) return PushKey(alt);
+  }
+  PushKey(kKeyEsc);
+  carried_key = next;
+}
+
+void NcursesTerminal::Impl::TakeMouseReport() {
+  MEVENT report {};
+  if (getmouse(&report) != OK) return;
+  for (const int state : ButtonStatesAfter(buttons, static_cast<std::uint32_t>(report.bstate))) {
+    PushPointer(report.x * kPointerUnitsPerCell, report.y * kPointerUnitsPerCell, state);
+    buttons = state;
+  }
+}
+
+void NcursesTerminal::Impl::PushKey(KeyCode key) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::kKey;
+  event.key = key;
+  pending.push_back(event);
+}
+
+// Every report is kept, motion included: the input loop moves its highlight by one cell per
+// report, so that merging reports would leave the highlight behind the mouse.
+void NcursesTerminal::Impl::PushPointer(int x, int y, int state) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::kPointer;
+  event.x = x;
+  event.y = y;
+  event.buttons = state;
+  pending.push_back(event);
+}
+
+// Curses has resized its screen already: draw the whole grid again on the new size.
+void NcursesTerminal::Impl::OnResize() {
+  getmaxyx(stdscr, rows, columns);
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  shown_valid = false;
+  shown_cursor_x = shown_cursor_y = 0;
+  Draw();
+}
+
+NcursesTerminal::NcursesTerminal() : impl_(std::make_unique<Impl>()) {}
+
+NcursesTerminal::~NcursesTerminal() { Stop(); }
+
+std::unique_ptr<NcursesTerminal> NcursesTerminal::Start() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("velmorandet: standard input and output must be a terminal\n", stderr);
+    return nullptr;
+  }
+  static const bool exit_handler_registered = std::atexit(RestoreAtExit) == 0;
+  (void)exit_handler_registered;
+  std::unique_ptr<NcursesTerminal> terminal(new NcursesTerminal());
+  if (!terminal->impl_->Begin()) {
+    const char* name = std::getenv("TERM");
+    std::fprintf(stderr, "velmorandet: cannot drive the terminal \"%s\"\n", name ? name : "");
+    return nullptr;
+  }
+  return terminal;
+}
+
+void NcursesTerminal::Stop() { impl_->End(); }
+
+InputEvent NcursesTerminal::PeekInput() {
+  if (impl_->pending.empty() && impl_->running && !impl_->suspended) impl_->ReadAvailable();
+  return impl_->pending.empty() ? InputEvent{} : impl_->pending.front();
+}
+
+void NcursesTerminal::PopInput() {
+  if (!impl_->pending.empty()) impl_->pending.pop_front();
+}
+
+void NcursesTerminal::WaitForInput(int timeout_ms) {
+  Impl& impl = *impl_;
+  if (!impl.pending.empty() || !impl.running || impl.suspended) return;
+  impl.Draw();  // the pointer may have moved since the last Present
+  if (impl.buttons_up_unreported || impl.ReadOne(timeout_ms < 0 ? -1 : timeout_ms)) {
+    impl.ReadAvailable();
+  }
+}
+
+bool NcursesTerminal::HasPointer() const { return impl_->has_pointer; }
+
+void NcursesTerminal::ShowPointerAt(int x, int y, bool visible) {
+  impl_->pointer_x = std::max(x, 0);
+  impl_->pointer_y = std::max(y, 0);
+  impl_->pointer_visible = visible;
+}
+
+void NcursesTerminal::Present(const Console& console) { impl_->Present(console); }
+
+void NcursesTerminal::Bell() {
+  if (impl_->running && !impl_->suspended) beep();
+}
+
+void NcursesTerminal::Suspend() { impl_->Suspend(); }
+
+void NcursesTerminal::Resume() { impl_->Resume(); }
+
+int NcursesTerminal::Columns() const { return impl_->columns; }
+
+int NcursesTerminal::Rows() const { return impl_->rows; }
+
 }  // namespace velmorandet
