@@ -8,6 +8,39 @@
 #include <cstring>
 
 namespace velmorandet {
+namespace {
+
+// Under the address sanitizer a file is read into a heap block of exactly its size instead of
+// being mapped: the sanitizer does not watch mappings, but it reports every read past the end of
+// a heap block, so a test that reads outside a bank file fails there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCopyIntoHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCopyIntoHeap = true;
+#else
+constexpr bool kCopyIntoHeap = false;
+#endif
+#else
+constexpr bool kCopyIntoHeap = false;
+#endif
+
+// Reads the whole file into a new heap block; null when a read fails.
+std::uint8_t* ReadIntoHeap(int fd, std::size_t size) {
+  auto* bytes = new std::uint8_t[size];
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd, bytes + done, size - done, static_cast<off_t>(done));
+    if (n <= 0) {
+      delete[] bytes;
+      return nullptr;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return bytes;
+}
+
+}  // namespace
 
 std::unique_ptr<MappedFile> MappedFile::Open(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -20,21 +53,30 @@ std::unique_ptr<MappedFile> MappedFile::Open(const std::string& path) {
   std::unique_ptr<MappedFile> file(new MappedFile());
   file->path_ = path;
   if (info.st_size > 0) {
-    void* mapping =
-        mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapping == MAP_FAILED) {
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (kCopyIntoHeap) {
+      file->data_ = ReadIntoHeap(fd, size);
+    } else {
+      void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (mapping != MAP_FAILED) file->data_ = static_cast<const std::uint8_t*>(mapping);
+    }
+    if (file->data_ == nullptr) {
       close(fd);
       return nullptr;
     }
-    file->data_ = static_cast<const std::uint8_t*>(mapping);
-    file->size_ = static_cast<std::size_t>(info.st_size);
+    file->size_ = size;
   }
   close(fd);  // the mapping stays valid without the descriptor
   return file;
 }
 
 MappedFile::~MappedFile() {
-  if (data_ != nullptr) munmap(const_cast<std::uint8_t*>(data_), size_);
+  if (data_ == nullptr) return;
+  if (kCopyIntoHeap) {
+    delete[] data_;
+  } else {
+    munmap(const_cast<std::uint8_t*>(data_), size_);
+  }
 }
 
 bool MappedFile::Read(std::uint64_t offset, std::size_t size, void* dest) const {

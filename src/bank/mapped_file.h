@@ -1,5 +1,7 @@
 // A bank file mapped read-only into memory once per run. All access is bounds-checked against
-// the file's real size: nothing ever reads outside the mapping.
+// the file's real size: nothing ever reads outside the mapping. (Builds with the address
+// sanitizer read the file into a heap block of its size instead, so that the sanitizer reports
+// any read past its end.)
 #pragma once
 
 #include <cstddef>

@@ -77,14 +77,19 @@ std::string_view TextFrom(const Bank& bank, BankSlot slot, std::int32_t p) {
                           file->size() - offset);
 }
 
+// The bytes before the first 0 byte (all of them when there is none).
+std::string_view UpToZero(std::string_view bytes) {
+  if (bytes.empty()) return bytes;
+  const void* end = std::memchr(bytes.data(), 0, bytes.size());
+  return end == nullptr ? bytes : bytes.substr(0, static_cast<const char*>(end) - bytes.data());
+}
+
 // Appends the journal name at record n of the kJournalText file: its bytes up to the first 0, at
 // most kJournalNameLimit of them, never past the end of the file.
 void AppendJournal(const Bank& bank, std::string& dest, std::uint16_t n) {
   std::string_view bytes = TextFrom(bank, BankSlot::kJournalText, n);
   if (bytes.size() > kJournalNameLimit) bytes = bytes.substr(0, kJournalNameLimit);
-  const void* end = std::memchr(bytes.data(), 0, bytes.size());
-  if (end != nullptr) bytes = bytes.substr(0, static_cast<const char*>(end) - bytes.data());
-  dest.append(bytes);
+  dest.append(UpToZero(bytes));
 }
 
 bool IsPlainCharacter(char c) {
@@ -142,10 +147,7 @@ bool ExpandCodedText(const Bank& bank, BankSlot slot, int kind, std::int32_t p, 
 void ExpandText(Bank& bank, int kind, std::string& dest, std::int32_t p) {
   dest.clear();
   if (kind == kJournalDictionary || kind == kJournalDictionaryAsDictionary) {
-    std::string_view name = TextFrom(bank, BankSlot::kText, p);
-    const void* end = std::memchr(name.data(), 0, name.size());
-    if (end != nullptr) name = name.substr(0, static_cast<const char*>(end) - name.data());
-    DecodeCodeBytes(bank, CodeTableOf(kind), name, dest);
+    DecodeCodeBytes(bank, CodeTableOf(kind), UpToZero(TextFrom(bank, BankSlot::kText, p)), dest);
     return;
   }
   ExpandCodedText(bank, BankSlot::kText, kind, p, dest);

@@ -142,8 +142,9 @@ TEST_F(DictionaryTest, EveryObjectAndEveryGapOfLargerDictionaries) {
 }
 
 TEST_F(DictionaryTest, TextsAboveByte127SortAfterLetters) {
-  UseDictionary({"Zebra", "\xC9tude"});
-  EXPECT_EQ(FindInDictionary(bank_, kTitles, "\xC9TUDE").position, 3);
+  // Code 254 stands for the byte 254 itself (codes 127..253 are word-table codes of titles).
+  UseDictionary({"Zebra", "\xFEtude"});
+  EXPECT_EQ(FindInDictionary(bank_, kTitles, "\xFETUDE").position, 3);
   EXPECT_EQ(FindInDictionary(bank_, kTitles, "ZZ").position, 3);
   EXPECT_EQ(FindInDictionary(bank_, kTitles, "\xFF").position, 4);
 }

@@ -37,13 +37,18 @@ class ExpansionTest : public ::testing::Test {
   }
 
   // Writes the text file of kind and opens file set 2 of it in a fresh Bank (a Bank lists its
-  // directory and maps each file once).
+  // directory and maps each file once). Abstracts have no dictionary and so no file set 2: their
+  // text file goes into the Text slot directly.
   void UseTexts(int kind, const TextFileWriter& texts) {
     bank_ = Bank();
     AimBankAt(bank_, raw_.dir());
     raw_.Write(TextFileName(kind), texts.Finish());
-    raw_.Write(DictionaryIndexName(kind), RecordFile({}));
-    OpenFileSet(bank_, 2, kind);
+    if (kind == kAbstracts) {
+      OpenIntoSlot(bank_, BankSlot::kText, TextFileName(kind));
+    } else {
+      raw_.Write(DictionaryIndexName(kind), RecordFile({}));
+      OpenFileSet(bank_, 2, kind);
+    }
     ASSERT_TRUE(SlotOpen(bank_, BankSlot::kText));
   }
 
@@ -201,7 +206,10 @@ TEST_F(ExpansionTest, ExpandJournalCopiesTheNameAtRecordN) {
   std::string name = "stale";
   ExpandJournal(bank_, name, kJournalRecord);
   EXPECT_EQ(name, "Nucleic Acids Res.");
-  for (std::uint16_t n : {0, 1, 260, 65535}) {
+  // The name fills records 258 to 260; a record inside it gives the rest of the name.
+  ExpandJournal(bank_, name, kJournalRecord + 2);
+  EXPECT_EQ(name, "s.");
+  for (std::uint16_t n : {0, 1, kJournalRecord + 3, 65535}) {  // 261 is the EndRecord
     ExpandJournal(bank_, name, n);
     EXPECT_EQ(name, "") << "record " << n;
   }

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "bank/record_access.h"
 #include "bank/bank_map.h"
+#include "bank/conversion.h"
+#include "bank/dictionary.h"
+#include "bank/record_access.h"
+#include "bank/text_expansion.h"
 #include "gtest/gtest.h"
 #include "ui/prompts.h"
 #include "ui/text_util.h"
@@ -73,6 +76,64 @@ std::string SharedDataDir() {
       std::filesystem::path(VELMORANDET_SOURCE_DIR) / ".." / "shared" / "data";
   std::error_code ignored;
   return std::filesystem::is_directory(dir, ignored) ? dir.string() + "/" : std::string();
+}
+
+namespace {
+
+constexpr std::size_t kValueListCapacity = 2000;
+
+std::vector<std::string> FieldTexts(Bank& bank, std::int32_t r, int kind) {
+  std::vector<std::int32_t> pointers(kValueListCapacity);
+  const int count = FieldValuesOfReference(bank, r, pointers, kind);
+  std::vector<std::string> texts;
+  if (count == 0) return texts;
+  OpenFileSet(bank, 2, kind);
+  for (int i = 0; i < count; ++i) {
+    std::string text;
+    ExpandText(bank, kind, text, pointers[static_cast<std::size_t>(i)]);
+    texts.push_back(std::move(text));
+  }
+  CloseSlot(bank, BankSlot::kDictionary);
+  CloseSlot(bank, BankSlot::kText);
+  return texts;
+}
+
+std::string FieldText(Bank& bank, std::int32_t r, int kind) {
+  const std::vector<std::string> texts = FieldTexts(bank, r, kind);
+  return texts.empty() ? std::string() : texts.front();
+}
+
+}  // namespace
+
+SourceReference ReadReference(Bank& bank, std::int32_t r) {
+  SourceReference ref;
+  ref.id = FieldText(bank, r, kIndexNames);
+  ref.authors = FieldTexts(bank, r, kAuthors);
+  ref.title = FieldText(bank, r, kTitles);
+  ref.journal = FieldText(bank, r, kJournalReferences);
+  ref.keywords = FieldTexts(bank, r, kKeywords);
+  ref.cc = FieldText(bank, r, kCcField);
+  OpenFileSet(bank, 0, kAbstracts);
+  OpenFileSet(bank, 1, kAbstracts);
+  ExpandAbstract(bank, r, ref.abstract, kAbstracts);
+  CloseSlot(bank, BankSlot::kValue);
+  CloseSlot(bank, BankSlot::kDictionary);
+  return ref;
+}
+
+std::vector<std::string> DictionaryTexts(Bank& bank, int kind) {
+  OpenFileSet(bank, 2, kind);
+  std::vector<std::string> texts;
+  const std::int32_t end = EndRecord(bank, BankSlot::kDictionary);
+  for (std::int32_t e = 2; e < end; ++e) {
+    std::int32_t scratch = 0;
+    std::string text;
+    ReadObjectText(bank, kind, text, e, scratch);
+    texts.push_back(std::move(text));
+  }
+  CloseSlot(bank, BankSlot::kDictionary);
+  CloseSlot(bank, BankSlot::kText);
+  return texts;
 }
 
 }  // namespace velmorandet::testing

@@ -2,6 +2,7 @@
 // (removed again), and a Session opened on it as start-up would open it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,5 +51,13 @@ struct TestSession {
 
 // The folder of the real reference data shipped beside the project, or "" when it is absent.
 std::string SharedDataDir();
+
+// Reference r of the bank as the storage layer gives it back: every field read with
+// FieldValuesOfReference and ExpandText, the abstract with ExpandAbstract (line is 0). Leaves the
+// slots as it found them, the journal dictionary aside.
+SourceReference ReadReference(Bank& bank, std::int32_t r);
+// The expanded texts of the objects of a field's dictionary, in ObjectNumber order (object e is
+// element e - 2).
+std::vector<std::string> DictionaryTexts(Bank& bank, int kind);
 
 }  // namespace velmorandet::testing
