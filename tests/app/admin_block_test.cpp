@@ -315,11 +315,24 @@ TEST_F(BankMapBuildTest, MapOfTwoPagesHoldsTheFirstLettersAndIsWhatTheBrowserSho
     AppHarness h(bank_.dir());
     WriteFileBytes(h.app.admin_config_path, ConfigWithAllThreeRoles());
     h.app.map_output_dir = bank_.dir();  // the program runs in the bank directory
+    std::vector<Console> ready;
+    h.terminal.on_present = [&ready](const Console& console) {
+      if (RowText(console, 19).find(" BANK1.MAP ready!") != std::string::npos) {
+        ready.push_back(console);
+      }
+    };
     ChooseSystem(h.terminal);
     TypePassword(h.terminal, kAdministrator);
     h.terminal.AddKey(kKeyEnter);
     ASSERT_EQ(RunApp(h.app), 1);
     EXPECT_EQ(h.app.session.map.page_count, 2);
+    // The block's text area starts at column 15, row 15; the last figures stay on its row 3:
+    // page 1, cell 899, and the letter of the last reference read (901, cell 0 of page 1).
+    ASSERT_FALSE(ready.empty());
+    EXPECT_EQ(RowText(ready[0], 16, 15, 45), " Wait, it takes some time...   ");
+    EXPECT_EQ(RowText(ready[0], 17, 16, 30), "    1     899  ");
+    EXPECT_EQ(ready[0].At(39, 17).ch, ExpectedCharacter(901));
+    EXPECT_EQ(RowText(ready[0], 19, 16, 32), " BANK1.MAP ready!");
     EXPECT_EQ(access((bank_.dir() + "BANK1.MAP").c_str(), F_OK), -1)
         << "the existing bank1.map is replaced under its own name";
   }
