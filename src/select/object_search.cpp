@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "bank/dictionary.h"
 #include "bank/record_access.h"
+#include "bank/text_expansion.h"
+#include "select/int32_records.h"
 #include "select/progress_map.h"
 #include "select/scan.h"
 #include "select/scan_poll.h"
@@ -34,12 +35,13 @@ int SearchDictionaryObjects(Session& session, int kind, std::string_view context
              kResultForeground);
   SearchProgressMap map(ui, end - 2);
   ScanStopPoll stop(ui);
+  // Each object's text as ReadObjectText gives it: the TextPointer in its index record, expanded.
+  const Int32Records index(bank, BankSlot::kDictionary);
   std::string& text = session.text_buffer;
-  std::int32_t scratch = 0;
   int found = 0;
   for (std::int32_t object = 2; object < end; ++object) {
     if (stop.StopRequested()) break;
-    ReadObjectText(bank, kind, text, object, scratch);
+    ExpandText(bank, kind, text, index.At(object));
     if (!Matches(text, context, style.wildcard)) {
       map.Step(object, false);
       continue;

@@ -5,6 +5,7 @@
 
 #include "bank/conversion.h"
 #include "bank/record_access.h"
+#include "select/int32_records.h"
 #include "select/progress_map.h"
 #include "select/scan_poll.h"
 #include "ui/pointer.h"
@@ -52,19 +53,29 @@ class PointerSet {
   std::vector<std::int32_t> sorted_;
 };
 
-// Whether reference r holds one of the pointers (scan files of kind open).
-bool ReferenceHolds(const Bank& bank, std::int32_t r, int kind, const PointerSet& pointers) {
-  const std::int32_t value = ReadInt32(bank, BankSlot::kValue, r);
-  if (!IsMultiValued(kind)) return pointers.Holds(value);
-  if (value < 2) return false;
-  // The run ends at its 0, or where the value-list file ends (the read falls back to 0).
-  for (std::int32_t s = value;; ++s) {
-    const std::int32_t pointer = ReadInt32(bank, BankSlot::kDictionary, s);
-    if (pointer == 0) return false;
-    if (pointers.Holds(pointer)) return true;
-    if (s == INT32_MAX) return false;
+// The scan files of a field: its reference table and, for authors and keywords, its value lists.
+struct ScanFiles {
+  ScanFiles(const Bank& bank, int kind)
+      : multi_valued(IsMultiValued(kind)),
+        references(bank, BankSlot::kValue),
+        value_lists(bank, BankSlot::kDictionary) {}
+
+  // Whether reference r holds one of the pointers.
+  bool ReferenceHolds(std::int32_t r, const PointerSet& pointers) const {
+    const std::int32_t value = references.At(r);
+    if (!multi_valued) return pointers.Holds(value);
+    if (value < 2) return false;
+    // The run ends at its 0, or where the value-list file ends (the read falls back to 0).
+    for (std::int64_t s = value;; ++s) {
+      const std::int32_t pointer = value_lists.At(s);
+      if (pointer == 0) return false;
+      if (pointers.Holds(pointer)) return true;
+    }
   }
-}
+
+  const bool multi_valued;
+  const Int32Records references, value_lists;
+};
 
 void CloseScanFiles(Bank& bank) {
   CloseSlot(bank, BankSlot::kValue);
@@ -98,6 +109,7 @@ int ScanObjectReferences(Session& session, std::span<std::int32_t> dest, int cap
   const std::int32_t end = ReadableEndRecord(bank, BankSlot::kValue, 4);
   SearchProgressMap map(ui, end - 2);
   ScanStopPoll stop(ui, ScanStopPoll::Buttons::kRightStops);
+  const ScanFiles files(bank, kind);
   int count = 0;
   bool outcome = false;
   for (std::int32_t r = 2; r < end; ++r) {
@@ -108,7 +120,7 @@ int ScanObjectReferences(Session& session, std::span<std::int32_t> dest, int cap
       CloseScanFiles(bank);
       return 0;
     }
-    if (pointers.Empty() || !ReferenceHolds(bank, r, kind, pointers)) continue;
+    if (pointers.Empty() || !files.ReferenceHolds(r, pointers)) continue;
     outcome = true;
     HighClick(ui);
     if (!StoreWithinCapacity(ui, dest, capacity, &count, r)) break;

@@ -10,6 +10,8 @@
 #include "select/sample_bank.h"
 #include "select/scan.h"
 #include "select/select_rig.h"
+#include "support/test_screen.h"
+#include "ui/pointer.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
@@ -292,6 +294,10 @@ TEST(GroupTitleCheckTest, TheCheckShowsEachCandidateWhoseTitleHoldsTheContext) {
   EXPECT_NE(screen.find(" TWO SMITHS IN ONE PAPER ON KINASE "), std::string::npos);
   EXPECT_NE(screen.find("  Search map (5 objects)"), std::string::npos);
   EXPECT_EQ(rig.BufferSet(), (ReferenceSet{2, 7}));
+  testing::TestScreen probe;
+  MiddleClick(probe.ui);
+  EXPECT_EQ(rig.speaker().tones, std::vector<FakeSpeaker::Tone>(2, probe.speaker.tones.at(0)))
+      << "the middle click for each candidate kept";
 }
 
 TEST(GroupAbsentFieldTest, AFieldTheBankLacksCannotBeSet) {
