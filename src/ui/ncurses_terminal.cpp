@@ -31,6 +31,7 @@ constexpr int kEscDelayMs = 25;
 constexpr int kMostKeysPerRead = 256;  // keeps a flood of input from stalling the screen
 constexpr int kPointerUnitsPerCell = 8;
 constexpr std::uint32_t kEscapeCharacter = 27;
+constexpr std::size_t kLongestKeySequence = 32;
 constexpr const char kMotionTrackingOn[] = "\033[?1003h";
 constexpr const char kMouseTrackingOff[] = "\033[?1003l\033[?1006l\033[?1002l\033[?1000l";
 
@@ -121,6 +122,7 @@ struct NcursesTerminal::Impl {
   std::optional<CursesKey> ReadKey(int timeout_ms);
   void TakeKey(CursesKey key);
   void TakeEscape();
+  void TakeEscapeSequence(std::string sequence);
   void TakeMouseReport();
   void PushKey(KeyCode key);
   void PushPointer(int x, int y, int buttons);
@@ -385,16 +387,48 @@ void NcursesTerminal::Impl::TakeKey(CursesKey key) {
   if (code != 0) PushKey(code);
 }
 
-// An Esc with a character right behind it (curses has already waited the escape delay) is that
-// character typed with Alt; otherwise it is the Esc key, and what follows is read as usual.
+// An Esc starts one of three things: a key sequence that the terminal's description does not
+// name, a character typed with Alt (the character right behind it: curses has waited the escape
+// delay already), or the Esc key itself, after which what follows is read as usual.
 void NcursesTerminal::Impl::TakeEscape() {
   const std::optional<CursesKey> next = ReadKey(0);
+  if (next && !next->function_key && next->value < 128) {
+    const std::string started(1, static_cast<char>(next->value));
+    if (EscapeSequenceProgress(started) != SequenceProgress::kNone) {
+      return TakeEscapeSequence(started);
+    }
+  }
   if (next && !next->function_key) {
     const KeyCode alt = AltKeyCodeFor(next->value);
     if (alt != 0) return PushKey(alt);
   }
   PushKey(kKeyEsc);
   carried_key = next;
+}
+
+// Reads the rest of a sequence, each byte waited for as long as the escape delay. A complete
+// sequence gives its key or nothing; "[" or "O" alone is that character typed with Alt; a
+// sequence cut short is dropped. A byte that cannot belong to the sequence is read as usual.
+void NcursesTerminal::Impl::TakeEscapeSequence(std::string sequence) {
+  while (EscapeSequenceProgress(sequence) == SequenceProgress::kIncomplete &&
+         sequence.size() < kLongestKeySequence) {
+    const std::optional<CursesKey> next = ReadKey(get_escdelay());
+    if (!next) break;
+    const bool fits = !next->function_key && next->value < 128 &&
+                      EscapeSequenceProgress(sequence + static_cast<char>(next->value)) !=
+                          SequenceProgress::kNone;
+    if (!fits) {
+      carried_key = next;
+      break;
+    }
+    sequence += static_cast<char>(next->value);
+  }
+  if (EscapeSequenceProgress(sequence) == SequenceProgress::kComplete) {
+    const KeyCode key = KeyCodeForEscapeSequence(sequence);
+    if (key != 0) PushKey(key);
+  } else if (sequence.size() == 1) {
+    PushKey(AltKeyCodeFor(static_cast<unsigned char>(sequence[0])));
+  }
 }
 
 void NcursesTerminal::Impl::TakeMouseReport() {

@@ -1,7 +1,17 @@
 // The real terminal, on ncursesw: alternate screen, raw keys without echo, the grid drawn with
 // the code page 437 glyphs as Unicode and the 16 colours, keys turned into PC KeyCodes, the mouse
-// from the terminal's own reports with motion tracking. The terminal is restored on every way
-// out: destruction, exit(), and the signals SIGINT, SIGTERM, SIGHUP and the fatal ones.
+// from the terminal's own reports with motion tracking. The translations themselves are in
+// terminal_mapping.h.
+//
+// Present draws only the cells that differ from what the terminal shows, and costs a comparison of
+// the grid when nothing changed. The pointer, while shown, is the cell under it with its colours
+// inverted. The console stays 80 x 25: a larger terminal shows it at its top left, a smaller one
+// shows what fits; a resize is taken in by the terminal itself (the grid is drawn again and
+// Columns/Rows give the new size), it is no input event.
+//
+// The terminal is restored on every way out: Stop (also from the destructor), exit(), and the
+// signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and the fatal ones, after which the signal's default
+// action ends the process. Only one NcursesTerminal may run at a time.
 #pragma once
 
 #include <memory>
@@ -24,6 +34,8 @@ class NcursesTerminal : public Terminal {
   void ShowPointerAt(int x, int y, bool visible) override;
   void Present(const Console& console) override;
   void Bell() override;
+  // Keys typed before Suspend are kept for after Resume; mouse reports are dropped, and the
+  // buttons count as up again after Resume.
   void Suspend() override;
   void Resume() override;
   int Columns() const override;

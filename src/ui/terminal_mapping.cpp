@@ -83,6 +83,27 @@ KeyCode ForeignCharacterKeyCode(std::uint32_t ch) {
   return 0;
 }
 
+struct KeySequence {
+  std::string_view after_escape;
+  KeyCode key;
+};
+
+constexpr KeySequence kKeySequences[] = {
+    {"[A", kKeyUp},     {"[B", kKeyDown},    {"[C", kKeyRight},   {"[D", kKeyLeft},
+    {"OA", kKeyUp},     {"OB", kKeyDown},    {"OC", kKeyRight},   {"OD", kKeyLeft},
+    {"[H", kKeyHome},   {"[F", kKeyEnd},     {"OH", kKeyHome},    {"OF", kKeyEnd},
+    {"[1~", kKeyHome},  {"[7~", kKeyHome},   {"[4~", kKeyEnd},    {"[8~", kKeyEnd},
+    {"[2~", kKeyIns},   {"[3~", kKeyDel},    {"[5~", kKeyPgUp},   {"[6~", kKeyPgDn},
+    {"[E", kKeyPadCentre}, {"[G", kKeyPadCentre}, {"OM", kKeyEnter}, {"[Z", kKeyShiftTab},
+    {"OP", 0x3B00},     {"OQ", 0x3C00},      {"OR", 0x3D00},      {"OS", 0x3E00},
+    {"[11~", 0x3B00},   {"[12~", 0x3C00},    {"[13~", 0x3D00},    {"[14~", 0x3E00},
+    {"[15~", 0x3F00},   {"[17~", 0x4000},    {"[18~", 0x4100},    {"[19~", 0x4200},
+    {"[20~", 0x4300},   {"[21~", 0x4400},    {"[23~", kKeyF11},   {"[24~", kKeyF12},
+    // The Linux console's F1 to F5.
+    {"[[A", 0x3B00},    {"[[B", 0x3C00},     {"[[C", 0x3D00},     {"[[D", 0x3E00},
+    {"[[E", 0x3F00},
+};
+
 struct MouseButton {
   std::uint32_t pressed, released, clicked;
   int bit;
@@ -148,6 +169,38 @@ KeyCode AltKeyCodeFor(char32_t ch) {
   }
   if (ch <= ' ' || ch >= 127) return 0;
   return WithScanCode(ScanCodeOf(static_cast<char>(ch)), 0);
+}
+
+SequenceProgress EscapeSequenceProgress(std::string_view after_escape) {
+  if (after_escape.empty()) return SequenceProgress::kNone;
+  const std::string_view rest = after_escape.substr(1);
+  if (after_escape[0] == 'O') {
+    if (rest.empty()) return SequenceProgress::kIncomplete;
+    return rest.size() == 1 && rest[0] >= 0x40 && rest[0] <= 0x7E ? SequenceProgress::kComplete
+                                                                   : SequenceProgress::kNone;
+  }
+  if (after_escape[0] != '[') return SequenceProgress::kNone;
+  // The Linux console's "[[" and one letter.
+  if (!rest.empty() && rest[0] == '[') {
+    if (rest.size() == 1) return SequenceProgress::kIncomplete;
+    return rest.size() == 2 && rest[1] >= 0x40 && rest[1] <= 0x7E ? SequenceProgress::kComplete
+                                                                  : SequenceProgress::kNone;
+  }
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c >= 0x40 && c <= 0x7E) {
+      return i + 1 == rest.size() ? SequenceProgress::kComplete : SequenceProgress::kNone;
+    }
+    if (c < 0x20 || c > 0x3F) return SequenceProgress::kNone;
+  }
+  return SequenceProgress::kIncomplete;
+}
+
+KeyCode KeyCodeForEscapeSequence(std::string_view after_escape) {
+  for (const KeySequence& entry : kKeySequences) {
+    if (entry.after_escape == after_escape) return entry.key;
+  }
+  return 0;
 }
 
 std::vector<int> ButtonStatesAfter(int buttons, std::uint32_t report) {

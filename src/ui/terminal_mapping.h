@@ -27,6 +27,16 @@ KeyCode KeyCodeFor(CursesKey key);
 // code with character 0 as on a PC; 0 when the PC keyboard has no Alt code for ch.
 KeyCode AltKeyCodeFor(char32_t ch);
 
+// Key sequences that the terminal's description does not name (TERM names another terminal than
+// the one in use, as under a multiplexer) reach the program as Esc and the bytes after it. These
+// two functions recognise the common VT100 and xterm forms among those bytes: CSI ("[",
+// parameter and intermediate bytes 0x20-0x3F, a final byte 0x40-0x7E) and SS3 ("O", one byte).
+enum class SequenceProgress { kNone, kIncomplete, kComplete };
+SequenceProgress EscapeSequenceProgress(std::string_view after_escape);
+// The KeyCode of a complete sequence; 0 for one the system has no key for, modified keys and mouse
+// reports included (such sequences are dropped, never typed as characters).
+KeyCode KeyCodeForEscapeSequence(std::string_view after_escape);
+
 // The button states (bit 0 left, bit 1 right) that a mouse report leads through from `buttons`:
 // one state for a press, a release or motion, two (down, then up) for a click. Empty for reports
 // of no interest (the wheel, the middle button).

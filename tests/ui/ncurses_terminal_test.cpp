@@ -100,6 +100,43 @@ TEST(TerminalMappingTest, AltWithACharacterGivesItsScanCodeAlone) {
   }
 }
 
+TEST(TerminalMappingTest, EscapeSequencesAreMeasured) {
+  const struct {
+    const char* after_escape;
+    SequenceProgress expected;
+  } cases[] = {
+      {"", SequenceProgress::kNone},          {"x", SequenceProgress::kNone},
+      {"[", SequenceProgress::kIncomplete},   {"[1", SequenceProgress::kIncomplete},
+      {"[1~", SequenceProgress::kComplete},   {"[1;5A", SequenceProgress::kComplete},
+      {"[<0;30", SequenceProgress::kIncomplete}, {"[<0;30;12M", SequenceProgress::kComplete},
+      {"[1\r", SequenceProgress::kNone},      {"[Ax", SequenceProgress::kNone},
+      {"O", SequenceProgress::kIncomplete},   {"OP", SequenceProgress::kComplete},
+      {"O ", SequenceProgress::kNone},        {"OPx", SequenceProgress::kNone},
+      {"[[", SequenceProgress::kIncomplete},  {"[[A", SequenceProgress::kComplete},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after_escape);
+    EXPECT_EQ(EscapeSequenceProgress(c.after_escape), c.expected);
+  }
+}
+
+TEST(TerminalMappingTest, UnnamedKeySequencesBecomeKeyCodesOrNothing) {
+  const struct {
+    const char* after_escape;
+    KeyCode expected;
+  } cases[] = {
+      {"[A", 0x4800},   {"OB", 0x5000},   {"[C", 0x4D00},  {"OD", 0x4B00},  {"[H", 0x4700},
+      {"OF", 0x4F00},   {"[1~", 0x4700},  {"[4~", 0x4F00}, {"[2~", 0x5200}, {"[3~", 0x5300},
+      {"[5~", 0x4900},  {"[6~", 0x5100},  {"OP", 0x3B00},  {"[11~", 0x3B00}, {"[15~", 0x3F00},
+      {"[17~", 0x4000}, {"[21~", 0x4400}, {"[[A", 0x3B00}, {"OM", 0x1C0D},  {"[Z", 0x0F00},
+      {"[1;5A", 0},     {"[<0;30;12M", 0}, {"[99~", 0},    {"[", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after_escape);
+    EXPECT_EQ(KeyCodeForEscapeSequence(c.after_escape), c.expected);
+  }
+}
+
 TEST(TerminalMappingTest, MouseReportsBecomeButtonStates) {
   const struct {
     const char* name;
