@@ -11,9 +11,9 @@
 #include "bank/text_expansion.h"
 #include "browse/bank_map_browser.h"
 #include "buffer/buffer_operations.h"
+#include "buffer/key_wait.h"
 #include "io/print_file.h"
 #include "ui/prompts.h"
-#include "ui/selector.h"
 #include "ui/text_util.h"
 #include "ui/window_manager.h"
 
@@ -151,7 +151,7 @@ void ShowReferenceWindow(Session& session, std::int32_t r) {
   for (const FieldRow& row : kFieldRows) WriteFieldRow(session, r, row);
   const bool has_abstract = WriteAbstractRow(session, r);
   for (;;) {
-    const KeyCode key = WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY());
+    const KeyCode key = WaitAtCursor(ui);
     if (key == kKeyEsc || key == kKeyEnter) break;
     if (key != kKeyF1) continue;
     if (has_abstract) {
@@ -277,7 +277,7 @@ void ShowAbstract(Session& session, std::int32_t number) {
   const int top = std::max(2, 19 - static_cast<int>(text.size() / 60));
   OpenPanel(ui, 3, 77, top, 22, 0, 2, " Esc - exit", " Abstract window ");
   PageText(ui, 2, 72, text);
-  while (WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY()) != kKeyEsc) {
+  while (WaitAtCursor(ui) != kKeyEsc) {
   }
   CloseWindow(ui);
 }

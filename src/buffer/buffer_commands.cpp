@@ -6,6 +6,7 @@
 #include <string>
 
 #include "buffer/buffer_operations.h"
+#include "buffer/key_wait.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
 #include "ui/window_manager.h"
@@ -176,7 +177,7 @@ void ShowBufferWindow(Session& session) {
   ui.console.Printf("\n\r In total: %d reference number(s)", count);
   ui.console.SetForeground(15);
   ui.console.Put("             Esc to exit...");
-  while (WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY()) != kKeyEsc) {
+  while (WaitAtCursor(ui) != kKeyEsc) {
   }
   CloseWindow(ui);
 }

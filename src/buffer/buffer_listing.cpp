@@ -10,6 +10,7 @@
 #include "bank/field_kind.h"
 #include "bank/record_access.h"
 #include "bank/text_expansion.h"
+#include "buffer/key_wait.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"
@@ -167,7 +168,7 @@ void ListField(Session& session, int kind) {
   if (AnyValueBelow(session, count, EndRecord(bank, BankSlot::kText))) {
     ValuePager pager(session, kind, count);
     pager.Fill();
-    while (pager.Handle(WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY()))) {
+    while (pager.Handle(WaitAtCursor(ui))) {
     }
   } else {
     ShowAlert(ui, " This field is empty in buffer SEQ(s)...");

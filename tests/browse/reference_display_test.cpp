@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bank/field_kind.h"
+#include "buffer/pointer_rig.h"
 #include "buffer/screen_log.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
@@ -508,6 +509,25 @@ TEST(ReferenceDisplayBareBankTest, AbsentFieldsLeaveTheirRowsAsDescribed) {
   EXPECT_EQ(RowText(*w, 4, 2, 34), " Title       TITLE OF REFERENCE 3");
   EXPECT_EQ(RowText(*w, 5, 2, 20), " Author(s)   DOE J.");
   EXPECT_EQ(RowText(*w, 6, 2, 78), std::string(77, ' '));
+}
+
+TEST(ReferenceDisplayPointerTest, PointerMovesAreIgnoredAndBothWindowsStillWait) {
+  FixtureBank bank(DisplayReferences());
+  PointerRig rig(bank.dir());
+  ScreenLog log(rig.terminal);
+  AddLine(rig.terminal, "5");
+  rig.terminal.AddPointerAtCell(1, 25, 0);  // below the cursor: one Down, ignored
+  AddPause(rig.terminal);
+  rig.terminal.AddKey(kKeyF1);
+  rig.terminal.AddPointerAtCell(80, 1, 0);
+  AddPause(rig.terminal);
+  rig.terminal.AddKeys({kKeyEsc, kKeyEsc});
+  ShowObject(rig.session);
+  EXPECT_FALSE(rig.terminal.spun());
+  EXPECT_TRUE(rig.terminal.ScriptExhausted());
+  EXPECT_EQ(WindowDepth(rig.ui), 0);
+  EXPECT_NE(log.Last(ShowsReferenceWindow), nullptr);
+  EXPECT_NE(log.Last(RowHas(13, " Abstract window ")), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer/pointer_rig.h"
 #include "buffer/screen_log.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
@@ -434,6 +435,23 @@ TEST_F(BufferCommandsTest, DeleteDialogMappingClosesTheWindowAndEnds) {
   EXPECT_EQ(fake_map.room, 2000 - 3);
   EXPECT_EQ(fake_map.depth, 0);
   EXPECT_THAT(Contents(session_.buffer), ElementsAre(5, 9, 7, 77));
+}
+
+// --- with a pointing device ---------------------------------------------------------------------
+
+TEST(BufferWindowPointerTest, APointerMoveIsIgnoredAndTheWindowStillWaits) {
+  FixtureBank bank(NumberedReferences(10));
+  PointerRig rig(bank.dir());
+  for (std::int32_t n : {5, 9, 7}) rig.session.buffer.Append(n);
+  ScreenLog log(rig.terminal);
+  rig.terminal.AddPointerAtCell(1, 1, 0);  // far from the cursor: one Up, ignored
+  AddPause(rig.terminal);
+  rig.terminal.AddKey(kKeyEsc);
+  ShowBuffer(rig.session);
+  EXPECT_FALSE(rig.terminal.spun());
+  EXPECT_TRUE(rig.terminal.ScriptExhausted());
+  EXPECT_EQ(WindowDepth(rig.ui), 0);
+  EXPECT_NE(log.Last(RowHas(1, " Buffer ")), nullptr);
 }
 
 }  // namespace

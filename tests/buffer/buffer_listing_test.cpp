@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bank/field_kind.h"
+#include "buffer/pointer_rig.h"
 #include "buffer/screen_log.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
@@ -276,6 +277,24 @@ TEST_F(ListingCapacityTest, CollectingStopsAt1999Values) {
   EXPECT_EQ(ListOnce(kAuthorsRow, {kKeyEnd}), last_page);
   // PgDn from the page 1963 .. 1981 would fill all 19 rows if a 2000th value had been taken.
   EXPECT_EQ(ListOnce(kAuthorsRow, {kKeyEnd, kKeyPgUp, kKeyPgDn}), last_page);
+}
+
+TEST(ListingPointerTest, APointerMoveIsIgnoredAndTheListStillWaits) {
+  FixtureBank bank(NumberedReferences(10));
+  PointerRig rig(bank.dir());
+  for (std::int32_t n : {2, 3}) rig.session.buffer.Append(n);
+  ScreenLog log(rig.terminal);
+  rig.terminal.AddKey(kKeyEnter);          // Indexes
+  rig.terminal.AddPointerAtCell(1, 1, 0);  // far from the cursor: one Up, ignored
+  AddPause(rig.terminal);
+  rig.terminal.AddKeys({kKeyEsc, kKeyEsc});
+  ListBuffer(rig.session);
+  EXPECT_FALSE(rig.terminal.spun());
+  EXPECT_TRUE(rig.terminal.ScriptExhausted());
+  EXPECT_EQ(WindowDepth(rig.ui), 0);
+  const Console* list = log.Last(RowHas(2, kListTitle));
+  ASSERT_NE(list, nullptr);
+  EXPECT_THAT(PageValues(*list), ElementsAre("REF0002", "REF0003"));
 }
 
 }  // namespace

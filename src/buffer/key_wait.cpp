@@ -1,0 +1,12 @@
+#include "buffer/key_wait.h"
+
+#include "ui/selector.h"
+
+namespace velmorandet {
+
+KeyCode WaitAtCursor(Ui& ui) {
+  FitPointerToWindow(ui);
+  return WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY());
+}
+
+}  // namespace velmorandet
