@@ -36,8 +36,8 @@ constexpr const char kMotionTrackingOn[] = "\033[?1003h";
 constexpr const char kMouseTrackingOff[] = "\033[?1003l\033[?1006l\033[?1002l\033[?1000l";
 
 // Signals after which the terminal is given back before the default action ends the process.
-constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                     SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kRestoringSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                     SIGABRT, SIGBUS,  SIGFPE, SIGILL};
 // Signals curses takes for itself; their actions from before the start come back at the stop.
 constexpr int kCursesSignals[] = {SIGTSTP, SIGWINCH};
 constexpr int kSavedSignalCount = std::size(kRestoringSignals) + std::size(kCursesSignals);
@@ -139,13 +139,14 @@ struct NcursesTerminal::Impl {
   ColourDepth depth = ColourDepth::kNone;
   bool terminal_blinks = false;
   bool unicode = false;
+  bool mouse_decided = false;
   bool has_pointer = false;
-  bool xterm_mouse = false;
+  bool xterm_mouse = false;  // the terminal speaks the xterm mouse protocol
   int columns = kScreenWidth, rows = kScreenHeight;
 
   std::deque<InputEvent> pending;
   std::optional<CursesKey> carried_key;  // read after an Esc that turned out not to start Alt
-  int buttons = 0;  // as the mouse reports left them
+  int buttons = 0;                       // as the mouse reports left them
   // After a child program: the buttons are up, to be reported where the pointer is shown once the
   // screen is back, so that the report moves nothing.
   bool buttons_up_unreported = false;
@@ -207,11 +208,18 @@ bool NcursesTerminal::Impl::Begin() {
   return true;
 }
 
+// Whether there is a pointing device is decided here, once; a later call only asks for the
+// reports again.
 void NcursesTerminal::Impl::EnableMouse() {
   // Presses and releases come one by one, at once, instead of being merged into clicks.
   mouseinterval(0);
-  has_pointer = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) != 0 && has_mouse();
-  xterm_mouse = has_pointer && HasCapability("kmous");
+  const bool reporting =
+      mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) != 0 && has_mouse();
+  if (!mouse_decided) {
+    mouse_decided = true;
+    has_pointer = reporting;
+    xterm_mouse = has_pointer && HasCapability("kmous");
+  }
   if (xterm_mouse) {
     wrefresh(stdscr);  // what curses has to send goes first
     WriteAll(STDOUT_FILENO, kMotionTrackingOn, std::strlen(kMotionTrackingOn));
@@ -293,7 +301,8 @@ void NcursesTerminal::Impl::Resume() {
 
 void NcursesTerminal::Impl::Present(const Console& console) {
   for (int y = 1; y <= kScreenHeight; ++y) {
-    for (int x = 1; x <= kScreenWidth; ++x) grid[(y - 1) * kScreenWidth + (x - 1)] = console.At(x, y);
+    for (int x = 1; x <= kScreenWidth; ++x)
+      grid[(y - 1) * kScreenWidth + (x - 1)] = console.At(x, y);
   }
   cursor_x = console.WindowLeft() + console.WhereX() - 1;
   cursor_y = console.WindowTop() + console.WhereY() - 1;
@@ -432,7 +441,7 @@ void NcursesTerminal::Impl::TakeEscapeSequence(std::string sequence) {
 }
 
 void NcursesTerminal::Impl::TakeMouseReport() {
-  MEVENT report {};
+  MEVENT report{};
   if (getmouse(&report) != OK) return;
   for (const int state : ButtonStatesAfter(buttons, static_cast<std::uint32_t>(report.bstate))) {
     PushPointer(report.x * kPointerUnitsPerCell, report.y * kPointerUnitsPerCell, state);

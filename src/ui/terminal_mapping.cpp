@@ -25,15 +25,27 @@ struct FunctionKey {
 };
 
 constexpr FunctionKey kFunctionKeys[] = {
-    {KEY_UP, kKeyUp},          {KEY_DOWN, kKeyDown},         {KEY_LEFT, kKeyLeft},
-    {KEY_RIGHT, kKeyRight},    {KEY_HOME, kKeyHome},         {KEY_END, kKeyEnd},
-    {KEY_PPAGE, kKeyPgUp},     {KEY_NPAGE, kKeyPgDn},        {KEY_IC, kKeyIns},
-    {KEY_DC, kKeyDel},         {KEY_BACKSPACE, kKeyBackspace}, {KEY_ENTER, kKeyEnter},
+    {KEY_UP, kKeyUp},
+    {KEY_DOWN, kKeyDown},
+    {KEY_LEFT, kKeyLeft},
+    {KEY_RIGHT, kKeyRight},
+    {KEY_HOME, kKeyHome},
+    {KEY_END, kKeyEnd},
+    {KEY_PPAGE, kKeyPgUp},
+    {KEY_NPAGE, kKeyPgDn},
+    {KEY_IC, kKeyIns},
+    {KEY_DC, kKeyDel},
+    {KEY_BACKSPACE, kKeyBackspace},
+    {KEY_ENTER, kKeyEnter},
     {KEY_BTAB, kKeyShiftTab},
     // The keypad, where the terminal tells its keys apart, and the names some terminals give to
     // Home and End.
-    {KEY_A1, kKeyHome},        {KEY_A3, kKeyPgUp},           {KEY_B2, kKeyPadCentre},
-    {KEY_C1, kKeyEnd},         {KEY_C3, kKeyPgDn},           {KEY_FIND, kKeyHome},
+    {KEY_A1, kKeyHome},
+    {KEY_A3, kKeyPgUp},
+    {KEY_B2, kKeyPadCentre},
+    {KEY_C1, kKeyEnd},
+    {KEY_C3, kKeyPgDn},
+    {KEY_FIND, kKeyHome},
     {KEY_SELECT, kKeyEnd},
 };
 
@@ -59,18 +71,28 @@ KeyCode FunctionKeyCode(int curses_key) {
 // Control characters as the PC keyboard gives them with Ctrl held: the letter's scan code.
 KeyCode ControlKeyCode(std::uint32_t ch) {
   switch (ch) {
-    case 0: return kKeyCtrlAt;
-    case '\b': return kKeyBackspace;
-    case '\t': return kKeyTab;
+    case 0:
+      return kKeyCtrlAt;
+    case '\b':
+      return kKeyBackspace;
+    case '\t':
+      return kKeyTab;
     case '\n':
-    case '\r': return kKeyEnter;
-    case kEscape: return kKeyEsc;
-    case 28: return WithScanCode(ScanCodeOf('\\'), 28);
-    case 29: return WithScanCode(ScanCodeOf(']'), 29);
-    case 30: return WithScanCode(ScanCodeOf('6'), 30);
-    case 31: return WithScanCode(ScanCodeOf('-'), 31);
+    case '\r':
+      return kKeyEnter;
+    case kEscape:
+      return kKeyEsc;
+    case 28:
+      return WithScanCode(ScanCodeOf('\\'), 28);
+    case 29:
+      return WithScanCode(ScanCodeOf(']'), 29);
+    case 30:
+      return WithScanCode(ScanCodeOf('6'), 30);
+    case 31:
+      return WithScanCode(ScanCodeOf('-'), 31);
     default:
-      return WithScanCode(ScanCodeOf(static_cast<char>('a' + ch - 1)), static_cast<std::uint8_t>(ch));
+      return WithScanCode(ScanCodeOf(static_cast<char>('a' + ch - 1)),
+                          static_cast<std::uint8_t>(ch));
   }
 }
 
@@ -89,18 +111,51 @@ struct KeySequence {
 };
 
 constexpr KeySequence kKeySequences[] = {
-    {"[A", kKeyUp},     {"[B", kKeyDown},    {"[C", kKeyRight},   {"[D", kKeyLeft},
-    {"OA", kKeyUp},     {"OB", kKeyDown},    {"OC", kKeyRight},   {"OD", kKeyLeft},
-    {"[H", kKeyHome},   {"[F", kKeyEnd},     {"OH", kKeyHome},    {"OF", kKeyEnd},
-    {"[1~", kKeyHome},  {"[7~", kKeyHome},   {"[4~", kKeyEnd},    {"[8~", kKeyEnd},
-    {"[2~", kKeyIns},   {"[3~", kKeyDel},    {"[5~", kKeyPgUp},   {"[6~", kKeyPgDn},
-    {"[E", kKeyPadCentre}, {"[G", kKeyPadCentre}, {"OM", kKeyEnter}, {"[Z", kKeyShiftTab},
-    {"OP", 0x3B00},     {"OQ", 0x3C00},      {"OR", 0x3D00},      {"OS", 0x3E00},
-    {"[11~", 0x3B00},   {"[12~", 0x3C00},    {"[13~", 0x3D00},    {"[14~", 0x3E00},
-    {"[15~", 0x3F00},   {"[17~", 0x4000},    {"[18~", 0x4100},    {"[19~", 0x4200},
-    {"[20~", 0x4300},   {"[21~", 0x4400},    {"[23~", kKeyF11},   {"[24~", kKeyF12},
+    {"[A", kKeyUp},
+    {"[B", kKeyDown},
+    {"[C", kKeyRight},
+    {"[D", kKeyLeft},
+    {"OA", kKeyUp},
+    {"OB", kKeyDown},
+    {"OC", kKeyRight},
+    {"OD", kKeyLeft},
+    {"[H", kKeyHome},
+    {"[F", kKeyEnd},
+    {"OH", kKeyHome},
+    {"OF", kKeyEnd},
+    {"[1~", kKeyHome},
+    {"[7~", kKeyHome},
+    {"[4~", kKeyEnd},
+    {"[8~", kKeyEnd},
+    {"[2~", kKeyIns},
+    {"[3~", kKeyDel},
+    {"[5~", kKeyPgUp},
+    {"[6~", kKeyPgDn},
+    {"[E", kKeyPadCentre},
+    {"[G", kKeyPadCentre},
+    {"OM", kKeyEnter},
+    {"[Z", kKeyShiftTab},
+    {"OP", 0x3B00},
+    {"OQ", 0x3C00},
+    {"OR", 0x3D00},
+    {"OS", 0x3E00},
+    {"[11~", 0x3B00},
+    {"[12~", 0x3C00},
+    {"[13~", 0x3D00},
+    {"[14~", 0x3E00},
+    {"[15~", 0x3F00},
+    {"[17~", 0x4000},
+    {"[18~", 0x4100},
+    {"[19~", 0x4200},
+    {"[20~", 0x4300},
+    {"[21~", 0x4400},
+    {"[23~", kKeyF11},
+    {"[24~", kKeyF12},
     // The Linux console's F1 to F5.
-    {"[[A", 0x3B00},    {"[[B", 0x3C00},     {"[[C", 0x3D00},     {"[[D", 0x3E00},
+    {"[[A", 0x3B00},
+    {"[[B", 0x3C00},
+    {"[[C", 0x3D00},
+    {"[[D", 0x3E00},
     {"[[E", 0x3F00},
 };
 
@@ -116,24 +171,39 @@ constexpr MouseButton kMouseButtons[] = {
      BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED | BUTTON3_TRIPLE_CLICKED, 2},
 };
 
-constexpr short kCursesColourOfConsole[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
-                                             COLOR_CYAN,  COLOR_RED,     COLOR_MAGENTA,
-                                             COLOR_YELLOW, COLOR_WHITE};
+constexpr short kCursesColourOfConsole[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 constexpr int kBright = 8;
 
 char AsciiLookAlike(std::uint8_t ch) {
   const char32_t glyph = Cp437ToUnicode(ch);
   if (glyph < 128) return static_cast<char>(glyph);
   switch (ch) {
-    case 0x10: case 0x1A: return '>';
-    case 0x11: case 0x1B: return '<';
-    case 0x18: case 0x1E: return '^';
-    case 0x19: case 0x1F: return 'v';
-    case 0xB3: case 0xBA: return '|';
-    case 0xC4: case 0xCD: return '-';
-    case 0xF9: case 0xFA: return '.';
-    case 0xFF: return ' ';
-    default: break;
+    case 0x10:
+    case 0x1A:
+      return '>';
+    case 0x11:
+    case 0x1B:
+      return '<';
+    case 0x18:
+    case 0x1E:
+      return '^';
+    case 0x19:
+    case 0x1F:
+      return 'v';
+    case 0xB3:
+    case 0xBA:
+      return '|';
+    case 0xC4:
+    case 0xCD:
+      return '-';
+    case 0xF9:
+    case 0xFA:
+      return '.';
+    case 0xFF:
+      return ' ';
+    default:
+      break;
   }
   if (ch > 0xB3 && ch < 0xDB) return '+';  // corners, tees and crosses of the frames
   if ((ch >= 0xB0 && ch <= 0xB2) || (ch >= 0xDB && ch <= 0xDF) || ch == 0xFE) return '#';
@@ -142,9 +212,12 @@ char AsciiLookAlike(std::uint8_t ch) {
 
 int ColoursPerPairRow(ColourDepth depth) {
   switch (depth) {
-    case ColourDepth::kSixteen: return 16;
-    case ColourDepth::kEight: return 8;
-    case ColourDepth::kNone: break;
+    case ColourDepth::kSixteen:
+      return 16;
+    case ColourDepth::kEight:
+      return 8;
+    case ColourDepth::kNone:
+      break;
   }
   return 0;
 }
@@ -162,10 +235,14 @@ KeyCode KeyCodeFor(CursesKey key) {
 KeyCode AltKeyCodeFor(char32_t ch) {
   if (ch >= '1' && ch <= '9') return WithScanCode(static_cast<std::uint8_t>(0x78 + (ch - '1')), 0);
   switch (ch) {
-    case '0': return 0x8100;
-    case '-': return 0x8200;
-    case '=': return 0x8300;
-    default: break;
+    case '0':
+      return 0x8100;
+    case '-':
+      return 0x8200;
+    case '=':
+      return 0x8300;
+    default:
+      break;
   }
   if (ch <= ' ' || ch >= 127) return 0;
   return WithScanCode(ScanCodeOf(static_cast<char>(ch)), 0);
@@ -177,7 +254,7 @@ SequenceProgress EscapeSequenceProgress(std::string_view after_escape) {
   if (after_escape[0] == 'O') {
     if (rest.empty()) return SequenceProgress::kIncomplete;
     return rest.size() == 1 && rest[0] >= 0x40 && rest[0] <= 0x7E ? SequenceProgress::kComplete
-                                                                   : SequenceProgress::kNone;
+                                                                  : SequenceProgress::kNone;
   }
   if (after_escape[0] != '[') return SequenceProgress::kNone;
   // The Linux console's "[[" and one letter.
@@ -228,7 +305,8 @@ ColourDepth DepthFor(bool has_colours, int colours, int colour_pairs) {
   if (colours >= 16 && colour_pairs >= ColourPairCount(ColourDepth::kSixteen)) {
     return ColourDepth::kSixteen;
   }
-  if (colours >= 8 && colour_pairs >= ColourPairCount(ColourDepth::kEight)) return ColourDepth::kEight;
+  if (colours >= 8 && colour_pairs >= ColourPairCount(ColourDepth::kEight))
+    return ColourDepth::kEight;
   return ColourDepth::kNone;
 }
 
@@ -263,7 +341,9 @@ int ColourPairFor(const CellStyle& style, ColourDepth depth) {
   return style.background * per_row + style.foreground;
 }
 
-int ColourPairCount(ColourDepth depth) { return ColoursPerPairRow(depth) * ColoursPerPairRow(depth); }
+int ColourPairCount(ColourDepth depth) {
+  return ColoursPerPairRow(depth) * ColoursPerPairRow(depth);
+}
 
 PairColours ColoursOfPair(int pair, ColourDepth depth) {
   const int per_row = ColoursPerPairRow(depth);

@@ -1,12 +1,11 @@
 // The real terminal's translations: curses keys to PC KeyCodes, mouse reports to button states,
 // attribute bytes to colours, character bytes to glyphs. None of them needs a terminal.
-#include "ui/terminal_mapping.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "ui/cp437.h"
+#include "ui/terminal_mapping.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -90,9 +89,8 @@ TEST(TerminalMappingTest, AltWithACharacterGivesItsScanCodeAlone) {
     char32_t ch;
     KeyCode expected;
   } cases[] = {
-      {'x', 0x2D00}, {'X', 0x2D00}, {'q', 0x1000}, {'m', 0x3200}, {'1', 0x7800},
-      {'9', 0x8000}, {'0', 0x8100}, {'-', 0x8200}, {'=', 0x8300}, {' ', 0},
-      {U'\u00E9', 0}, {'\t', 0},
+      {'x', 0x2D00}, {'X', 0x2D00}, {'q', 0x1000}, {'m', 0x3200}, {'1', 0x7800},  {'9', 0x8000},
+      {'0', 0x8100}, {'-', 0x8200}, {'=', 0x8300}, {' ', 0},      {U'\u00E9', 0}, {'\t', 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ch));
@@ -105,14 +103,22 @@ TEST(TerminalMappingTest, EscapeSequencesAreMeasured) {
     const char* after_escape;
     SequenceProgress expected;
   } cases[] = {
-      {"", SequenceProgress::kNone},          {"x", SequenceProgress::kNone},
-      {"[", SequenceProgress::kIncomplete},   {"[1", SequenceProgress::kIncomplete},
-      {"[1~", SequenceProgress::kComplete},   {"[1;5A", SequenceProgress::kComplete},
-      {"[<0;30", SequenceProgress::kIncomplete}, {"[<0;30;12M", SequenceProgress::kComplete},
-      {"[1\r", SequenceProgress::kNone},      {"[Ax", SequenceProgress::kNone},
-      {"O", SequenceProgress::kIncomplete},   {"OP", SequenceProgress::kComplete},
-      {"O ", SequenceProgress::kNone},        {"OPx", SequenceProgress::kNone},
-      {"[[", SequenceProgress::kIncomplete},  {"[[A", SequenceProgress::kComplete},
+      {"", SequenceProgress::kNone},
+      {"x", SequenceProgress::kNone},
+      {"[", SequenceProgress::kIncomplete},
+      {"[1", SequenceProgress::kIncomplete},
+      {"[1~", SequenceProgress::kComplete},
+      {"[1;5A", SequenceProgress::kComplete},
+      {"[<0;30", SequenceProgress::kIncomplete},
+      {"[<0;30;12M", SequenceProgress::kComplete},
+      {"[1\r", SequenceProgress::kNone},
+      {"[Ax", SequenceProgress::kNone},
+      {"O", SequenceProgress::kIncomplete},
+      {"OP", SequenceProgress::kComplete},
+      {"O ", SequenceProgress::kNone},
+      {"OPx", SequenceProgress::kNone},
+      {"[[", SequenceProgress::kIncomplete},
+      {"[[A", SequenceProgress::kComplete},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.after_escape);
@@ -125,11 +131,11 @@ TEST(TerminalMappingTest, UnnamedKeySequencesBecomeKeyCodesOrNothing) {
     const char* after_escape;
     KeyCode expected;
   } cases[] = {
-      {"[A", 0x4800},   {"OB", 0x5000},   {"[C", 0x4D00},  {"OD", 0x4B00},  {"[H", 0x4700},
-      {"OF", 0x4F00},   {"[1~", 0x4700},  {"[4~", 0x4F00}, {"[2~", 0x5200}, {"[3~", 0x5300},
-      {"[5~", 0x4900},  {"[6~", 0x5100},  {"OP", 0x3B00},  {"[11~", 0x3B00}, {"[15~", 0x3F00},
-      {"[17~", 0x4000}, {"[21~", 0x4400}, {"[[A", 0x3B00}, {"OM", 0x1C0D},  {"[Z", 0x0F00},
-      {"[1;5A", 0},     {"[<0;30;12M", 0}, {"[99~", 0},    {"[", 0},
+      {"[A", 0x4800},   {"OB", 0x5000},    {"[C", 0x4D00},  {"OD", 0x4B00},   {"[H", 0x4700},
+      {"OF", 0x4F00},   {"[1~", 0x4700},   {"[4~", 0x4F00}, {"[2~", 0x5200},  {"[3~", 0x5300},
+      {"[5~", 0x4900},  {"[6~", 0x5100},   {"OP", 0x3B00},  {"[11~", 0x3B00}, {"[15~", 0x3F00},
+      {"[17~", 0x4000}, {"[21~", 0x4400},  {"[[A", 0x3B00}, {"OM", 0x1C0D},   {"[Z", 0x0F00},
+      {"[1;5A", 0},     {"[<0;30;12M", 0}, {"[99~", 0},     {"[", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.after_escape);
@@ -163,10 +169,10 @@ TEST(TerminalMappingTest, MouseReportsBecomeButtonStates) {
 
 TEST(TerminalMappingTest, ConsoleColoursBecomeCursesColours) {
   const int expected[16] = {
-      COLOR_BLACK,       COLOR_BLUE,       COLOR_GREEN,        COLOR_CYAN,
-      COLOR_RED,         COLOR_MAGENTA,    COLOR_YELLOW,       COLOR_WHITE,
-      COLOR_BLACK + 8,   COLOR_BLUE + 8,   COLOR_GREEN + 8,    COLOR_CYAN + 8,
-      COLOR_RED + 8,     COLOR_MAGENTA + 8, COLOR_YELLOW + 8,  COLOR_WHITE + 8,
+      COLOR_BLACK,     COLOR_BLUE,        COLOR_GREEN,      COLOR_CYAN,
+      COLOR_RED,       COLOR_MAGENTA,     COLOR_YELLOW,     COLOR_WHITE,
+      COLOR_BLACK + 8, COLOR_BLUE + 8,    COLOR_GREEN + 8,  COLOR_CYAN + 8,
+      COLOR_RED + 8,   COLOR_MAGENTA + 8, COLOR_YELLOW + 8, COLOR_WHITE + 8,
   };
   for (int colour = 0; colour < 16; ++colour) {
     SCOPED_TRACE(colour);
@@ -247,12 +253,9 @@ TEST(TerminalMappingTest, DepthFollowsColoursAndPairs) {
     int colours, pairs;
     ColourDepth expected;
   } cases[] = {
-      {true, 256, 65536, ColourDepth::kSixteen},
-      {true, 16, 256, ColourDepth::kSixteen},
-      {true, 16, 64, ColourDepth::kEight},
-      {true, 8, 64, ColourDepth::kEight},
-      {true, 8, 63, ColourDepth::kNone},
-      {false, 256, 65536, ColourDepth::kNone},
+      {true, 256, 65536, ColourDepth::kSixteen}, {true, 16, 256, ColourDepth::kSixteen},
+      {true, 16, 64, ColourDepth::kEight},       {true, 8, 64, ColourDepth::kEight},
+      {true, 8, 63, ColourDepth::kNone},         {false, 256, 65536, ColourDepth::kNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.colours << " colours, " << c.pairs << " pairs");
@@ -276,10 +279,10 @@ TEST(TerminalMappingTest, GlyphsAreCodePage437OrAsciiLookAlikes) {
     std::uint8_t ch;
     char32_t unicode, ascii;
   } cases[] = {
-      {'A', U'A', 'A'},          {0x00, U' ', ' '},         {0xC9, U'\u2554', '+'},
-      {0xCD, U'\u2550', '-'},    {0xBA, U'\u2551', '|'},    {0xC4, U'\u2500', '-'},
-      {0xB3, U'\u2502', '|'},    {0xDA, U'\u250C', '+'},    {0xB1, U'\u2592', '#'},
-      {0xDB, U'\u2588', '#'},    {0x10, U'\u25BA', '>'},    {0x82, U'\u00E9', '?'},
+      {'A', U'A', 'A'},       {0x00, U' ', ' '},      {0xC9, U'\u2554', '+'},
+      {0xCD, U'\u2550', '-'}, {0xBA, U'\u2551', '|'}, {0xC4, U'\u2500', '-'},
+      {0xB3, U'\u2502', '|'}, {0xDA, U'\u250C', '+'}, {0xB1, U'\u2592', '#'},
+      {0xDB, U'\u2588', '#'}, {0x10, U'\u25BA', '>'}, {0x82, U'\u00E9', '?'},
       {0xFA, U'\u00B7', '.'},
   };
   for (const auto& c : cases) {
@@ -300,11 +303,8 @@ TEST(TerminalMappingTest, PaddingIsTakenOutOfCapabilities) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"\033[?1049l$<5>", "\033[?1049l"},
-      {"a$<2*/>b", "ab"},
-      {"$5 and $", "$5 and $"},
-      {"$<unterminated", "$<unterminated"},
-      {"", ""},
+      {"\033[?1049l$<5>", "\033[?1049l"},   {"a$<2*/>b", "ab"}, {"$5 and $", "$5 and $"},
+      {"$<unterminated", "$<unterminated"}, {"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
