@@ -290,6 +290,18 @@ TEST_F(BufferCommandsTest, AddDialogEndsWhenTheVisibleRowsAreFull) {
             nullptr);
 }
 
+TEST_F(BufferCommandsTest, AddDialogBackFromTheMapWithAFullScreenEnds) {
+  UseFakeMap();
+  Fill(session_.buffer, 1000, 179);  // the map adds the 180th
+  ChooseAdd(keys());
+  keys().AddKeys({KeyForChar('y'), kKeyEnter, kDismiss});
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(fake_map.calls, 1);
+  EXPECT_EQ(session_.buffer.Count(), 180);
+  EXPECT_EQ(log_.Appearances(MessageWindow("Screen is full!")), 1);
+}
+
 TEST_F(BufferCommandsTest, AddDialogMappingWithoutAMapSaysSoAndAsksAgain) {
   ChooseAdd(keys());
   keys().AddKeys({kKeyEnter, kDismiss});
