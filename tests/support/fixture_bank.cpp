@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "bank/bank_map.h"
@@ -104,6 +106,11 @@ std::string FieldText(Bank& bank, std::int32_t r, int kind) {
 }
 
 }  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 SourceReference ReadReference(Bank& bank, std::int32_t r) {
   SourceReference ref;

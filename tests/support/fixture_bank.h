@@ -52,6 +52,9 @@ struct TestSession {
 // The folder of the real reference data shipped beside the project, or "" when it is absent.
 std::string SharedDataDir();
 
+// The whole content of a file ("" when it cannot be read).
+std::string ReadWholeFile(const std::string& path);
+
 // Reference r of the bank as the storage layer gives it back: every field read with
 // FieldValuesOfReference and ExpandText, the abstract with ExpandAbstract (line is 0). Leaves the
 // slots as it found them, the journal dictionary aside.

@@ -467,11 +467,11 @@ struct ReferenceGenerator::State {
     out.clear();
     if (!random.Percent(80)) return;
     reuse_terms = true;
-    AppendSentences(openings, 1, out);
-    AppendSentences(methods, random.Between(1, 2), out);
-    AppendSentences(results, random.Between(1, 4), out);
-    if (random.Percent(30)) AppendSentences(motifs, 1, out);
-    if (random.Percent(70)) AppendSentences(closings, 1, out);
+    AppendSentences(openings, random.Between(1, 2), out);
+    AppendSentences(methods, random.Between(2, 4), out);
+    AppendSentences(results, random.Between(3, 8), out);
+    if (random.Percent(35)) AppendSentences(motifs, 1, out);
+    if (random.Percent(80)) AppendSentences(closings, 1, out);
     reuse_terms = false;
   }
 

@@ -18,8 +18,8 @@
 //   often); a few are chapters of books ("(In) Title Vol. 2, Smith J.A. Ed., pp.12-34,
 //   Publisher, City (1988)").
 // - KW: none for about one reference in seven, else 1 to 8 distinct keywords.
-// - AB: for about four references in five, an abstract of 3 to 9 sentences (some 400 to 1200
-//   characters), some with DNA sequences and motifs such as GATC, TATAAT or 5'-...-3' sites.
+// - AB: for about four references in five, an abstract of 6 to 16 sentences (some 400 to 1500
+//   characters, 850 on average), some with DNA sequences and motifs such as GATC, TATAAT or 5'-...-3' sites.
 // Every text is ASCII from 32 to 126; authors hold no "," or ";" and keywords no ";".
 //
 // Output (AppendReferenceLines): the line format that velmorandet-mkbank reads

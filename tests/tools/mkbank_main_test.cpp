@@ -1,0 +1,206 @@
+// The velmorandet-mkbank command: its command line, its messages and exit statuses, and the bank
+// directory it leaves (or does not leave) behind.
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bank/bank.h"
+#include "bank/record_access.h"
+#include "gtest/gtest.h"
+#include "support/fixture_bank.h"
+#include "tools/program_runner.h"
+
+namespace velmorandet {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::BuiltProgram;
+using testing::ProgramRun;
+using testing::ReadReference;
+using testing::RunProgram;
+using testing::TempDir;
+
+constexpr const char* kTwoReferences =
+    "ID   SMITH90\n"
+    "RA   Smith J.A., Jones B.;\n"
+    "RT   Nucleotide sequence of the recA gene\n"
+    "RL   J. Mol. Biol. 215:403-410(1990)\n"
+    "KW   DNA repair; recombination\n"
+    "AB   The recA gene encodes a protein.\n"
+    "//\n"
+    "ID   KAY91\n"
+    "RA   Kay B.;\n"
+    "RT   ABC transporters\n"
+    "//\n";
+
+class MkbankTest : public ::testing::Test {
+ protected:
+  ProgramRun Mkbank(const std::vector<std::string>& args, const std::string& input = "") {
+    return RunProgram(BuiltProgram("velmorandet-mkbank"), args, dir_.path(), input);
+  }
+  void WriteInput(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_.path() + name, std::ios::binary) << text;
+  }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+  std::string Path(const std::string& name) const { return dir_.path() + name; }
+  // The number of references of the bank in dir (its ReferenceBound less 2).
+  std::int32_t ReferenceCount(const std::string& name) const {
+    Bank bank;
+    bank.search.candidates = {Path(name)};
+    OpenFileSet(bank, 0, kJournalReferences);
+    return EndRecord(bank, BankSlot::kValue) - 2;
+  }
+
+  TempDir dir_;
+};
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST_F(MkbankTest, BadCommandLinesExitTwoWithAMessageAndTheUsage) {
+  WriteInput("refs.txt", kTwoReferences);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{}, "velmorandet-mkbank: no input file"},
+      {{"refs.txt"}, "velmorandet-mkbank: no bank directory (-o DIR)"},
+      {{"refs.txt", "-o"}, "velmorandet-mkbank: -o needs a directory"},
+      {{"refs.txt", "-o", "BANK", "--bogus"}, "velmorandet-mkbank: unknown option --bogus"},
+      {{"refs.txt", "-o", "BANK", "--omit"}, "velmorandet-mkbank: --omit needs a field"},
+      {{"refs.txt", "-o", "BANK", "--omit", "colour"}, "velmorandet-mkbank: unknown field colour"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Mkbank(c.args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_EQ(FirstLine(run.err), c.message);
+    EXPECT_NE(run.err.find("usage: velmorandet-mkbank INPUT... -o DIR"), std::string::npos);
+  }
+  EXPECT_EQ(Entries(), std::set<std::string>{"refs.txt"});
+}
+
+TEST_F(MkbankTest, BadInputExitsTwoWithFileAndLineAndLeavesNoDirectory) {
+  WriteInput("refs.txt", std::string(kTwoReferences) + "ID   X1\nXX   what\n//\n");
+  ProgramRun run = Mkbank({"refs.txt", "-o", "BANK"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "refs.txt:13: unknown line code \"XX\"\n");
+  run = Mkbank({"missing.txt", "-o", "BANK"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "missing.txt: No such file or directory\n");
+  EXPECT_EQ(Entries(), std::set<std::string>{"refs.txt"});
+}
+
+TEST_F(MkbankTest, BuildsABankFromFilesAndStandardInput) {
+  WriteInput("refs.txt", kTwoReferences);
+  ProgramRun run = Mkbank({"refs.txt", "-o", "BANK"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");  // no progress bar: standard error is not a terminal
+  EXPECT_TRUE(run.out.starts_with(
+      "velmorandet-mkbank: BANK: 2 references, 2 index names, 2 titles, 1 journal references, "
+      "3 authors, 2 keywords, 1 journals, 1 abstracts, "))
+      << run.out;
+  EXPECT_TRUE(run.out.ends_with(" KiB\n")) << run.out;
+  EXPECT_EQ(ReferenceCount("BANK"), 2);
+
+  run = Mkbank({"-", "-o", "FROM_STDIN", "--quiet"}, kTwoReferences);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  Bank bank;
+  bank.search.candidates = {Path("FROM_STDIN")};
+  ProbeBankConfiguration(bank);
+  EXPECT_EQ(ReadReference(bank, 2).authors, (std::vector<std::string>{"Smith J.A.", "Jones B."}));
+  EXPECT_EQ(ReadReference(bank, 3).title, "ABC transporters");
+}
+
+TEST_F(MkbankTest, SeveralInputsMakeOneBankInTheirOrder) {
+  WriteInput("a.txt", kTwoReferences);
+  WriteInput("b.txt", "RA   Lee K.;\nRT   Third\nRL   Gene 1:2(1994)\n//\n");
+  const ProgramRun run = Mkbank({"a.txt", "b.txt", "-o", "BANK", "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Bank bank;
+  bank.search.candidates = {Path("BANK")};
+  ProbeBankConfiguration(bank);
+  EXPECT_EQ(ReadReference(bank, 4).id, "LEE94");  // made from the author and the year
+  EXPECT_EQ(ReadReference(bank, 4).title, "Third");
+}
+
+TEST_F(MkbankTest, ExistingDirectoryIsReplacedOnlyWithForce) {
+  WriteInput("refs.txt", kTwoReferences);
+  ASSERT_EQ(Mkbank({"refs.txt", "-o", "BANK", "--quiet"}).status, 0);
+  WriteInput("more.txt", std::string(kTwoReferences) + "ID   THIRD\nRT   t\n//\n");
+  ProgramRun run = Mkbank({"more.txt", "-o", "BANK", "--quiet"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "velmorandet-mkbank: " + fs::canonical(dir_.path()).string() +
+                         "/BANK: already exists (--force replaces it)\n");
+  EXPECT_EQ(ReferenceCount("BANK"), 2);
+  run = Mkbank({"more.txt", "-o", "BANK", "--quiet", "--force"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReferenceCount("BANK"), 3);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"BANK", "more.txt", "refs.txt"}));
+}
+
+TEST_F(MkbankTest, ReverseFilesAndFieldsCanBeLeftOut) {
+  WriteInput("refs.txt", kTwoReferences);
+  const ProgramRun run =
+      Mkbank({"refs.txt", "-o", "BANK", "--quiet", "--no-reverse", "--omit", "keywords", "--omit", "0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Path("BANK"))) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"au_ra.ban", "au_ra0.ban", "au_ra1.ban", "au_ra2.ban",
+                                          "bank1.map", "ind.ban", "ind0.ban", "ind2.ban",
+                                          "joudic.ban", "joudic2.ban", "so_rl.ban", "so_rl0.ban",
+                                          "so_rl2.ban", "ti_rt.ban", "ti_rt0.ban", "ti_rt2.ban"}));
+}
+
+TEST_F(MkbankTest, PrintFileReadsBack) {
+  // What the print file writes: the bank number after the ID, CR LF, wrapped fields.
+  WriteInput("print.txt",
+             "ID   SMITH90           (Velmorandet bank N 2)\r\n"
+             "RA   Smith J.A., Jones B.;\r\n"
+             "RT   A title long enough to be wrapped by the print file at the last blank or \r\n"
+             "     full stop before its seventy-fourth character, as this one is.\r\n"
+             "RL   J. Mol. Biol. 215:403-410(1990)\r\n"
+             "//\r\n");
+  const ProgramRun run = Mkbank({"print.txt", "-o", "BANK", "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Bank bank;
+  bank.search.candidates = {Path("BANK")};
+  ProbeBankConfiguration(bank);
+  const SourceReference ref = ReadReference(bank, 2);
+  EXPECT_EQ(ref.id, "SMITH90");
+  EXPECT_EQ(ref.title,
+            "A title long enough to be wrapped by the print file at the last blank or full stop "
+            "before its seventy-fourth character, as this one is.");
+}
+
+TEST_F(MkbankTest, WarnsOfCharactersWithoutAsciiFormAndOfCutIndexNames) {
+  WriteInput("refs.txt", "ID   ABCDEFGHIJKL\nRT   snow \xE2\x98\x83\n//\n");
+  const ProgramRun run = Mkbank({"refs.txt", "-o", "BANK", "--quiet"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "velmorandet-mkbank: warning: 1 characters have no ASCII form and were written as '?'\n"
+            "velmorandet-mkbank: warning: 1 index names were cut to 9 characters\n");
+}
+
+TEST_F(MkbankTest, BuildsTheGeneratorsOutput) {
+  const ProgramRun generated =
+      RunProgram(BuiltProgram("velmorandet-genrefs"), {"300", "--seed", "5"}, dir_.path());
+  ASSERT_EQ(generated.status, 0) << generated.err;
+  const ProgramRun run = Mkbank({"-", "-o", "BANK", "--quiet"}, generated.out);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReferenceCount("BANK"), 300);
+}
+
+}  // namespace
+}  // namespace velmorandet
