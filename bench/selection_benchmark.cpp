@@ -23,8 +23,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -141,7 +141,8 @@ class HeadlessTerminal : public Terminal {
     shown_valid_ = true;
     out += Format("\x1b[%d;%dH", console.WindowTop() + console.WhereY() - 1,
                   console.WindowLeft() + console.WhereX() - 1);
-    if (null_fd_ >= 0) bytes_written_ += std::max<ssize_t>(0, write(null_fd_, out.data(), out.size()));
+    if (null_fd_ >= 0)
+      bytes_written_ += std::max<ssize_t>(0, write(null_fd_, out.data(), out.size()));
   }
   void Bell() override {}
   void Suspend() override {}

@@ -25,10 +25,9 @@ class Int32Records {
   std::int32_t At(std::int64_t n, std::int32_t fallback = 0) const {
     if (n < 1 || static_cast<std::uint64_t>(n) > records_) return fallback;
     const std::uint8_t* p = data_ + static_cast<std::uint64_t>(n - 1) * 4;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                     static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 |
-                                     static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
   }
 
  private:

@@ -20,8 +20,8 @@ namespace {
 
 using testing::ApproximatelyHolds;
 using testing::FixtureBank;
-using testing::ReferencesWhere;
 using testing::ReferenceSet;
+using testing::ReferencesWhere;
 using testing::SampleBank;
 using testing::SampleReferences;
 using testing::SelectRig;
@@ -77,18 +77,18 @@ struct MatchCase {
 
 TEST_F(MatchWithMismatchesTest, AllowsSingleDifferencesBetweenEqualCharactersAndNeeds70PerCent) {
   const MatchCase cases[] = {
-      {"GTTC", "GATC", true},        // one difference: 30 / 4 = 7
-      {"GTAC", "GATC", false},       // two differences in a row
-      {"GTTA", "GATC", false},       // two separate differences: 20 / 4 = 5
+      {"GTTC", "GATC", true},   // one difference: 30 / 4 = 7
+      {"GTAC", "GATC", false},  // two differences in a row
+      {"GTTA", "GATC", false},  // two separate differences: 20 / 4 = 5
       {"GATC", "GATC", true},
-      {"GCT", "GAT", false},         // three characters: one difference gives 20 / 3 = 6
+      {"GCT", "GAT", false},  // three characters: one difference gives 20 / 3 = 6
       {"GAT", "GAT", true},
-      {"GATC", "G-TC", true},        // each "-" lowers the identity: 30 / 4 = 7
-      {"GATC", "G--C", false},       // 20 / 4 = 5
-      {"G-TC", "G-TC", true},        // a "-" is equal to a "-"
-      {"TATC", "GATC", false},       // the first character never differs
-      {"GAT", "GATC", false},        // the text ends before the context
-      {"GA", "GA-", false},          // a "-" needs a character too
+      {"GATC", "G-TC", true},               // each "-" lowers the identity: 30 / 4 = 7
+      {"GATC", "G--C", false},              // 20 / 4 = 5
+      {"G-TC", "G-TC", true},               // a "-" is equal to a "-"
+      {"TATC", "GATC", false},              // the first character never differs
+      {"GAT", "GATC", false},               // the text ends before the context
+      {"GA", "GA-", false},                 // a "-" needs a character too
       {"GATCGATCGA", "TATCGATCGA", false},  // the first character differs
       {"GATCGATCGA", "GTTCCATCGA", true},   // 2 separate differences: 80 / 10 = 8
       {"GATCGATCGA", "GTTCCATCGT", true},   // 3 separate differences: 70 / 10 = 7
@@ -149,9 +149,9 @@ struct SearchCase {
 
 TEST_P(AbstractSearchTest, SelectsEveryReferenceWhoseAbstractHoldsTheContext) {
   const SearchCase cases[] = {
-      {"GATC", false}, {"GATC", true},  {"gatc", true},  {"A-C", false}, {"AC", false},
-      {"-BC", false},  {"-BC", true},   {"G-TC", false}, {"G-TC", true}, {"G--C", true},
-      {"GAT", true},   {".", false},    {"ZZZ", true},   {"T", true},    {"AND A", true},
+      {"GATC", false}, {"GATC", true}, {"gatc", true},  {"A-C", false}, {"AC", false},
+      {"-BC", false},  {"-BC", true},  {"G-TC", false}, {"G-TC", true}, {"G--C", true},
+      {"GAT", true},   {".", false},   {"ZZZ", true},   {"T", true},    {"AND A", true},
   };
   for (const SearchCase& c : cases) {
     rig().session.buffer.Clear();
@@ -171,11 +171,11 @@ TEST_P(AbstractSearchTest, TheEdgeCasesGiveTheirOwnReferences) {
       {{"GATC", false}, {2, 7}},
       // GTTC (3), GATX (10), G-TC (10) and "GAT " (11) pass; GTAC (4) and GTTA (5) do not.
       {{"GATC", true}, {2, 3, 7, 10, 11}},
-      {{"gatc", false}, {2, 7}},      // the lower-case abstract 9 does not hold GATC
+      {{"gatc", false}, {2, 7}},       // the lower-case abstract 9 does not hold GATC
       {{"A-C", false}, {2, 5, 6, 7}},  // ATC, ABC and AXC, A-C, ATC
       {{"AC", false}, {4, 6}},         // GTAC, AC; not ABC or A-C
-      {{"-BC", false}, {7}},          // only the literal -BC
-      {{"G--C", true}, {10}},         // only G-TC itself reaches 70 per cent
+      {{"-BC", false}, {7}},           // only the literal -BC
+      {{"G--C", true}, {10}},          // only G-TC itself reaches 70 per cent
   };
   for (const auto& c : cases) {
     rig().session.buffer.Clear();

@@ -23,8 +23,8 @@ namespace {
 
 using testing::FixtureBank;
 using testing::PlainHolds;
-using testing::ReferencesWhere;
 using testing::ReferenceSet;
+using testing::ReferencesWhere;
 using testing::SampleBank;
 using testing::SampleReferences;
 using testing::SelectRig;
@@ -71,9 +71,16 @@ struct ContextCase {
 
 TEST_P(DictionarySelectionTest, SelectsTheReferencesOfEveryObjectHoldingTheContext) {
   const ContextCase cases[] = {
-      {kTitles, "ase"},    {kTitles, "T-CELL"},  {kTitles, "OF"},      {kKeywords, "t-cell"},
-      {kKeywords, "ASE"},  {kAuthors, "SMITH"},  {kAuthors, "."},      {kJournalReferences, "(1989)"},
-      {kJournalReferences, "1-10"},  {kAuthors, "NOBODY"},
+      {kTitles, "ase"},
+      {kTitles, "T-CELL"},
+      {kTitles, "OF"},
+      {kKeywords, "t-cell"},
+      {kKeywords, "ASE"},
+      {kAuthors, "SMITH"},
+      {kAuthors, "."},
+      {kJournalReferences, "(1989)"},
+      {kJournalReferences, "1-10"},
+      {kAuthors, "NOBODY"},
   };
   for (const ContextCase& c : cases) {
     rig().session.buffer.Clear();
@@ -245,9 +252,8 @@ class OverflowTest : public ::testing::TestWithParam<bool> {
     for (std::size_t i = 0; i < refs.size(); ++i) {
       titles.emplace_back(refs[i].title, static_cast<std::int32_t>(i + 2));
     }
-    std::sort(titles.begin(), titles.end(), [](const auto& a, const auto& b) {
-      return CompareDictionary(a.first, b.first) < 0;
-    });
+    std::sort(titles.begin(), titles.end(),
+              [](const auto& a, const auto& b) { return CompareDictionary(a.first, b.first) < 0; });
     ReferenceSet first;
     for (std::size_t i = 0; i < n; ++i) first.insert(titles[i].second);
     return first;
@@ -345,9 +351,15 @@ TEST(SelectRefTest, ShowsTheFieldMenuAndEscClosesIt) {
   SelectRef(rig.session);
   ASSERT_EQ(rig.terminal.snapshots.size(), 1u);
   const Console& shot = rig.terminal.snapshots[0];
-  const std::vector<std::string> lines = {
-      "  Titles", "  Journals", "", "  Authors", "  Keywords", "",
-      "  Set of different field contexts", "", "  Abstract"};
+  const std::vector<std::string> lines = {"  Titles",
+                                          "  Journals",
+                                          "",
+                                          "  Authors",
+                                          "  Keywords",
+                                          "",
+                                          "  Set of different field contexts",
+                                          "",
+                                          "  Abstract"};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string row = RowText(shot, 6 + static_cast<int>(i), 15, 65);
     row.erase(row.find_last_not_of(' ') + 1);

@@ -18,8 +18,8 @@ namespace velmorandet {
 namespace {
 
 using testing::FixtureBank;
-using testing::ReferencesWhere;
 using testing::ReferenceSet;
+using testing::ReferencesWhere;
 using testing::SampleBank;
 using testing::SampleReferences;
 using testing::SelectRig;
@@ -48,7 +48,8 @@ ReferenceSet PlainAnswer(const Contexts& contexts) {
     all = both;
   };
   if (contexts.author) {
-    keep(ReferencesWhere(refs, kAuthors, [&](const std::string& v) { return v == *contexts.author; }));
+    keep(ReferencesWhere(refs, kAuthors,
+                         [&](const std::string& v) { return v == *contexts.author; }));
   }
   if (contexts.keyword) {
     keep(ReferencesWhere(refs, kKeywords,
@@ -126,8 +127,8 @@ TEST_P(GroupSelectionTest, SelectsTheReferencesHoldingEveryContextThatIsSet) {
       {std::nullopt, "BROWN C.", "TRANSPORT"},
       {"KINASE", "JONES A.", std::nullopt},
       {"KIN-SE", "SMITH J.", "KINASE"},
-      {"T-CELL", std::nullopt, std::nullopt},   // "-" stands for any character: TXCELL too
-      {"-", std::nullopt, "T-CELL"},            // the first character is literal
+      {"T-CELL", std::nullopt, std::nullopt},  // "-" stands for any character: TXCELL too
+      {"-", std::nullopt, "T-CELL"},           // the first character is literal
       {"GAT", std::nullopt, "TRANSPORT"},
       {"KINASE", "SMITHSON K.", std::nullopt},  // a single candidate
       {"A", "WHITE D.", std::nullopt},
@@ -142,9 +143,8 @@ TEST_P(GroupSelectionTest, SelectsTheReferencesHoldingEveryContextThatIsSet) {
     script.Esc();
     GroupContextSelection(rig.session);
     const ReferenceSet expected = PlainAnswer(c);
-    EXPECT_EQ(rig.BufferSet(), expected)
-        << c.title.value_or("-") << " / " << c.author.value_or("-") << " / "
-        << c.keyword.value_or("-");
+    EXPECT_EQ(rig.BufferSet(), expected) << c.title.value_or("-") << " / " << c.author.value_or("-")
+                                         << " / " << c.keyword.value_or("-");
     EXPECT_EQ(rig.Buffer().size(), expected.size()) << "each reference once";
     EXPECT_EQ(WindowDepth(rig.ui), 0);
   }

@@ -16,8 +16,8 @@
 namespace velmorandet {
 namespace {
 
-using testing::ReferencesWhere;
 using testing::ReferenceSet;
+using testing::ReferencesWhere;
 using testing::SampleBank;
 using testing::SampleReferences;
 using testing::SelectRig;
@@ -71,9 +71,12 @@ struct HolderCase {
 
 TEST_P(ScanTest, ReferencesOfObjectGivesEveryReferenceHoldingItOnceInIncreasingOrder) {
   const HolderCase cases[] = {
-      {kAuthors, "SMITH J."},         {kAuthors, "JONES A."},
-      {kAuthors, "SMITHSON K."},      {kKeywords, "T-CELL"},
-      {kKeywords, "KINASE"},          {kTitles, "AC GENES"},
+      {kAuthors, "SMITH J."},
+      {kAuthors, "JONES A."},
+      {kAuthors, "SMITHSON K."},
+      {kKeywords, "T-CELL"},
+      {kKeywords, "KINASE"},
+      {kTitles, "AC GENES"},
       {kJournalReferences, "Cell 12:100-110(1990)"},
   };
   for (const HolderCase& c : cases) {
