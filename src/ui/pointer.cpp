@@ -21,6 +21,10 @@ void ShowOnTerminal(Ui& ui) {
 
 }  // namespace
 
+bool ReportIsMotion(const PointerState& pointer, const InputEvent& report) {
+  return report.x != pointer.reported_x || report.y != pointer.reported_y;
+}
+
 bool InitPointer(Ui& ui) {
   ui.pointer = PointerState{};
   ui.pointer.present = ui.terminal.HasPointer();
@@ -32,6 +36,7 @@ bool ResetPointer(Ui& ui) {
   PointerState& pointer = ui.pointer;
   if (!pointer.present) return false;
   pointer.visible = false;
+  pointer.walk = {};
   pointer.min_x = 0;
   pointer.max_x = kScreenWidth * 8 - 1;
   pointer.min_y = 0;
@@ -56,15 +61,32 @@ void HidePointer(Ui& ui) {
 int ReadPointer(Ui& ui) {
   PointerState& pointer = ui.pointer;
   if (!pointer.present) return 0;
-  const InputEvent event = ui.terminal.PeekInput();
-  if (event.kind == InputEvent::Kind::kPointer) {
-    ui.terminal.PopInput();
-    pointer.x = event.x;
-    pointer.y = event.y;
-    pointer.buttons = event.buttons & 3;
+  const InputEvent report = ui.terminal.PeekInput();
+  if (report.kind != InputEvent::Kind::kPointer) return pointer.buttons;
+  ui.terminal.PopInput();
+  pointer.walk = {};
+  pointer.buttons = report.buttons & 3;
+  if (ReportIsMotion(pointer, report)) {
+    pointer.reported_x = report.x;
+    pointer.reported_y = report.y;
+    pointer.x = report.x;
+    pointer.y = report.y;
     ClampToLimits(pointer);
     if (pointer.visible) ShowOnTerminal(ui);
   }
+  return pointer.buttons;
+}
+
+int TakePointerButtons(Ui& ui) {
+  PointerState& pointer = ui.pointer;
+  if (!pointer.present) return 0;
+  const InputEvent report = ui.terminal.PeekInput();
+  if (report.kind != InputEvent::Kind::kPointer) return pointer.buttons;
+  ui.terminal.PopInput();
+  pointer.walk = {};
+  pointer.buttons = report.buttons & 3;
+  pointer.reported_x = report.x;
+  pointer.reported_y = report.y;
   return pointer.buttons;
 }
 

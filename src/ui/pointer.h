@@ -14,9 +14,16 @@ bool ResetPointer(Ui& ui);
 void ShowPointer(Ui& ui);
 void HidePointer(Ui& ui);
 // Takes at most one pointer report from the head of the input queue into the state, then
-// returns the button state (bit 0 left, bit 1 right).
+// returns the button state (bit 0 left, bit 1 right). Only a report of motion (a position other
+// than the last report's) moves the pointer: a press or release where the mouse already was leaves
+// the position that MovePointer gave.
 int ReadPointer(Ui& ui);
-// Sets the position (clamped to the limits) until the next report.
+// Takes the report at the head of the input (if it is one) for its buttons only: the pointer
+// stays where it is. Returns the button state.
+int TakePointerButtons(Ui& ui);
+// Whether a report lies elsewhere than the last report taken.
+bool ReportIsMotion(const PointerState& pointer, const InputEvent& report);
+// Sets the position (clamped to the limits) until the next report of motion.
 void MovePointer(Ui& ui, int x, int y);
 void LimitPointer(Ui& ui, int min_x, int max_x, int min_y, int max_y);
 

@@ -1,6 +1,7 @@
 #include "ui/selector.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "ui/pointer.h"
@@ -36,6 +37,74 @@ void ShowScreenAndWait(Ui& ui) {
   ui.terminal.WaitForInput(-1);
 }
 
+bool InsideArea(const ScreenRect& area, int x, int y) {
+  return x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
+}
+
+// Whether the report at the head of the input is to be walked to: motion, or a left press,
+// while no button is held.
+bool ReportCallsForWalk(const PointerState& pointer, const InputEvent& report) {
+  if (pointer.buttons != 0 || (report.buttons & 2) != 0) return false;
+  return ReportIsMotion(pointer, report) || (report.buttons & 1) != 0;
+}
+
+// The walk toward a report at another cell of the top window than the reference cell: the arrow
+// key of one cell toward it, with the pointer put on that neighbouring cell, the report left at
+// the head of the input. 0 when there is nothing to walk to or the reference cell has come to the
+// report (the report is then taken as usual), and 0 when the walk is given up: the caller stopped
+// following (the reference cell came no nearer although the pointer was moved: a blank row
+// skipped past the report, a word list's end) or the passes allowed (two per cell, and two more)
+// are used up; the report is then taken for its buttons only, the pointer left where the caller
+// put it.
+KeyCode WalkTowardReport(Ui& ui, int column, int row) {
+  PointerState& pointer = ui.pointer;
+  PointerWalk& walk = pointer.walk;
+  const InputEvent head = ui.terminal.PeekInput();
+  const ScreenRect area = TopWindowArea(ui);
+  const int reference_x = area.left + column - 1;
+  const int reference_y = area.top + row - 1;
+  const int target_x = head.x / 8 + 1;
+  const int target_y = head.y / 8 + 1;
+  if (head.kind != InputEvent::Kind::kPointer || !ReportCallsForWalk(pointer, head) ||
+      !InsideArea(area, reference_x, reference_y) || !InsideArea(area, target_x, target_y)) {
+    walk = {};
+    return 0;
+  }
+  const int distance = std::abs(target_x - reference_x) + std::abs(target_y - reference_y);
+  if (!walk.active) {
+    walk.active = true;
+    walk.passes_left = 2 * distance + 2;
+    walk.distance = distance + 1;
+  }
+  const bool pointer_left_alone = pointer.x == walk.x && pointer.y == walk.y;
+  const bool nearer =
+      distance < walk.distance || (distance == walk.distance && pointer_left_alone);
+  if (distance == 0) {
+    walk = {};
+    return 0;
+  }
+  if (!nearer || walk.passes_left == 0) {
+    TakePointerButtons(ui);
+    return 0;
+  }
+  --walk.passes_left;
+  walk.distance = distance;
+  KeyCode key = 0;
+  int next_x = reference_x;
+  int next_y = reference_y;
+  if (target_y != reference_y) {
+    key = target_y < reference_y ? kKeyUp : kKeyDown;
+    next_y += target_y < reference_y ? -1 : 1;
+  } else {
+    key = target_x < reference_x ? kKeyLeft : kKeyRight;
+    next_x += target_x < reference_x ? -1 : 1;
+  }
+  MovePointer(ui, (next_x - 1) * 8, (next_y - 1) * 8);
+  walk.x = pointer.x;
+  walk.y = pointer.y;
+  return key;
+}
+
 // One pass of the input loop: a keyboard key (removed when take_key), or the key the pointer
 // makes relative to the reference cell; 0 when there is none now.
 KeyCode NextEvent(Ui& ui, int column, int row, bool take_key) {
@@ -47,6 +116,9 @@ KeyCode NextEvent(Ui& ui, int column, int row, bool take_key) {
     return head.key;
   }
   if (!ui.pointer.present) return 0;
+  if (const KeyCode walk_key = WalkTowardReport(ui, column, row); walk_key != 0) {
+    return ui.last_pointer_key = walk_key;
+  }
   if (ReadPointer(ui) & 1) return ui.last_pointer_key = kKeyEnter;
   if (ReadPointer(ui) & 2) return ui.last_pointer_key = kKeyEsc;
 
@@ -253,7 +325,10 @@ void FitPointerToWindow(Ui& ui) {
   const ScreenRect area = TopWindowArea(ui);
   LimitPointer(ui, (area.left - 1) * 8 + 1, area.right * 8 - 1, (area.top - 1) * 8 + 1,
                area.bottom * 8 - 1);
-  MovePointerToCell(ui, ui.console.WhereX(), ui.console.WhereY());
+  // The cursor's column and row counted from the top window's corner (the same cell as the
+  // cursor's unless a window under it is selected; the limits keep it in the top window).
+  MovePointer(ui, (area.left + ui.console.WhereX() - 2) * 8,
+              (area.top + ui.console.WhereY() - 2) * 8);
 }
 
 std::optional<std::string> SelectLine(Ui& ui, int* row_out, KeyCode* key_out) {

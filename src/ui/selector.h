@@ -12,6 +12,13 @@
 namespace velmorandet {
 
 // Blocks (showing the screen first) until there is a KeyCode.
+//
+// A terminal reports where the mouse is, not how far it moved. So that the highlight follows the
+// mouse and a click chooses the cell clicked, a report of motion or a left press at another cell
+// of the top window than the reference cell (column, row) is walked to: each pass gives the arrow
+// key of one cell toward it, with the pointer put on that cell, and the report is taken only once
+// the caller has moved the reference cell onto it. A caller that stops following, a held button
+// and a report outside the top window have the report taken at once.
 KeyCode WaitEvent(Ui& ui, int column, int row);
 // As WaitEvent but never waits: 0 when nothing is pending; a keyboard key stays queued.
 KeyCode PollEvent(Ui& ui, int column, int row);

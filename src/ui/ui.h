@@ -31,6 +31,14 @@ struct WindowStack {
   std::vector<std::uint8_t> save_area;  // kSaveAreaBytes, obtained by InitWindows
 };
 
+// The input loop's walk toward the pointer report at the head of the input (see WaitEvent).
+struct PointerWalk {
+  bool active = false;
+  int passes_left = 0;  // passes the walk may still take
+  int distance = 0;     // cells between the reference cell and the report at the last pass
+  int x = 0, y = 0;     // where the last pass put the pointer
+};
+
 // The pointing device as the rest of the system sees it (positions in 1/8-cell units).
 struct PointerState {
   bool present = false;
@@ -39,6 +47,8 @@ struct PointerState {
   int buttons = 0;
   int min_x = 0, max_x = kScreenWidth * 8 - 1;
   int min_y = 0, max_y = kScreenHeight * 8 - 1;
+  int reported_x = -1, reported_y = -1;  // the position of the last report taken
+  PointerWalk walk;
 };
 
 struct Ui {

@@ -313,7 +313,10 @@ int SelectWindow(Ui& ui, int level) {
 
 int ReturnToTopWindow(Ui& ui) {
   WindowStack& windows = ui.windows;
-  windows.state[windows.selected] = ui.console.State();
+  // Without a selection there is no window to remember the output of (level 0 cannot be
+  // selected, and its state must stay the one its windows close back to).
+  if (windows.selected >= 1) windows.state[windows.selected] = ui.console.State();
+  windows.selected = 0;
   ui.console.RestoreState(windows.state[windows.depth]);
   FitPointerToWindow(ui);
   return 1;

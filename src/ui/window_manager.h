@@ -27,7 +27,9 @@ int CloseWindow(Ui& ui);
 int WindowDepth(const Ui& ui);
 
 // Lets output go into window level n (1-based) under the top window; always paired with
-// ReturnToTopWindow. SelectWindow returns 0 when n < 1.
+// ReturnToTopWindow, which remembers where window n's output stopped for its next selection.
+// SelectWindow returns 0 when n < 1 or n > 15; ReturnToTopWindow without a selection only
+// restores the top window.
 int SelectWindow(Ui& ui, int level);
 int ReturnToTopWindow(Ui& ui);
 

@@ -5,6 +5,7 @@
 
 #include "gtest/gtest.h"
 #include "support/test_screen.h"
+#include "ui/pointer.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
@@ -96,6 +97,23 @@ TEST_F(SelectorTest, LastColumnIsDroppedAndOtherKeysEndTheSelection) {
     EXPECT_EQ(key, ending);
     EXPECT_EQ(row, 1);
   }
+}
+
+TEST_F(SelectorTest, LeftAndRightMoveTheColumnTheCursorTakesWhenTheHighlightMoves) {
+  ASSERT_EQ(OpenWindow(ui(), 10, 19, 5, 7, 1, 14), 1);  // 10 columns
+  ui().console.Put(" one\n\r two");
+  ui().console.GotoXY(9, 1);
+  terminal().AddKeys({kKeyRight, kKeyRight, kKeyRight, kKeyLeft, kKeyDown, kKeyEnter});
+  int row = 0;
+  KeyCode key = 0;
+  ASSERT_TRUE(SelectLine(ui(), &row, &key).has_value());
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(ui().console.WhereX(), 9);  // 9, 10, not beyond the last column, back to 9
+  EXPECT_EQ(ui().console.WhereY(), 2);
+  terminal().AddKeys({kKeyLeft, kKeyUp, kKeyEnter});
+  ASSERT_TRUE(SelectLine(ui(), &row, &key).has_value());
+  EXPECT_EQ(ui().console.WhereX(), 8);
+  EXPECT_EQ(ui().console.WhereY(), 1);
 }
 
 // A terminal that keeps a copy of the console at every Present.
@@ -234,24 +252,47 @@ class PointerSelectorTest : public SelectorTest {
   PointerSelectorTest() : SelectorTest(true) {}
 };
 
-TEST_F(PointerSelectorTest, PointerActsAsAJoystickAroundTheReferenceCell) {
-  ASSERT_EQ(OpenWindow(ui(), 10, 40, 5, 12, 1, 14), 1);  // rows 5..12
-  // Reference cell (3, 2) of the window is screen cell (12, 6).
-  struct Case {
-    int column, row;
-    KeyCode expected;
-  };
-  for (const Case& c : {Case{12, 8, kKeyDown}, Case{12, 5, kKeyUp}, Case{11, 6, kKeyLeft},
-                        Case{30, 6, kKeyRight}, Case{30, 20, kKeyDown}}) {
-    terminal().AddPointerAtCell(c.column, c.row, 0);
-    EXPECT_EQ(WaitEvent(ui(), 3, 2), c.expected) << c.column << "," << c.row;
-    EXPECT_EQ(ui().last_pointer_key, c.expected);
-  }
-  // Reports are confined to the window's text area.
-  EXPECT_EQ(ui().pointer.y / 8 + 1, 12);
-  EXPECT_GE(ui().pointer.x, 9 * 8);
-  EXPECT_LE(ui().pointer.y, 12 * 8 - 1);
+struct JoystickCase {
+  const char* name;
+  int report_column, report_row;  // screen cell of the pointer report
+  int column, row;                // reference cell, window-relative
+  bool whole_screen;              // pointer limits widened to the whole screen
+  KeyCode expected;
+  int pointer_column, pointer_row;  // screen cell of the pointer afterwards
+};
+
+void PrintTo(const JoystickCase& c, std::ostream* out) { *out << c.name; }
+
+class JoystickTest : public ::testing::TestWithParam<JoystickCase> {};
+
+TEST_P(JoystickTest, OneCellAwayFromTheReferenceCellIsOneArrowKey) {
+  const JoystickCase& c = GetParam();
+  TestScreen screen(true);
+  ASSERT_EQ(InitWindows(screen.ui), 1);
+  ASSERT_EQ(OpenWindow(screen.ui, 10, 40, 5, 12, 1, 14), 1);  // window (1,1) is screen (10,5)
+  if (c.whole_screen) ResetPointer(screen.ui);
+  screen.terminal.AddPointerAtCell(c.report_column, c.report_row, 0);
+  EXPECT_EQ(WaitEvent(screen.ui, c.column, c.row), c.expected);
+  EXPECT_EQ(screen.ui.last_pointer_key, c.expected);
+  EXPECT_EQ(screen.ui.pointer.x / 8 + 1, c.pointer_column);
+  EXPECT_EQ(screen.ui.pointer.y / 8 + 1, c.pointer_row);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, JoystickTest,
+    ::testing::Values(
+        JoystickCase{"RowBelow", 12, 7, 3, 2, false, kKeyDown, 12, 7},
+        JoystickCase{"RowAbove", 12, 5, 3, 2, false, kKeyUp, 12, 5},
+        JoystickCase{"ColumnLeft", 11, 6, 3, 2, false, kKeyLeft, 11, 6},
+        // Further away inside the window: one cell toward it, the pointer put on that cell.
+        JoystickCase{"FarRight", 30, 6, 3, 2, false, kKeyRight, 13, 6},
+        JoystickCase{"FarBelowAndRight", 30, 11, 3, 2, false, kKeyDown, 12, 7},
+        // Outside the window the report is confined to it.
+        JoystickCase{"BelowTheWindow", 30, 20, 3, 2, false, kKeyDown, 30, 12},
+        // Only a pointer free to leave the window reaches beyond its first and last rows.
+        JoystickCase{"AboveTheFirstRow", 12, 3, 3, 1, true, kKeyPgUp, 12, 3},
+        JoystickCase{"BelowTheLastRow", 12, 14, 3, 8, true, kKeyPgDn, 12, 14}),
+    [](const ::testing::TestParamInfo<JoystickCase>& param_info) { return param_info.param.name; });
 
 TEST_F(PointerSelectorTest, HeldButtonsAreStatesLeftEnterRightEscAtEveryCall) {
   ASSERT_EQ(OpenWindow(ui(), 10, 40, 5, 12, 1, 14), 1);
@@ -276,19 +317,75 @@ TEST_F(PointerSelectorTest, HeldButtonsAreStatesLeftEnterRightEscAtEveryCall) {
   EXPECT_EQ(ui().last_pointer_key, kKeyEsc);
 }
 
-TEST_F(PointerSelectorTest, MovingThePointerOneRowDownMovesTheHighlightAndAClickChooses) {
-  OpenMainMenu();
-  terminal().AddPointerAtCell(3, 4 + 2, 0);  // two rows below SHOW_DICTIONARY (screen row 4)
+TEST_F(PointerSelectorTest, HighlightFollowsTheMouseToItsRowAndAClickThereChoosesIt) {
+  OpenMainMenu();  // window row r is screen row r + 2; SHOW_DICTIONARY on screen row 4
+  std::vector<int> highlighted;
+  terminal().on_present = [&](const Console& console) {
+    for (int y = 3; y <= 15; ++y) {
+      if (console.At(3, y).attr == 0xE1) highlighted.push_back(y);
+    }
+  };
+  terminal().AddPointerAtCell(20, 10, 0);  // one report, six rows down: SELECT_REF
   terminal().AddIdle(10);
-  terminal().AddPointerAtCell(3, 4 + 2, 1);
+  terminal().AddPointerAtCell(20, 10, 1);
+  terminal().AddPointerAtCell(20, 10, 0);
   int row = 0;
   KeyCode key = 0;
   const std::optional<std::string> line = SelectLine(ui(), &row, &key);
   ASSERT_TRUE(line.has_value());
-  // One report is one step: the pointer was put on the new row, and the press chose it.
-  EXPECT_EQ(row, 3);
+  EXPECT_EQ(highlighted, std::vector<int>{10});  // shown once, already under the mouse
+  EXPECT_EQ(row, 8);
   EXPECT_EQ(key, kKeyEnter);
+  EXPECT_EQ(line->substr(0, 12), " SELECT_REF ");
   EXPECT_FALSE(terminal().PointerVisible());
+}
+
+TEST_F(PointerSelectorTest, ClickChoosesTheLineClickedAfterTheKeysMovedTheHighlightAway) {
+  OpenMainMenu();
+  terminal().AddPointerAtCell(20, 12, 0);  // DOS_SHELL, window row 10
+  terminal().AddIdle(10);
+  terminal().AddKeys({kKeyUp, kKeyUp});
+  terminal().AddPointerAtCell(20, 12, 1);  // pressed where the mouse rests
+  int row = 0;
+  KeyCode key = 0;
+  const std::optional<std::string> line = SelectLine(ui(), &row, &key);
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(row, 10);
+  EXPECT_EQ(key, kKeyEnter);
+  EXPECT_EQ(line->substr(0, 11), " DOS_SHELL ");
+}
+
+TEST_F(PointerSelectorTest, TheReleaseOfAClickDoesNotMoveTheNextMenu) {
+  OpenMainMenu();
+  terminal().AddPointerAtCell(3, 4, 1);  // a click on SHOW_DICTIONARY
+  terminal().AddPointerAtCell(3, 4, 0);
+  int row = 0;
+  KeyCode key = 0;
+  ASSERT_TRUE(SelectLine(ui(), &row, &key).has_value());
+  EXPECT_EQ(row, 2);
+  // A menu far from the mouse: its cursor row 3 is screen row 8.
+  ASSERT_EQ(OpenTitledBox(ui(), 30, 60, 6, 10, 3, 0, " Next "), 1);
+  for (const char* item : {" one\n\r", " two\n\r", " three\n\r", " four\n\r", " five"}) {
+    ui().console.Put(item);
+  }
+  ui().console.GotoXY(1, 3);
+  terminal().AddIdle(10);
+  terminal().AddKey(kKeyEnter);
+  const std::optional<std::string> line = SelectLine(ui(), &row, &key);
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(line->substr(0, 7), " three ");
+}
+
+TEST_F(PointerSelectorTest, ACallerThatDoesNotFollowStillGetsTheKeysBehindTheReport) {
+  ASSERT_EQ(OpenWindow(ui(), 10, 70, 5, 12, 1, 14), 1);
+  terminal().AddPointerAtCell(65, 11, 0);
+  terminal().AddKey(KeyForChar('k'));
+  // The reference cell stays put, as in a screen that waits for Enter or Esc only.
+  int passes = 0;
+  while (passes < 1000 && WaitEvent(ui(), 1, 1) != KeyForChar('k')) ++passes;
+  EXPECT_LT(passes, 1000);
+  EXPECT_TRUE(terminal().ScriptExhausted());
 }
 
 TEST_F(PointerSelectorTest, PointerMotionInsideAWordOnlyMovesTheReferenceColumn) {

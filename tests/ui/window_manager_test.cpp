@@ -1,10 +1,12 @@
 #include "ui/window_manager.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "support/test_screen.h"
+#include "ui/pointer.h"
 
 namespace velmorandet {
 namespace {
@@ -315,6 +317,97 @@ TEST_F(WindowManagerTest, SelectedWindowContinuesWhereItsOutputStopped) {
   EXPECT_EQ(screen_.Text(5, 3, 18), "first second third");
   EXPECT_EQ(screen_.Attr(5, 3), 0x1E);
   EXPECT_EQ(screen_.Text(40, 3, 4), "top!");
+}
+
+struct ColourCase {
+  const char* name;
+  std::uint8_t attr_before;
+  int background, foreground;
+  std::uint8_t window_attr;
+};
+
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowColourTest : public WindowManagerTest,
+                         public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(WindowColourTest, FrameAndTextAreaTakeTheWindowAttribute) {
+  const ColourCase& c = GetParam();
+  ui().console.SetAttr(c.attr_before);
+  ASSERT_EQ(OpenWindow(ui(), 10, 20, 5, 8, c.background, c.foreground), 1);
+  EXPECT_EQ(ui().console.Attr(), c.window_attr);
+  EXPECT_EQ(screen_.Attr(9, 4), c.window_attr);    // top-left corner
+  EXPECT_EQ(screen_.Attr(21, 9), c.window_attr);   // bottom-right corner
+  EXPECT_EQ(screen_.Attr(15, 6), c.window_attr);   // text area
+  EXPECT_EQ(ui().windows.state[1].attr, c.window_attr);
+  ASSERT_EQ(CloseWindow(ui()), 1);
+  EXPECT_EQ(ui().console.Attr(), c.attr_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, WindowColourTest,
+    ::testing::Values(
+        ColourCase{"YellowOnBlue", 0x07, 1, 14, 0x1E},
+        // Both 0: the current foreground stays, on black.
+        ColourCase{"BothZeroKeepTheForeground", 0x3C, 0, 0, 0x0C},
+        // One of them 0: both are set all the same.
+        ColourCase{"BlackOnRed", 0x3C, 4, 0, 0x40},
+        ColourCase{"YellowOnBlack", 0x3C, 0, 14, 0x0E},
+        ColourCase{"BlinkingLightRedOnGreen", 0x07, 2, 12 + 128, 0xAC},
+        // Backgrounds use the values 0 to 7 only.
+        ColourCase{"BackgroundNine", 0x07, 9, 15, 0x1F}),
+    [](const ::testing::TestParamInfo<ColourCase>& param_info) { return param_info.param.name; });
+
+TEST_F(WindowManagerTest, ReturnToTopWindowWithoutASelectionKeepsTheLevelsBelow) {
+  const TextState start_state = ui().console.State();
+  ASSERT_EQ(OpenWindow(ui(), 5, 30, 3, 10, 1, 14), 1);
+  ui().console.Put("text");
+  EXPECT_EQ(SelectWindow(ui(), 16), 0);  // there are 15 levels at most
+  ASSERT_EQ(ReturnToTopWindow(ui()), 1);
+  EXPECT_EQ(ui().console.WindowLeft(), 5);
+  ASSERT_EQ(CloseWindow(ui()), 1);
+  EXPECT_EQ(ui().console.State(), start_state);
+}
+
+// Every window operation hides the pointer, confines it to the top window's text area and puts
+// it on the cursor's cell (counted from the top window's corner).
+TEST(PointerFittingTest, EveryWindowOperationFitsThePointerToTheTopWindow) {
+  TestScreen screen(true);
+  Ui& ui = screen.ui;
+  ASSERT_EQ(InitWindows(ui), 1);
+  struct Step {
+    const char* name;
+    std::function<void()> operation;
+    ScreenRect area;           // the confinement, as a text area
+    int column, row;           // the pointer's screen cell afterwards
+  };
+  const ScreenRect whole_screen{1, 1, 80, 25};
+  const ScreenRect first{10, 5, 40, 12};
+  const ScreenRect second{50, 15, 70, 20};
+  const Step steps[] = {
+      {"open", [&] { OpenWindow(ui, 10, 40, 5, 12, 1, 14); }, first, 10, 5},
+      {"put text", [&] { PutTextAt(ui, 3, 4, "ab"); }, first, 15, 7},
+      {"clear", [&] { ClearFrom(ui, 5, 2); }, first, 11, 9},
+      {"open another", [&] { OpenTitledBox(ui, 50, 70, 15, 20, 2, 15, " T "); }, second, 50, 15},
+      {"select the first", [&] { SelectWindow(ui, 1); }, second, 51, 19},
+      {"back to the top", [&] { ReturnToTopWindow(ui); }, second, 50, 15},
+      {"close the top", [&] { CloseWindow(ui); }, first, 11, 9},
+      {"close the last", [&] { CloseWindow(ui); }, whole_screen, 79, 25},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ShowPointer(ui);
+    step.operation();
+    const PointerState& pointer = ui.pointer;
+    EXPECT_FALSE(pointer.visible);
+    EXPECT_FALSE(screen.terminal.PointerVisible());
+    EXPECT_EQ(pointer.min_x, (step.area.left - 1) * 8 + 1);
+    EXPECT_EQ(pointer.max_x, step.area.right * 8 - 1);
+    EXPECT_EQ(pointer.min_y, (step.area.top - 1) * 8 + 1);
+    EXPECT_EQ(pointer.max_y, step.area.bottom * 8 - 1);
+    EXPECT_EQ(pointer.x / 8 + 1, step.column);
+    EXPECT_EQ(pointer.y / 8 + 1, step.row);
+  }
 }
 
 TEST_F(WindowManagerTest, TextMarginMovesTheLeftEdgeOnly) {
