@@ -98,7 +98,7 @@ TEST_F(AdminBlockTest, AdministratorPasswordRunsMapAtOnceAndTheProgramEnds) {
   EXPECT_TRUE(AnyScreenHolds(presents, " BANK1.MAP ready!"));
   EXPECT_FALSE(AnyScreenHolds(presents, kAdministrator)) << "the password is never echoed";
   EXPECT_EQ(h_.terminal.Bells(), 1);
-  EXPECT_EQ(ReadFileBytes(MapPath()).size(), 1800u) << "one page for ReferenceBound 7";
+  EXPECT_EQ(ReadWholeFile(MapPath()).size(), 1800u) << "one page for ReferenceBound 7";
   EXPECT_TRUE(h_.terminal.ScriptExhausted());
   EXPECT_EQ(WindowDepth(h_.ui()), 0);
   ExpectScreenClearedToBlack(h_);
@@ -337,7 +337,7 @@ TEST_F(BankMapBuildTest, MapOfTwoPagesHoldsTheFirstLettersAndIsWhatTheBrowserSho
         << "the existing bank1.map is replaced under its own name";
   }
 
-  const std::string map = ReadFileBytes(bank_.dir() + "bank1.map");
+  const std::string map = ReadWholeFile(bank_.dir() + "bank1.map");
   ASSERT_EQ(map.size(), 2u * 1800u);
   for (std::int32_t r = 1; r <= 1800; ++r) {
     const std::size_t at = 2 * static_cast<std::size_t>(r - 1);

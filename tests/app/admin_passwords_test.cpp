@@ -156,12 +156,12 @@ TEST(AdminPasswordsTest, StoreCreatesThePrivateDirectoryAndFileAndUpdatesInPlace
   ASSERT_TRUE(StoreAdminPassword(path, AdminRole::kAdministrator, "$y$one", &error)) << error;
   EXPECT_EQ(ModeOf(config_dir), 0700u);
   EXPECT_EQ(ModeOf(path), 0600u);
-  EXPECT_EQ(ReadFileBytes(path), "administrator = $y$one\n");
+  EXPECT_EQ(ReadWholeFile(path), "administrator = $y$one\n");
 
   chmod(path.c_str(), 0644);
   ASSERT_TRUE(StoreAdminPassword(path, AdminRole::kOperator, "$y$two", &error)) << error;
   ASSERT_TRUE(StoreAdminPassword(path, AdminRole::kAdministrator, "$y$three", &error)) << error;
-  EXPECT_EQ(ReadFileBytes(path), "administrator = $y$three\noperator = $y$two\n");
+  EXPECT_EQ(ReadWholeFile(path), "administrator = $y$three\noperator = $y$two\n");
   EXPECT_EQ(ModeOf(path), 0600u);
 
   std::string warnings;

@@ -1,59 +1,25 @@
 // Shared set-up of the input/output tests: a fixture bank with a session on it, a working
 // directory of its own (entered for the test's lifetime), the screens shown while the operation
-// ran, and whole-file reads and writes.
+// ran, and the files of a directory.
 #pragma once
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/fixture_bank.h"
+#include "support/work_dir.h"
 #include "ui/key_codes.h"
 #include "ui/virtual_terminal.h"
 
 namespace velmorandet::testing {
-
-inline std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-// Enters a fresh temporary directory; goes back on destruction.
-class ScopedWorkDir {
- public:
-  ScopedWorkDir() {
-    char* previous = getcwd(nullptr, 0);
-    previous_ = previous != nullptr ? previous : "/";
-    std::free(previous);
-    entered_ = chdir(dir_.path().c_str()) == 0;
-  }
-  ~ScopedWorkDir() {
-    if (chdir(previous_.c_str()) != 0) std::abort();
-  }
-  bool entered() const { return entered_; }
-  const std::string& path() const { return dir_.path(); }  // ends in '/'
-
- private:
-  TempDir dir_;
-  std::string previous_;
-  bool entered_ = false;
-};
 
 // The names in a directory, sorted.
 inline std::vector<std::string> DirectoryNames(const std::string& dir) {

@@ -16,7 +16,7 @@ namespace {
 
 using testing::IoFixture;
 using testing::NumberedReferences;
-using testing::ReadFileBytes;
+using testing::ReadWholeFile;
 using testing::WriteFileBytes;
 
 constexpr const char* kFileName = "LIST.NOM";
@@ -63,7 +63,7 @@ TEST(WriteNumberFileTest, EmptyBufferGivesCountLinesAndReadsBackAsNothing) {
     ASSERT_TRUE(io.in_work_dir());
     WriteList(io, c.index_answer);
     EXPECT_TRUE(io.Shown(" Output finished! Continue.."));
-    EXPECT_EQ(ReadFileBytes(kFileName), c.bytes);
+    EXPECT_EQ(ReadWholeFile(kFileName), c.bytes);
 
     ReadList(io, 'y', c.index_answer == 'y' ? 'y' : 0);
     EXPECT_TRUE(io.session().buffer.Empty());
@@ -76,7 +76,7 @@ TEST(WriteNumberFileTest, SevenReferencesGiveTwoLinesOfNumbersAndOfNames) {
   WriteFileBytes(kFileName, "an older file that is replaced whole\r\n");
   io.Fill({2, 3, 4, 5, 6, 7, 8});
   WriteList(io, 'y');
-  EXPECT_EQ(ReadFileBytes(kFileName),
+  EXPECT_EQ(ReadWholeFile(kFileName),
             " 7\r\n"
             "2           3           4           5           6           7           \r\n"
             "8           \r\n"
@@ -100,7 +100,7 @@ TEST(WriteNumberFileTest, ReferencesWithoutIndexNamesGetPlaceholdersAndReadBackB
   IoFixture io(NumberedReferences(4), no_index);
   io.Fill({3, 2});
   WriteList(io, 'y');
-  EXPECT_EQ(ReadFileBytes(kFileName),
+  EXPECT_EQ(ReadWholeFile(kFileName),
             " 2\r\n3           2           \r\n 2\r\n-           -           \r\n");
 
   io.session().buffer.Clear();
@@ -149,7 +149,7 @@ TEST(WriteNumberFileTest, FailedWriteReportsAndKeepsTheOldFile) {
   }
   EXPECT_TRUE(io.Shown(" Output error! "));
   EXPECT_FALSE(io.Shown(" Output finished! Continue.."));
-  EXPECT_EQ(ReadFileBytes(kFileName), old_file);
+  EXPECT_EQ(ReadWholeFile(kFileName), old_file);
   EXPECT_EQ(testing::DirectoryNames(io.work_dir()), std::vector<std::string>{kFileName});
 }
 
@@ -162,7 +162,7 @@ TEST(WriteNumberFileTest, ReadOnlyFileIsNotReplaced) {
   io.TypeLine(kFileName);
   WriteNumberFile(io.session());
   EXPECT_TRUE(io.Shown("Can't open output file!"));
-  EXPECT_EQ(ReadFileBytes(kFileName), " 0\r\n");
+  EXPECT_EQ(ReadWholeFile(kFileName), " 0\r\n");
 }
 
 TEST(ReadNumberFileTest, DamagedNumbersPartIsAStructureErrorAndAddsNothing) {
@@ -255,7 +255,7 @@ TEST(ReadNumberFileTest, RebuiltBankFindsReferencesByIndexName) {
   IoFixture old_bank(old_refs);
   old_bank.Fill({3, 6});
   WriteList(old_bank, 'y');
-  const std::string file = ReadFileBytes(kFileName);
+  const std::string file = ReadWholeFile(kFileName);
 
   // The later edition holds the same references in reverse order and one more in front.
   std::vector<SourceReference> new_refs(old_refs.rbegin(), old_refs.rend());
@@ -359,7 +359,7 @@ TEST(IoBlockTest, FirstTwoLinesWriteAndReadNumberFiles) {
   io.Type("n");  // empty the buffer
   io.TypeLine(kFileName);
   IoBlock(io.session());
-  EXPECT_EQ(ReadFileBytes(kFileName), " 2\r\n4           2           \r\n");
+  EXPECT_EQ(ReadWholeFile(kFileName), " 2\r\n4           2           \r\n");
   EXPECT_EQ(io.Buffer(), (std::vector<std::int32_t>{4, 2}));
   EXPECT_TRUE(io.Shown(kByNumbersNotice));
 }

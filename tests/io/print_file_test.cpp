@@ -12,7 +12,7 @@ namespace velmorandet {
 namespace {
 
 using testing::IoFixture;
-using testing::ReadFileBytes;
+using testing::ReadWholeFile;
 using testing::WriteFileBytes;
 
 constexpr const char* kPrintName = "OUT.TXT";
@@ -53,7 +53,7 @@ std::string PrintAll(IoFixture& io, const std::vector<std::int32_t>& refs) {
   for (std::int32_t r : refs) EXPECT_EQ(PrintReference(io.session(), r), 1);
   TogglePrintFile(io.session());
   EXPECT_FALSE(io.session().print.open());
-  return ReadFileBytes(kPrintName);
+  return ReadWholeFile(kPrintName);
 }
 
 std::string PrintAll(IoFixture& io, const std::vector<std::int32_t>& refs, OutputStyle style) {
@@ -231,11 +231,11 @@ TEST(PrintReferenceTest, FailedWriteLeavesNoPartialReference) {
     EXPECT_EQ(PrintReference(io.session(), 2), 0);
   }
   EXPECT_TRUE(io.Shown(" Output error! "));
-  EXPECT_EQ(ReadFileBytes(kPrintName), "OLD\r\n");
+  EXPECT_EQ(ReadWholeFile(kPrintName), "OLD\r\n");
   io.session().print.marks = {false, false, false, false, false, false};
   EXPECT_EQ(PrintReference(io.session(), 2), 1);  // the file stays usable
   ClosePrintFile(io.session());
-  EXPECT_EQ(ReadFileBytes(kPrintName), "OLD\r\n//\r\n");
+  EXPECT_EQ(ReadWholeFile(kPrintName), "OLD\r\n//\r\n");
 }
 
 TEST(PrintReferenceTest, MenuPrintsTheBufferInOrder) {
@@ -251,7 +251,7 @@ TEST(PrintReferenceTest, MenuPrintsTheBufferInOrder) {
   IoBlock(io.session());
   EXPECT_TRUE(io.Shown(" Output finished! Continue.."));
   EXPECT_FALSE(io.session().print.open());
-  EXPECT_EQ(ReadFileBytes(kPrintName),
+  EXPECT_EQ(ReadWholeFile(kPrintName),
             "ID   EF56              (Velmorandet bank N 4)\r\n//\r\n"
             "ID   AB12              (Velmorandet bank N 2)\r\n//\r\n");
 }

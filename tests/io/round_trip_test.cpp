@@ -24,7 +24,7 @@ std::string PrintWholeBank(IoFixture& io, int count) {
   EXPECT_TRUE(io.session().print.open());
   for (std::int32_t r = 2; r < count + 2; ++r) EXPECT_EQ(PrintReference(io.session(), r), 1);
   ClosePrintFile(io.session());
-  return testing::ReadFileBytes("BANK.TXT");
+  return testing::ReadWholeFile("BANK.TXT");
 }
 
 std::vector<SourceReference> Parse(const std::string& text, const std::string& name) {

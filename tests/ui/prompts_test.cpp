@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "io/io_fixture.h"
+#include "support/work_dir.h"
 #include "support/test_screen.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"
