@@ -12,31 +12,19 @@ namespace velmorandet {
 namespace {
 
 using testing::IoFixture;
+using testing::MakeReference;
 using testing::ReadWholeFile;
 using testing::WriteFileBytes;
 
 constexpr const char* kPrintName = "OUT.TXT";
 
-SourceReference Reference(std::string id, std::vector<std::string> authors, std::string title,
-                          std::string journal = "", std::vector<std::string> keywords = {},
-                          std::string abstract = "") {
-  SourceReference ref;
-  ref.id = std::move(id);
-  ref.authors = std::move(authors);
-  ref.title = std::move(title);
-  ref.journal = std::move(journal);
-  ref.keywords = std::move(keywords);
-  ref.abstract = std::move(abstract);
-  return ref;
-}
-
 // References 2, 3 and 4.
 std::vector<SourceReference> SmallBank() {
   return {
-      Reference("AB12", {"Smith J."}, "Short \"quoted\" title", "J. Mol. Biol. 12:34-56(1990)",
-                {"DNA", "Repair"}, "One sentence."),
-      Reference("CD34", {"Smith J.", "Jones K."}, "Second title", "Nature 406:959-964(2000)"),
-      Reference("EF56", {"Alpha A.", "Beta B.", "Gamma G."}, "Third title", "Cell 1:1-2(1991)"),
+      MakeReference("AB12", {"Smith J."}, "Short \"quoted\" title", "J. Mol. Biol. 12:34-56(1990)",
+                    {"DNA", "Repair"}, "One sentence."),
+      MakeReference("CD34", {"Smith J.", "Jones K."}, "Second title", "Nature 406:959-964(2000)"),
+      MakeReference("EF56", {"Alpha A.", "Beta B.", "Gamma G."}, "Third title", "Cell 1:1-2(1991)"),
   };
 }
 
@@ -165,8 +153,8 @@ TEST(PrintReferenceTest, LongTextsWrap) {
   const std::string word(100, 'W');
   const std::string abstract =
       std::string(70, 'a') + " " + std::string(70, 'b') + " " + std::string(70, 'c');
-  IoFixture io({Reference("LONG1", {"Smith J."}, long_title, "", {}, abstract),
-                Reference("LONG2", {"Smith J."}, word)});
+  IoFixture io({MakeReference("LONG1", {"Smith J."}, long_title, "", {}, abstract),
+                MakeReference("LONG2", {"Smith J."}, word)});
   io.session().print.marks = {false, false, true, false, false, true};
   EXPECT_EQ(PrintAll(io, {2, 3}, OutputStyle::kVizAzerIefLike),
             "RT   " + std::string(68, 'T') + " \r\n"
@@ -180,7 +168,7 @@ TEST(PrintReferenceTest, LongTextsWrap) {
 }
 
 TEST(PrintReferenceTest, IdLineCutsTheIndexNameToFifteen) {
-  IoFixture io({Reference("ABCDEFGHIJKLMNOPQRST", {"Smith J."}, "A title")});
+  IoFixture io({MakeReference("ABCDEFGHIJKLMNOPQRST", {"Smith J."}, "A title")});
   io.session().print.marks = {true, false, false, false, false, false};
   EXPECT_EQ(PrintAll(io, {2}, OutputStyle::kVizAzerIefLike),
             "ID   ABCDEFGHIJKLMNO   (Velmorandet bank N 2)\r\n//\r\n");

@@ -19,17 +19,12 @@ namespace velmorandet::testing {
 
 using ReferenceSet = std::set<std::int32_t>;
 
+// A reference in the order of the columns of the table below.
 inline SourceReference Sample(std::string id, std::string title, std::vector<std::string> authors,
                               std::vector<std::string> keywords, std::string journal,
                               std::string abstract) {
-  SourceReference ref;
-  ref.id = std::move(id);
-  ref.title = std::move(title);
-  ref.authors = std::move(authors);
-  ref.keywords = std::move(keywords);
-  ref.journal = std::move(journal);
-  ref.abstract = std::move(abstract);
-  return ref;
+  return MakeReference(std::move(id), std::move(authors), std::move(title), std::move(journal),
+                       std::move(keywords), std::move(abstract));
 }
 
 // refs[i] is reference i + 2.

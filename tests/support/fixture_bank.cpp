@@ -40,6 +40,20 @@ FixtureBank::FixtureBank(const std::vector<SourceReference>& refs, BuildOptions 
   }
 }
 
+SourceReference MakeReference(std::string id, std::vector<std::string> authors, std::string title,
+                              std::string journal, std::vector<std::string> keywords,
+                              std::string abstract, std::string cc) {
+  SourceReference ref;
+  ref.id = std::move(id);
+  ref.authors = std::move(authors);
+  ref.title = std::move(title);
+  ref.journal = std::move(journal);
+  ref.keywords = std::move(keywords);
+  ref.abstract = std::move(abstract);
+  ref.cc = std::move(cc);
+  return ref;
+}
+
 std::vector<SourceReference> NumberedReferences(int n) {
   std::vector<SourceReference> refs;
   for (int r = 2; r < n + 2; ++r) {

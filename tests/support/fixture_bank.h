@@ -33,6 +33,11 @@ class FixtureBank {
   std::string dir_;
 };
 
+// A reference with the given fields (line 0), as the builder takes it from its input.
+SourceReference MakeReference(std::string id, std::vector<std::string> authors, std::string title,
+                              std::string journal = "", std::vector<std::string> keywords = {},
+                              std::string abstract = "", std::string cc = "");
+
 // n references with distinct index names "REF0002".."REFnnnn" and titles, nothing else.
 std::vector<SourceReference> NumberedReferences(int n);
 

@@ -31,26 +31,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::DictionaryTexts;
 using testing::FixtureBank;
+using testing::MakeReference;
 using testing::ReadReference;
 using testing::ReadWholeFile;
 using testing::TempDir;
 
 constexpr int kDictionaryFields[] = {kIndexNames, kTitles, kCcField, kJournalReferences,
                                      kAuthors, kKeywords};
-
-SourceReference Ref(std::string id, std::vector<std::string> authors, std::string title,
-                    std::string journal, std::vector<std::string> keywords,
-                    std::string abstract = "", std::string cc = "") {
-  SourceReference ref;
-  ref.id = std::move(id);
-  ref.authors = std::move(authors);
-  ref.title = std::move(title);
-  ref.journal = std::move(journal);
-  ref.keywords = std::move(keywords);
-  ref.abstract = std::move(abstract);
-  ref.cc = std::move(cc);
-  return ref;
-}
 
 // Shared values, values that differ only in letter case, a reference without an ID, without
 // authors, without a title, a journal reference without a journal name, a long abstract.
@@ -62,17 +49,18 @@ std::vector<SourceReference> SampleReferences() {
   }
   long_abstract.pop_back();
   return {
-      Ref("SMITH90", {"Smith J.A.", "Jones B."}, "Nucleotide sequence of the recA gene",
+      MakeReference(
+          "SMITH90", {"Smith J.A.", "Jones B."}, "Nucleotide sequence of the recA gene",
           "J. Mol. Biol. 215:403-410(1990)", {"DNA repair", "recombination"},
           "The recA gene encodes a protein of 352 amino acids. Sites for EcoRI (GAATTC) were "
           "found."),
-      Ref("KAY91", {"Kay B."}, "ABC transporters", "Gene 87(1):11-19(1991)", {"DNA repair"}, "",
-          "first cc"),
-      Ref("", {"Jones B.", "Smith J.A.", "Kay B."}, "abc transporters", "Unpublished results",
-          {}, long_abstract),
-      Ref("ROE93", {}, "Nucleotide sequence of the recA gene", "J. Mol. Biol. 1:2(1993)",
-          {"recombination", "Zinc finger", "zinc finger"}),
-      Ref("LEE94", {"Lee K."}, "", "", {"DNA repair"}, "", "first cc"),
+      MakeReference("KAY91", {"Kay B."}, "ABC transporters", "Gene 87(1):11-19(1991)",
+                    {"DNA repair"}, "", "first cc"),
+      MakeReference("", {"Jones B.", "Smith J.A.", "Kay B."}, "abc transporters",
+                    "Unpublished results", {}, long_abstract),
+      MakeReference("ROE93", {}, "Nucleotide sequence of the recA gene", "J. Mol. Biol. 1:2(1993)",
+                    {"recombination", "Zinc finger", "zinc finger"}),
+      MakeReference("LEE94", {"Lee K."}, "", "", {"DNA repair"}, "", "first cc"),
   };
 }
 
@@ -310,7 +298,7 @@ TEST(BankBuilderTest, LeftOutFieldsHaveNoFiles) {
 }
 
 TEST(BankBuilderTest, FieldsWithoutAnyValueHaveNoFilesExceptIndexesAndJournals) {
-  FixtureBank fixture({Ref("ONLY", {}, "A title", "", {})});
+  FixtureBank fixture({MakeReference("ONLY", {}, "A title", "", {})});
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(fixture.dir())) {
     names.insert(entry.path().filename().string());
@@ -324,7 +312,7 @@ TEST(BankBuilderTest, FieldsWithoutAnyValueHaveNoFilesExceptIndexesAndJournals) 
 
 TEST(BankBuilderTest, TextTooLongForItsLengthIsCutAndReported) {
   const std::vector<SourceReference> refs = {
-      Ref("LONG", {"Kay B."}, "t", "", {}, std::string(70000, 'x'))};
+      MakeReference("LONG", {"Kay B."}, "t", "", {}, std::string(70000, 'x'))};
   TempDir temp;
   BuildSummary summary;
   std::string error;
@@ -341,7 +329,7 @@ TEST(BankBuilderTest, JournalsPastTheEscapesReachAreStoredInFull) {
   for (int i = 0; i < 70000; ++i) {
     char journal[32];
     std::snprintf(journal, sizeof journal, "J%05d 1:2(1990)", i);
-    refs.push_back(Ref("", {}, "t", journal, {}));
+    refs.push_back(MakeReference("", {}, "t", journal, {}));
   }
   TempDir temp;
   BuildSummary summary;
