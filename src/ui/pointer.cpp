@@ -36,7 +36,6 @@ bool ResetPointer(Ui& ui) {
   PointerState& pointer = ui.pointer;
   if (!pointer.present) return false;
   pointer.visible = false;
-  pointer.walk = {};
   pointer.min_x = 0;
   pointer.max_x = kScreenWidth * 8 - 1;
   pointer.min_y = 0;

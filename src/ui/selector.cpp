@@ -48,14 +48,43 @@ bool ReportCallsForWalk(const PointerState& pointer, const InputEvent& report) {
   return ReportIsMotion(pointer, report) || (report.buttons & 1) != 0;
 }
 
+// One cell from (x, y) toward (to_x, to_y), rows first as the joystick reads them: the arrow key
+// and the cell it leads to (screen coordinates).
+struct Step {
+  KeyCode key;
+  int x, y;
+};
+
+Step StepToward(int x, int y, int to_x, int to_y) {
+  if (to_y != y) return {to_y < y ? kKeyUp : kKeyDown, x, to_y < y ? y - 1 : y + 1};
+  return {to_x < x ? kKeyLeft : kKeyRight, to_x < x ? x - 1 : x + 1, y};
+}
+
+void MovePointerToScreenCell(Ui& ui, int x, int y) { MovePointer(ui, (x - 1) * 8, (y - 1) * 8); }
+
+// Starts the walk toward the report at the head of the input unless it is already under way.
+void StartWalk(PointerWalk& walk, const InputEvent& report, int distance) {
+  const bool same_report = walk.active && walk.report_x == report.x &&
+                           walk.report_y == report.y && walk.report_buttons == report.buttons;
+  if (same_report) return;
+  walk = {};
+  walk.active = true;
+  walk.report_x = report.x;
+  walk.report_y = report.y;
+  walk.report_buttons = report.buttons;
+  walk.passes_left = 2 * distance + 2;
+  walk.distance = distance + 1;  // the first pass always counts as coming nearer
+}
+
 // The walk toward a report at another cell of the top window than the reference cell: the arrow
 // key of one cell toward it, with the pointer put on that neighbouring cell, the report left at
 // the head of the input. 0 when there is nothing to walk to or the reference cell has come to the
-// report (the report is then taken as usual), and 0 when the walk is given up: the caller stopped
+// report (the report is then taken as usual). The walk is given up when the caller stopped
 // following (the reference cell came no nearer although the pointer was moved: a blank row
-// skipped past the report, a word list's end) or the passes allowed (two per cell, and two more)
-// are used up; the report is then taken for its buttons only, the pointer left where the caller
-// put it.
+// skipped past the report, a word list's end, a screen that fits the pointer at every wait) or
+// when the passes allowed (two per cell, and two more) are used up: the report is then taken for
+// its buttons only, the pointer left where the caller put it (put back on the reference cell when
+// the passes ran out), and a left press gives Enter.
 KeyCode WalkTowardReport(Ui& ui, int column, int row) {
   PointerState& pointer = ui.pointer;
   PointerWalk& walk = pointer.walk;
@@ -65,44 +94,31 @@ KeyCode WalkTowardReport(Ui& ui, int column, int row) {
   const int reference_y = area.top + row - 1;
   const int target_x = head.x / 8 + 1;
   const int target_y = head.y / 8 + 1;
+  const int distance = std::abs(target_x - reference_x) + std::abs(target_y - reference_y);
   if (head.kind != InputEvent::Kind::kPointer || !ReportCallsForWalk(pointer, head) ||
-      !InsideArea(area, reference_x, reference_y) || !InsideArea(area, target_x, target_y)) {
+      !InsideArea(area, reference_x, reference_y) || !InsideArea(area, target_x, target_y) ||
+      distance == 0) {
     walk = {};
     return 0;
   }
-  const int distance = std::abs(target_x - reference_x) + std::abs(target_y - reference_y);
-  if (!walk.active) {
-    walk.active = true;
-    walk.passes_left = 2 * distance + 2;
-    walk.distance = distance + 1;
-  }
+  StartWalk(walk, head, distance);
   const bool pointer_left_alone = pointer.x == walk.x && pointer.y == walk.y;
   const bool nearer =
       distance < walk.distance || (distance == walk.distance && pointer_left_alone);
-  if (distance == 0) {
-    walk = {};
-    return 0;
-  }
   if (!nearer || walk.passes_left == 0) {
-    TakePointerButtons(ui);
-    return 0;
+    // A caller that took every step without following waits at its cell: the pointer goes back
+    // to it, so that it stops asking for the move.
+    if (nearer) MovePointerToScreenCell(ui, reference_x, reference_y);
+    // A press given up on still chooses, before a release behind it can be taken.
+    return (TakePointerButtons(ui) & 1) != 0 ? kKeyEnter : 0;
   }
   --walk.passes_left;
   walk.distance = distance;
-  KeyCode key = 0;
-  int next_x = reference_x;
-  int next_y = reference_y;
-  if (target_y != reference_y) {
-    key = target_y < reference_y ? kKeyUp : kKeyDown;
-    next_y += target_y < reference_y ? -1 : 1;
-  } else {
-    key = target_x < reference_x ? kKeyLeft : kKeyRight;
-    next_x += target_x < reference_x ? -1 : 1;
-  }
-  MovePointer(ui, (next_x - 1) * 8, (next_y - 1) * 8);
+  const Step step = StepToward(reference_x, reference_y, target_x, target_y);
+  MovePointerToScreenCell(ui, step.x, step.y);
   walk.x = pointer.x;
   walk.y = pointer.y;
-  return key;
+  return step.key;
 }
 
 // One pass of the input loop: a keyboard key (removed when take_key), or the key the pointer

@@ -34,6 +34,7 @@ struct WindowStack {
 // The input loop's walk toward the pointer report at the head of the input (see WaitEvent).
 struct PointerWalk {
   bool active = false;
+  int report_x = 0, report_y = 0, report_buttons = 0;  // the report walked to
   int passes_left = 0;  // passes the walk may still take
   int distance = 0;     // cells between the reference cell and the report at the last pass
   int x = 0, y = 0;     // where the last pass put the pointer

@@ -160,12 +160,15 @@ void EnsureSaveArea(WindowStack& windows) {
   windows.save_start[0] = 0;
 }
 
+// Cell copies straight into the save area: opening a window allocates nothing.
 void SaveCells(Ui& ui, const ScreenRect& rect, int offset) {
-  const std::vector<Cell> cells = ui.console.ReadRect(rect.left, rect.top, rect.right, rect.bottom);
   std::uint8_t* out = ui.windows.save_area.data() + offset;
-  for (const Cell& cell : cells) {
-    *out++ = cell.ch;
-    *out++ = cell.attr;
+  for (int y = rect.top; y <= rect.bottom; ++y) {
+    for (int x = rect.left; x <= rect.right; ++x) {
+      const Cell cell = ui.console.At(x, y);
+      *out++ = cell.ch;
+      *out++ = cell.attr;
+    }
   }
 }
 

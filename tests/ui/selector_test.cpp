@@ -377,16 +377,57 @@ TEST_F(PointerSelectorTest, TheReleaseOfAClickDoesNotMoveTheNextMenu) {
   EXPECT_EQ(line->substr(0, 7), " three ");
 }
 
-TEST_F(PointerSelectorTest, ACallerThatDoesNotFollowStillGetsTheKeysBehindTheReport) {
-  ASSERT_EQ(OpenWindow(ui(), 10, 70, 5, 12, 1, 14), 1);
-  terminal().AddPointerAtCell(65, 11, 0);
-  terminal().AddKey(KeyForChar('k'));
-  // The reference cell stays put, as in a screen that waits for Enter or Esc only.
-  int passes = 0;
-  while (passes < 1000 && WaitEvent(ui(), 1, 1) != KeyForChar('k')) ++passes;
-  EXPECT_LT(passes, 1000);
-  EXPECT_TRUE(terminal().ScriptExhausted());
+// Screens that wait at a fixed cell for Enter or Esc ignore the arrow keys of the pointer; some
+// fit the pointer again at every wait. The report is taken all the same, a click there still
+// chooses, and the key behind it is read.
+struct FixedCellCase {
+  const char* name;
+  bool fit_at_every_wait;
+  int buttons;
+  KeyCode first_key;
+};
+
+void PrintTo(const FixedCellCase& c, std::ostream* out) { *out << c.name; }
+
+class FixedCellTest : public ::testing::TestWithParam<FixedCellCase> {};
+
+TEST_P(FixedCellTest, ReportAwayFromTheCellIsTakenAndTheKeysBehindItAreRead) {
+  const FixedCellCase& c = GetParam();
+  TestScreen screen(true);
+  ASSERT_EQ(InitWindows(screen.ui), 1);
+  ASSERT_EQ(OpenWindow(screen.ui, 10, 70, 5, 12, 1, 14), 1);
+  screen.terminal.AddPointerAtCell(65, 11, c.buttons);
+  if (c.buttons != 0) screen.terminal.AddPointerAtCell(65, 11, 0);
+  screen.terminal.AddKey(KeyForChar('k'));
+  std::vector<KeyCode> keys;  // the keys other than arrows, in order
+  for (int pass = 0; pass < 1000 && keys.size() < 2; ++pass) {
+    if (c.fit_at_every_wait) FitPointerToWindow(screen.ui);
+    const KeyCode key = WaitEvent(screen.ui, 1, 1);
+    if (key != kKeyUp && key != kKeyDown && key != kKeyLeft && key != kKeyRight) {
+      keys.push_back(key);
+    }
+  }
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys[0], c.first_key);
+  // Nothing pending any more: the pointer asks for no move, so the next wait sleeps.
+  screen.terminal.AddIdle(50);
+  screen.terminal.AddKey(KeyForChar('z'));
+  EXPECT_EQ(WaitEvent(screen.ui, 1, 1), KeyForChar('z'));
+  if (c.buttons != 0) {
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[1], KeyForChar('k'));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, FixedCellTest,
+    ::testing::Values(FixedCellCase{"Motion", false, 0, KeyForChar('k')},
+                      FixedCellCase{"MotionPointerFitted", true, 0, KeyForChar('k')},
+                      FixedCellCase{"Click", false, 1, kKeyEnter},
+                      FixedCellCase{"ClickPointerFitted", true, 1, kKeyEnter}),
+    [](const ::testing::TestParamInfo<FixedCellCase>& param_info) {
+      return param_info.param.name;
+    });
 
 TEST_F(PointerSelectorTest, PointerMotionInsideAWordOnlyMovesTheReferenceColumn) {
   ASSERT_EQ(OpenWindow(ui(), 10, 40, 5, 8, 1, 14), 1);  // window column c is screen 9 + c
