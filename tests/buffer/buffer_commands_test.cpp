@@ -10,6 +10,7 @@
 #include "buffer/screen_log.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
 #include "ui/key_codes.h"
 #include "ui/text_util.h"
@@ -22,14 +23,6 @@ using ::testing::ElementsAre;
 using Numbers = std::vector<std::int32_t>;
 
 const KeyCode kDismiss = KeyForChar(' ');  // closes a message window
-
-Numbers Contents(const ReferenceBuffer& buffer) {
-  return Numbers(buffer.Entries().begin(), buffer.Entries().end());
-}
-
-void Fill(ReferenceBuffer& buffer, std::int32_t first, int count) {
-  for (int i = 0; i < count; ++i) buffer.Append(first + i);
-}
 
 // The number list layout of the given entries (one row of at most 12).
 std::string ListRow(const Numbers& numbers) {
@@ -118,7 +111,7 @@ TEST_F(BufferCommandsTest, ShowBufferRowsGrowToTwentyTwoAndTheWindowScrolls) {
   for (const int count : {12, 13, 300}) {
     SCOPED_TRACE(count);
     session_.buffer.Clear();
-    Fill(session_.buffer, 2, count);
+    FillBuffer(session_.buffer, 2, count);
     ScreenLog log(t_.terminal());
     AddPause(keys());
     ShowBuffer(session_);
@@ -154,7 +147,7 @@ TEST_F(BufferCommandsTest, ShowBufferOnAnEmptyBufferOnlySaysSo) {
 TEST_F(BufferCommandsTest, ClearBufferEmptiesAndConfirmsEvenWhenEmpty) {
   for (const int count : {3, 0}) {
     SCOPED_TRACE(count);
-    Fill(session_.buffer, 2, count);
+    FillBuffer(session_.buffer, 2, count);
     ScreenLog log(t_.terminal());
     keys().AddKey(kDismiss);
     ClearBuffer(session_);
@@ -167,7 +160,7 @@ TEST_F(BufferCommandsTest, ClearBufferEmptiesAndConfirmsEvenWhenEmpty) {
 // --- CHANGE_BUFFER: the operation menu ---------------------------------------------------------
 
 TEST_F(BufferCommandsTest, OperationMenuOffersBothLinesAndEscLeavesAll) {
-  Fill(session_.buffer, 2, 3);
+  FillBuffer(session_.buffer, 2, 3);
   keys().AddKeys({kKeyDown, kKeyUp});
   AddPause(keys());
   keys().AddKey(kKeyEsc);
@@ -197,7 +190,7 @@ TEST_F(BufferCommandsTest, AddDialogWritesTheTwelfthAtRowEndAndTheThirteenthOnAN
   keys().AddKey(kKeyEsc);
   ChangeBuffer(session_);
   ExpectClosedAndDone();
-  EXPECT_EQ(Contents(session_.buffer), Range(2, 13));
+  EXPECT_EQ(BufferEntries(session_.buffer), Range(2, 13));
 
   const Console* after_twelve = log_.Last([](const Console& c) {
     return RowText(c, 3, 68, 73) == "    13" && RowText(c, 4, 2, 7) == "      ";
@@ -235,7 +228,7 @@ TEST_F(BufferCommandsTest, AddDialogRefusesDuplicatesAndInvalidNumbersWithTheirM
   ChangeBuffer(session_);
   ExpectClosedAndDone();
 
-  EXPECT_THAT(Contents(session_.buffer), ElementsAre(5, 6));
+  EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(5, 6));
   EXPECT_EQ(log_.Appearances(MessageWindow(" Number already exist in buffer!")), 1);
   EXPECT_EQ(log_.Appearances(MessageWindow("Invalid number!")), 3);
   const Console* question = log_.Last(RowHas(18, " Append old buffer?(y/n)->"));
@@ -254,7 +247,7 @@ TEST_F(BufferCommandsTest, AddDialogEmptiesTheOldBufferOnlyOnN) {
   for (const Case c : {Case{KeyForChar('n'), 0}, Case{KeyForChar('y'), 2}, Case{kKeyEsc, 2}}) {
     SCOPED_TRACE(c.answer);
     session_.buffer.Clear();
-    Fill(session_.buffer, 5, 2);
+    FillBuffer(session_.buffer, 5, 2);
     ChooseAdd(keys());
     keys().AddKeys({c.answer, kKeyEsc});
     ChangeBuffer(session_);
@@ -264,7 +257,7 @@ TEST_F(BufferCommandsTest, AddDialogEmptiesTheOldBufferOnlyOnN) {
 }
 
 TEST_F(BufferCommandsTest, AddDialogRefusesAFullScreen) {
-  Fill(session_.buffer, 2, 180);
+  FillBuffer(session_.buffer, 2, 180);
   ChooseAdd(keys());
   keys().AddKey(kDismiss);
   ChangeBuffer(session_);
@@ -275,7 +268,7 @@ TEST_F(BufferCommandsTest, AddDialogRefusesAFullScreen) {
 
 TEST_F(BufferCommandsTest, AddDialogEndsWhenTheVisibleRowsAreFull) {
   session_.reference_bound = 1000;
-  Fill(session_.buffer, 2, 179);
+  FillBuffer(session_.buffer, 2, 179);
   ChooseAdd(keys());
   keys().AddKey(KeyForChar('y'));
   TypeNumber(keys(), 500);
@@ -292,7 +285,7 @@ TEST_F(BufferCommandsTest, AddDialogEndsWhenTheVisibleRowsAreFull) {
 
 TEST_F(BufferCommandsTest, AddDialogBackFromTheMapWithAFullScreenEnds) {
   UseFakeMap();
-  Fill(session_.buffer, 1000, 179);  // the map adds the 180th
+  FillBuffer(session_.buffer, 1000, 179);  // the map adds the 180th
   ChooseAdd(keys());
   keys().AddKeys({KeyForChar('y'), kKeyEnter, kDismiss});
   ChangeBuffer(session_);
@@ -309,7 +302,7 @@ TEST_F(BufferCommandsTest, AddDialogMappingWithoutAMapSaysSoAndAsksAgain) {
   keys().AddKey(kKeyEsc);
   ChangeBuffer(session_);
   ExpectClosedAndDone();
-  EXPECT_THAT(Contents(session_.buffer), ElementsAre(8));
+  EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(8));
   EXPECT_EQ(log_.Appearances(MessageWindow("No maps found!")), 1);
 }
 
@@ -327,7 +320,7 @@ TEST_F(BufferCommandsTest, AddDialogMappingClosesBothWindowsAndRedrawsAfterTheMa
   EXPECT_EQ(fake_map.room, 2000 - 1);
   EXPECT_EQ(fake_map.depth, 0);
   EXPECT_EQ(fake_map.out, session_.object_list.data());
-  EXPECT_THAT(Contents(session_.buffer), ElementsAre(5, 77, 6));
+  EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(5, 77, 6));
   const Console* last = log_.Last(RowHas(18, " Add numbers to buffer "));
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(RowText(*last, 3, 2, 19), "     5    77     6");
@@ -357,7 +350,7 @@ TEST_F(BufferCommandsTest, DeleteDialogBlanksTheDeletedNumberInPlace) {
   keys().AddKey(kKeyEsc);
   ChangeBuffer(session_);
   ExpectClosedAndDone();
-  EXPECT_THAT(Contents(session_.buffer), ElementsAre(5, 7));
+  EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(5, 7));
 
   const Console* first = log_.Last([](const Console& c) {
     return ShowsDeleteWindow(c) && RowText(c, 13, 2, 19) == "     5     9     7";
@@ -390,7 +383,7 @@ TEST_F(BufferCommandsTest, DeleteWindowSitsAtRow13OrEndsAtRow22) {
                        Case{239, 3, 22}}) {
     SCOPED_TRACE(c.count);
     session_.buffer.Clear();
-    Fill(session_.buffer, 2, c.count);
+    FillBuffer(session_.buffer, 2, c.count);
     ScreenLog log(t_.terminal());
     keys().AddKey(kKeyEnter);
     AddPause(keys());
@@ -417,7 +410,7 @@ TEST_F(BufferCommandsTest, DeleteDialogRefusals) {
                        Case{240, "Buffer is more than one screen!"}}) {
     SCOPED_TRACE(c.count);
     session_.buffer.Clear();
-    Fill(session_.buffer, 2, c.count);
+    FillBuffer(session_.buffer, 2, c.count);
     ScreenLog log(t_.terminal());
     keys().AddKeys({kKeyEnter, kDismiss});
     ChangeBuffer(session_);
@@ -434,7 +427,7 @@ TEST_F(BufferCommandsTest, DeleteDialogMappingWithoutAMapGoesOn) {
   ChangeBuffer(session_);
   ExpectClosedAndDone();
   EXPECT_EQ(log_.Appearances(MessageWindow("No maps found!")), 1);
-  EXPECT_THAT(Contents(session_.buffer), ElementsAre(9, 7));
+  EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(9, 7));
 }
 
 TEST_F(BufferCommandsTest, DeleteDialogMappingClosesTheWindowAndEnds) {
@@ -446,7 +439,7 @@ TEST_F(BufferCommandsTest, DeleteDialogMappingClosesTheWindowAndEnds) {
   EXPECT_EQ(fake_map.calls, 1);
   EXPECT_EQ(fake_map.room, 2000 - 3);
   EXPECT_EQ(fake_map.depth, 0);
-  EXPECT_THAT(Contents(session_.buffer), ElementsAre(5, 9, 7, 77));
+  EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(5, 9, 7, 77));
 }
 
 // --- with a pointing device ---------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "buffer/screen_log.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
 #include "ui/key_codes.h"
 #include "ui/window_manager.h"
@@ -19,14 +20,6 @@ using ::testing::ElementsAre;
 using Numbers = std::vector<std::int32_t>;
 
 const KeyCode kDismiss = KeyForChar(' ');  // closes a message window
-
-Numbers Contents(const ReferenceBuffer& buffer) {
-  return Numbers(buffer.Entries().begin(), buffer.Entries().end());
-}
-
-void Fill(ReferenceBuffer& buffer, std::int32_t first, int count) {
-  for (int i = 0; i < count; ++i) buffer.Append(first + i);
-}
 
 class BufferOperationsTest : public ::testing::Test {
  protected:
@@ -42,7 +35,7 @@ TEST_F(BufferOperationsTest, AddingKeepsTheOrderOfAddition) {
   EXPECT_EQ(AddToBuffer(session_, 5), 1);
   EXPECT_EQ(AddToBuffer(session_, 9), 1);
   EXPECT_EQ(AddToBuffer(session_, 7), 1);
-  EXPECT_THAT(Contents(session_.buffer), ElementsAre(5, 9, 7));
+  EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(5, 9, 7));
   EXPECT_TRUE(log.shots().empty()) << "no message for accepted numbers";
 }
 
@@ -69,7 +62,7 @@ TEST_F(BufferOperationsTest, RefusalsComeInTheirOrderWithTheirMessages) {
     SCOPED_TRACE(::testing::Message() << "filled " << c.filled << ", n " << c.n);
     session_.buffer.Clear();
     session_.reference_bound = 5000;
-    Fill(session_.buffer, 2, c.filled);
+    FillBuffer(session_.buffer, 2, c.filled);
     ScreenLog log(t_.terminal());
     t_.terminal().AddKey(kDismiss);
     EXPECT_EQ(AddToBuffer(session_, c.n), c.result);
@@ -83,31 +76,31 @@ TEST_F(BufferOperationsTest, TheLastNumberBelowTheBoundIsAccepted) {
   EXPECT_EQ(session_.reference_bound, 32);
   EXPECT_EQ(AddToBuffer(session_, 31), 1);
   EXPECT_EQ(AddToBuffer(session_, 2), 1);
-  EXPECT_THAT(Contents(session_.buffer), ElementsAre(31, 2));
+  EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(31, 2));
 }
 
 TEST_F(BufferOperationsTest, MergeTakesTheListFromItsEnd) {
   const Numbers list = {10, 20, 30};
   MergeIntoBuffer(session_, list);
-  EXPECT_THAT(Contents(session_.buffer), ElementsAre(30, 20, 10));
+  EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(30, 20, 10));
 
   session_.buffer.Clear();
   session_.buffer.Append(20);
   MergeIntoBuffer(session_, list);
-  EXPECT_THAT(Contents(session_.buffer), ElementsAre(20, 30, 10));
+  EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(20, 30, 10));
 }
 
 TEST_F(BufferOperationsTest, MergeDropsRepeatsWithinTheListAndIgnoresTheBound) {
   const Numbers list = {40000, 3, 40000};
   MergeIntoBuffer(session_, list);
-  EXPECT_THAT(Contents(session_.buffer), ElementsAre(40000, 3));
+  EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(40000, 3));
 }
 
 TEST_F(BufferOperationsTest, MergeStopsAtCapacityKeepingWhatWasMerged) {
   for (const int filled : {1998, 1999}) {
     SCOPED_TRACE(filled);
     session_.buffer.Clear();
-    Fill(session_.buffer, 2, filled);
+    FillBuffer(session_.buffer, 2, filled);
     ScreenLog log(t_.terminal());
     t_.terminal().AddKey(kDismiss);
     const Numbers list = {7000, 7001};
@@ -117,7 +110,7 @@ TEST_F(BufferOperationsTest, MergeStopsAtCapacityKeepingWhatWasMerged) {
   }
 
   session_.buffer.Clear();
-  Fill(session_.buffer, 2, 1997);
+  FillBuffer(session_.buffer, 2, 1997);
   ScreenLog log(t_.terminal());
   t_.terminal().AddKey(kDismiss);
   const Numbers list = {7000, 7001, 7002};
@@ -144,7 +137,7 @@ TEST_F(BufferOperationsTest, OnlyTheAnswerNEmptiesTheOldBuffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "first key " << c.keys.front());
     session_.buffer.Clear();
-    Fill(session_.buffer, 2, 2);
+    FillBuffer(session_.buffer, 2, 2);
     for (KeyCode key : c.keys) t_.terminal().AddKey(key);
     AskAppendOldBuffer(session_);
     EXPECT_EQ(session_.buffer.Count(), c.count);
@@ -172,14 +165,14 @@ TEST(ReferenceBufferTest, RemovingClosesUpTheOrder) {
     ReferenceBuffer buffer;
     for (const std::int32_t n : c.entries) buffer.Append(n);
     EXPECT_EQ(buffer.Remove(c.n), c.present);
-    EXPECT_EQ(Contents(buffer), c.after);
+    EXPECT_EQ(BufferEntries(buffer), c.after);
     EXPECT_EQ(buffer.Contains(c.n), false);
   }
 }
 
 TEST(ReferenceBufferTest, TheTwoThousandSlotsAreTheLimitOfAppending) {
   ReferenceBuffer buffer;
-  Fill(buffer, 2, kListCapacity);
+  FillBuffer(buffer, 2, kListCapacity);
   EXPECT_EQ(buffer.Count(), kListCapacity);
   EXPECT_FALSE(buffer.Append(9999));
   EXPECT_EQ(buffer.Count(), kListCapacity);

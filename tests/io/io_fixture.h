@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
 #include "support/work_dir.h"
 #include "ui/key_codes.h"
@@ -84,13 +85,8 @@ class IoFixture {
     Type(text);
     terminal().AddKey(kKeyEnter);
   }
-  void Fill(std::initializer_list<std::int32_t> numbers) {
-    for (std::int32_t n : numbers) session().buffer.Append(n);
-  }
-  std::vector<std::int32_t> Buffer() {
-    const auto entries = session().buffer.Entries();
-    return {entries.begin(), entries.end()};
-  }
+  void Fill(std::initializer_list<std::int32_t> numbers) { FillBuffer(session().buffer, numbers); }
+  std::vector<std::int32_t> Buffer() { return BufferEntries(session().buffer); }
 
   // Whether some screen shown so far held text.
   bool Shown(std::string_view text) const {

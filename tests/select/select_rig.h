@@ -15,6 +15,7 @@
 #include "bank/dictionary.h"
 #include "bank/record_access.h"
 #include "buffer/session.h"
+#include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
 #include "ui/console.h"
 #include "ui/prompts.h"
@@ -104,17 +105,12 @@ struct SelectRig {
                        [&](const Console& shot) { return ScreenShows(shot, text); });
   }
 
-  std::vector<std::int32_t> Buffer() const {
-    const auto entries = session.buffer.Entries();
-    return {entries.begin(), entries.end()};
-  }
+  std::vector<std::int32_t> Buffer() const { return BufferEntries(session.buffer); }
   std::set<std::int32_t> BufferSet() const {
     const auto entries = session.buffer.Entries();
     return {entries.begin(), entries.end()};
   }
-  void Preload(std::initializer_list<std::int32_t> numbers) {
-    for (std::int32_t n : numbers) session.buffer.Append(n);
-  }
+  void Preload(std::initializer_list<std::int32_t> numbers) { FillBuffer(session.buffer, numbers); }
 
   // The ObjectNumber of the dictionary entry text of kind (0 when absent).
   std::int32_t ObjectOf(int kind, std::string_view text) {
