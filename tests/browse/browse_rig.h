@@ -78,14 +78,11 @@ struct BrowseRig {
         terminal(has_pointer, &prepared.screen.clock),
         ui(terminal, prepared.screen.clock, prepared.screen.speaker),
         session(ui, prepared.bank) {
-    ui.scan_poll_interval_ms = 0;
     terminal.Watch(&ui.console);
-    prepared.bank.overflow_warning = [this](const char* text) { ShowAlert(ui, text); };
-    session.reference_bound = prepared.session.reference_bound;
     session.map.fd = prepared.session.map.fd;  // closed by prepared
     session.map.available = prepared.session.map.available;
     session.map.page_count = prepared.session.map.page_count;
-    InitWindows(ui);
+    AdoptStartUp(prepared, ui, session);
   }
 
   const Snapshot& Shot(std::size_t i) const {

@@ -52,9 +52,7 @@ struct PointerRig {
         terminal(true, &prepared.screen.clock),
         ui(terminal, prepared.screen.clock, prepared.screen.speaker),
         session(ui, prepared.bank) {
-    ui.scan_poll_interval_ms = 0;
-    session.reference_bound = prepared.session.reference_bound;
-    InitWindows(ui);
+    AdoptStartUp(prepared, ui, session);
   }
 
   TestSession prepared;

@@ -66,11 +66,8 @@ struct SelectRig {
         terminal(&prepared.screen.clock),
         ui(terminal, prepared.screen.clock, prepared.screen.speaker),
         session(ui, prepared.bank) {
-    ui.scan_poll_interval_ms = 0;
     terminal.Watch(&ui.console);
-    prepared.bank.overflow_warning = [this](const char* text) { ShowAlert(ui, text); };
-    session.reference_bound = prepared.session.reference_bound;
-    InitWindows(ui);
+    AdoptStartUp(prepared, ui, session);
   }
 
   // Script: a line typed and ended with Enter.

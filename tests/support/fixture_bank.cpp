@@ -17,6 +17,7 @@
 #include "gtest/gtest.h"
 #include "ui/prompts.h"
 #include "ui/text_util.h"
+#include "ui/window_manager.h"
 
 namespace velmorandet::testing {
 
@@ -85,6 +86,13 @@ TestSession::TestSession(const std::string& bank_dir, bool has_pointer)
 
 TestSession::~TestSession() {
   if (session.map.fd >= 0) close(session.map.fd);
+}
+
+void AdoptStartUp(TestSession& prepared, Ui& ui, Session& session) {
+  ui.scan_poll_interval_ms = 0;
+  prepared.bank.overflow_warning = [&ui](const char* text) { ShowAlert(ui, text); };
+  session.reference_bound = prepared.session.reference_bound;
+  InitWindows(ui);
 }
 
 std::string SharedDataDir() {

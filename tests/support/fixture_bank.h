@@ -54,6 +54,11 @@ struct TestSession {
   VirtualTerminal& terminal() { return screen.terminal; }
 };
 
+// Readies session, which runs on ui, with the start-up values of prepared, for a rig that runs
+// the screen under test on a Ui and Session of its own: ReferenceBound taken over, the overflow
+// warning shown on ui, scans polling without pause, the window stack initialised.
+void AdoptStartUp(TestSession& prepared, Ui& ui, Session& session);
+
 // The folder of the real reference data shipped beside the project, or "" when it is absent.
 std::string SharedDataDir();
 
