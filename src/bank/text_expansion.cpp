@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "bank/conversion.h"
+#include "bank/field_kind.h"
 #include "bank/record_access.h"
 #include "bank/word_tables.h"
 
@@ -165,6 +167,30 @@ int ExpandAbstract(Bank& bank, std::int32_t r, std::string& dest, int kind) {
 void ExpandJournal(Bank& bank, std::string& dest, std::uint16_t n) {
   dest.clear();
   AppendJournal(bank, dest, n);
+}
+
+std::vector<std::string> FieldValueTexts(Bank& bank, std::int32_t r, int kind,
+                                         std::span<std::int32_t> pointers) {
+  const int count = FieldValuesOfReference(bank, r, pointers, kind);
+  std::vector<std::string> texts;
+  if (count <= 0) return texts;
+  OpenFileSet(bank, 2, kind);
+  for (int i = 0; i < count; ++i) {
+    ExpandText(bank, kind, texts.emplace_back(), pointers[static_cast<std::size_t>(i)]);
+  }
+  CloseSlot(bank, BankSlot::kDictionary);
+  CloseSlot(bank, BankSlot::kText);
+  return texts;
+}
+
+std::string ReferenceAbstract(Bank& bank, std::int32_t r) {
+  OpenFileSet(bank, 0, kAbstracts);
+  OpenFileSet(bank, 1, kAbstracts);
+  std::string abstract;
+  if (ExpandAbstract(bank, r, abstract, kAbstracts) != 1) abstract.clear();
+  CloseSlot(bank, BankSlot::kValue);
+  CloseSlot(bank, BankSlot::kDictionary);
+  return abstract;
 }
 
 void MakePrintable(std::string& text) {

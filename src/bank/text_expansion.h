@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "bank/bank.h"
 
@@ -30,6 +32,14 @@ void ExpandText(Bank& bank, int kind, std::string& dest, std::int32_t p);
 int ExpandAbstract(Bank& bank, std::int32_t r, std::string& dest, int kind = 0);
 // The journal name at record n of joudic.ban (kJournalText), at most 499 characters.
 void ExpandJournal(Bank& bank, std::string& dest, std::uint16_t n);
+// The texts of the values of field kind of reference r, in the reference's order; empty when it
+// has none. The values' TextPointers go through pointers, which bounds their number. Opens file
+// set 2 of kind and closes its kDictionary and kText slots again.
+std::vector<std::string> FieldValueTexts(Bank& bank, std::int32_t r, int kind,
+                                         std::span<std::int32_t> pointers);
+// The abstract of reference r, "" when ExpandAbstract finds none. Opens file sets 0 and 1 of the
+// abstracts and closes their kValue and kDictionary slots again.
+std::string ReferenceAbstract(Bank& bank, std::int32_t r);
 // Replaces every byte outside 32..126 by a blank.
 void MakePrintable(std::string& text);
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "bank/conversion.h"
 #include "bank/dictionary.h"
 #include "bank/field_kind.h"
 #include "bank/text_expansion.h"
@@ -47,18 +46,8 @@ bool HasField(const Session& session, int kind) {
 
 // The expanded texts of the values of field `kind` of reference r, in the reference's order.
 std::vector<std::string> FieldTexts(Session& session, std::int32_t r, int kind) {
-  Bank& bank = session.bank;
   std::vector<std::int32_t> pointers(kListCapacity);
-  const int count = FieldValuesOfReference(bank, r, pointers, kind);
-  std::vector<std::string> texts;
-  if (count <= 0) return texts;
-  OpenFileSet(bank, 2, kind);
-  for (int i = 0; i < count; ++i) {
-    ExpandText(bank, kind, texts.emplace_back(), pointers[std::size_t(i)]);
-  }
-  CloseSlot(bank, BankSlot::kDictionary);
-  CloseSlot(bank, BankSlot::kText);
-  return texts;
+  return FieldValueTexts(session.bank, r, kind, pointers);
 }
 
 std::string Join(const std::vector<std::string>& texts, std::string_view separator) {
@@ -79,13 +68,8 @@ void CutLongLine(std::string& text) {
 
 // True when reference r has a non-empty abstract, which is then in text.
 bool ReadAbstract(Session& session, std::int32_t r, std::string& text) {
-  Bank& bank = session.bank;
-  OpenFileSet(bank, 0, kAbstracts);
-  OpenFileSet(bank, 1, kAbstracts);
-  const int read = ExpandAbstract(bank, r, text, kAbstracts);
-  CloseSlot(bank, BankSlot::kValue);
-  CloseSlot(bank, BankSlot::kDictionary);
-  return read == 1 && !text.empty();
+  text = ReferenceAbstract(session.bank, r);
+  return !text.empty();
 }
 
 void WriteIndexRow(Session& session, std::int32_t r) {

@@ -7,7 +7,6 @@
 #include <span>
 #include <vector>
 
-#include "bank/conversion.h"
 #include "bank/field_kind.h"
 #include "bank/text_expansion.h"
 #include "io/checked_output.h"
@@ -44,18 +43,7 @@ bool FieldPresent(const Session& session, int kind) {
 // The expanded values of field kind of reference r, in order; empty when it has none. The
 // TextPointers go through the IntermediateBuffer.
 std::vector<std::string> FieldTexts(Session& session, std::int32_t r, int kind) {
-  const int count = FieldValuesOfReference(session.bank, r, session.intermediate_buffer, kind);
-  if (count <= 0) return {};
-  std::vector<std::string> texts;
-  OpenFileSet(session.bank, 2, kind);
-  std::string value;
-  for (int i = 0; i < count; ++i) {
-    ExpandText(session.bank, kind, value, session.intermediate_buffer[static_cast<std::size_t>(i)]);
-    texts.push_back(value);
-  }
-  CloseSlot(session.bank, BankSlot::kDictionary);
-  CloseSlot(session.bank, BankSlot::kText);
-  return texts;
+  return FieldValueTexts(session.bank, r, kind, session.intermediate_buffer);
 }
 
 // The value of a single-valued field, or nullopt when the reference has none.
@@ -63,17 +51,6 @@ std::optional<std::string> FieldText(Session& session, std::int32_t r, int kind)
   std::vector<std::string> texts = FieldTexts(session, r, kind);
   if (texts.empty()) return std::nullopt;
   return std::move(texts.front());
-}
-
-// The abstract of r, or "" when it has none.
-std::string AbstractText(Session& session, std::int32_t r) {
-  OpenFileSet(session.bank, 0, kAbstracts);
-  OpenFileSet(session.bank, 1, kAbstracts);
-  std::string abstract;
-  if (!ExpandAbstract(session.bank, r, abstract, kAbstracts)) abstract.clear();
-  CloseSlot(session.bank, BankSlot::kValue);
-  CloseSlot(session.bank, BankSlot::kDictionary);
-  return abstract;
 }
 
 // The texts joined: each but the last followed by separator, the last by terminator.
@@ -124,7 +101,7 @@ std::string FormatVizAzerIefLike(Session& session, std::int32_t r) {
     if (!keywords.empty()) AppendWrappedField(out, "KW   ", JoinTexts(keywords, "; ", ""));
   }
   if (wanted(kMarkAbstract, kAbstracts)) {
-    const std::string abstract = AbstractText(session, r);
+    const std::string abstract = ReferenceAbstract(session.bank, r);
     if (!abstract.empty()) AppendWrappedField(out, "AB ", abstract);
   }
   out += "//";

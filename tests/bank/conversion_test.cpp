@@ -1,6 +1,7 @@
 #include "bank/conversion.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,20 @@ TEST_F(ConversionTest, SingleValuedFieldsGiveOneTextPointer) {
   ASSERT_EQ(FieldValuesOfReference(bank_, 2, other, kTitles), 1);
   EXPECT_EQ(other[0], list[0]);  // a value is stored once
   EXPECT_FALSE(SlotOpen(bank_, BankSlot::kValue));
+}
+
+TEST_F(ConversionTest, FieldValueTextsExpandTheValuesInTheReferencesOrder) {
+  using Texts = std::vector<std::string>;
+  std::array<std::int32_t, 10> list;
+  EXPECT_EQ(FieldValueTexts(bank_, 2, kAuthors, list), (Texts{"Smith J.", "Doe A.", "Roe R."}));
+  EXPECT_EQ(FieldValueTexts(bank_, 4, kKeywords, list), (Texts{"helix", "DNA"}));
+  EXPECT_EQ(FieldValueTexts(bank_, 5, kTitles, list), Texts{"Alpha helices"});
+  EXPECT_EQ(FieldValueTexts(bank_, 5, kAuthors, list), Texts{});
+  EXPECT_EQ(FieldValueTexts(bank_, 2, kAuthors, std::span(list).first(2)),
+            (Texts{"Smith J.", "Doe A."}));
+  for (BankSlot slot : {BankSlot::kValue, BankSlot::kDictionary, BankSlot::kText}) {
+    EXPECT_FALSE(SlotOpen(bank_, slot));
+  }
 }
 
 TEST_F(ConversionTest, NoValueGivesZero) {

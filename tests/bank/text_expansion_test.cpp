@@ -267,6 +267,15 @@ TEST_F(AbstractTest, MissingAbstractsGiveZeroAndAnEmptyText) {
   EXPECT_EQ(text, "");
 }
 
+TEST_F(AbstractTest, ReferenceAbstractOpensAndClosesTheAbstractFiles) {
+  CloseSlot(bank_, BankSlot::kValue);
+  CloseSlot(bank_, BankSlot::kDictionary);
+  EXPECT_EQ(ReferenceAbstract(bank_, 2), "This program \xF5");
+  for (std::int32_t r : {3, 4, 5, 6, 0}) EXPECT_EQ(ReferenceAbstract(bank_, r), "") << r;
+  EXPECT_FALSE(SlotOpen(bank_, BankSlot::kValue));
+  EXPECT_FALSE(SlotOpen(bank_, BankSlot::kDictionary));
+}
+
 TEST_F(ExpansionTest, ReusedStringIsEmptiedAndRefilled) {
   TextFileWriter texts;
   const std::int32_t long_text = texts.AddCoded(std::string(300, 'L'));
