@@ -23,6 +23,7 @@
 
 #include "bank/bank.h"
 #include "bank/dictionary.h"
+#include "support/field_values.h"
 
 namespace velmorandet::testing {
 
@@ -190,18 +191,7 @@ struct RawField {
 namespace raw_bank_detail {
 
 inline std::vector<std::string> ValuesOf(const RawReference& ref, int kind) {
-  const auto single = [](const std::string& text) {
-    return text.empty() ? std::vector<std::string>() : std::vector<std::string>{text};
-  };
-  switch (kind) {
-    case kIndexNames: return single(ref.index);
-    case kTitles: return single(ref.title);
-    case kCcField: return single(ref.cc);
-    case kJournalReferences: return single(ref.journal);
-    case kAuthors: return ref.authors;
-    case kKeywords: return ref.keywords;
-    default: return {};
-  }
+  return StoredValuesOf(ref, ref.index, kind);
 }
 
 }  // namespace raw_bank_detail

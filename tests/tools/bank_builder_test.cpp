@@ -23,6 +23,7 @@
 #include "mkbank/index_names.h"
 #include "mkbank/reference_parser.h"
 #include "mkbank/text_coder.h"
+#include "support/field_values.h"
 #include "support/fixture_bank.h"
 
 namespace velmorandet {
@@ -34,6 +35,7 @@ using testing::FixtureBank;
 using testing::MakeReference;
 using testing::ReadReference;
 using testing::ReadWholeFile;
+using testing::StoredValuesOf;
 using testing::TempDir;
 
 constexpr int kDictionaryFields[] = {kIndexNames, kTitles, kCcField, kJournalReferences,
@@ -64,22 +66,6 @@ std::vector<SourceReference> SampleReferences() {
   };
 }
 
-std::vector<std::string> ValuesOf(const SourceReference& ref, const std::string& index_name,
-                                  int kind) {
-  const auto single = [](const std::string& text) {
-    return text.empty() ? std::vector<std::string>() : std::vector<std::string>{text};
-  };
-  switch (kind) {
-    case kIndexNames: return single(index_name);
-    case kTitles: return single(ref.title);
-    case kCcField: return single(ref.cc);
-    case kJournalReferences: return single(ref.journal);
-    case kAuthors: return ref.authors;
-    case kKeywords: return ref.keywords;
-    default: return {};
-  }
-}
-
 // Value -> the references (ascending) that hold it.
 std::map<std::string, std::vector<std::int32_t>> HoldersOf(const std::vector<SourceReference>& refs,
                                                            int kind) {
@@ -87,7 +73,7 @@ std::map<std::string, std::vector<std::int32_t>> HoldersOf(const std::vector<Sou
   std::map<std::string, std::vector<std::int32_t>> holders;
   for (std::size_t i = 0; i < refs.size(); ++i) {
     const auto r = static_cast<std::int32_t>(i + 2);
-    for (const std::string& value : ValuesOf(refs[i], names[i], kind)) {
+    for (const std::string& value : StoredValuesOf(refs[i], names[i], kind)) {
       std::vector<std::int32_t>& list = holders[value];
       if (list.empty() || list.back() != r) list.push_back(r);
     }
@@ -172,7 +158,7 @@ TEST(BankBuilderTest, ObjectAndReferencesShareOneStoredText) {
   for (const int kind : kDictionaryFields) {
     for (std::size_t i = 0; i < refs.size(); ++i) {
       const auto r = static_cast<std::int32_t>(i + 2);
-      const std::vector<std::string> values = ValuesOf(refs[i], names[i], kind);
+      const std::vector<std::string> values = StoredValuesOf(refs[i], names[i], kind);
       ASSERT_EQ(FieldValuesOfReference(bank, r, pointers, kind), static_cast<int>(values.size()));
       OpenFileSet(bank, 2, kind);
       for (std::size_t v = 0; v < values.size(); ++v) {
