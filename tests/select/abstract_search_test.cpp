@@ -15,18 +15,8 @@
 #include "ui/text_util.h"
 #include "ui/window_manager.h"
 
-namespace velmorandet {
+namespace velmorandet::testing {
 namespace {
-
-using testing::ApproximatelyHolds;
-using testing::FixtureBank;
-using testing::ReferenceSet;
-using testing::ReferencesWhere;
-using testing::SampleBank;
-using testing::SampleReferences;
-using testing::SelectRig;
-using testing::Upper;
-using testing::WildcardHolds;
 
 // The search window's text area starts at screen column 2, row 6: window row k is screen row
 // 5 + k, window column c screen column 1 + c.
@@ -39,7 +29,7 @@ std::string WindowText(const Console& console, int column, int row, int length) 
 }
 
 FakeSpeaker::Tone HighClickTone() {
-  testing::TestScreen probe;
+  TestScreen probe;
   HighClick(probe.ui);
   return probe.speaker.tones.at(0);
 }
@@ -63,7 +53,7 @@ class MatchWithMismatchesTest : public ::testing::Test {
     session.text_buffer.assign(text);
     return MatchWithMismatches(session, text, context, marks, 7, 1, position);
   }
-  testing::TestScreen screen;
+  TestScreen screen;
   Bank bank;
   Session session{screen.ui, bank};
   std::string marks;
@@ -266,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(ReverseFiles, AbstractSearchTest, ::testing::Bool(),
                          });
 
 TEST(AbstractOverflowTest, TheSearchStopsAfterTheEntryThatMakes1999) {
-  std::vector<SourceReference> refs = testing::NumberedReferences(2100);
+  std::vector<SourceReference> refs = NumberedReferences(2100);
   for (SourceReference& ref : refs) ref.abstract = "THE SITE GATC.";
   const FixtureBank bank(refs);
   SelectRig rig(bank.dir());
@@ -296,4 +286,4 @@ TEST(AbstractAbsentTest, ABankWithoutAbstractsIsRefusedBeforeTheDialogue) {
 }
 
 }  // namespace
-}  // namespace velmorandet
+}  // namespace velmorandet::testing

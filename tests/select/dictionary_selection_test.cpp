@@ -18,17 +18,8 @@
 #include "ui/text_util.h"
 #include "ui/window_manager.h"
 
-namespace velmorandet {
+namespace velmorandet::testing {
 namespace {
-
-using testing::FixtureBank;
-using testing::PlainHolds;
-using testing::ReferenceSet;
-using testing::ReferencesWhere;
-using testing::SampleBank;
-using testing::SampleReferences;
-using testing::SelectRig;
-using testing::Upper;
 
 // The dialogue's text area starts at screen row 7, column 2; the result window's at row 20.
 constexpr int kPanelTop = 7, kResultTop = 20;
@@ -42,7 +33,7 @@ ReferenceSet PlainAnswer(const std::vector<SourceReference>& refs, int kind,
 }
 
 FakeSpeaker::Tone ToneOf(void (*click)(Ui&)) {
-  testing::TestScreen probe;
+  TestScreen probe;
   click(probe.ui);
   return probe.speaker.tones.at(0);
 }
@@ -212,7 +203,7 @@ TEST(DictionaryConversionStageTest, TheConversionStageIsShownWhileTheObjectsAreC
 }
 
 TEST(DictionarySelectionMapTest, FourHundredFiftyObjectsGiveThreeStepsPerCellOnEightRows) {
-  const FixtureBank bank(testing::NumberedReferences(450));
+  const FixtureBank bank(NumberedReferences(450));
   SelectRig rig(bank.dir());
   rig.Pause();
   rig.Type("NOTHING LIKE THIS");
@@ -241,14 +232,14 @@ class OverflowTest : public ::testing::TestWithParam<bool> {
     if (!bank) {
       BuildOptions options;
       options.reverse_files = reverse_files;
-      bank = std::make_unique<FixtureBank>(testing::NumberedReferences(2100), options);
+      bank = std::make_unique<FixtureBank>(NumberedReferences(2100), options);
     }
     return *bank;
   }
   // The references of the first n title objects, in dictionary order.
   static ReferenceSet ReferencesOfFirstTitles(std::size_t n) {
     std::vector<std::pair<std::string, std::int32_t>> titles;
-    const std::vector<SourceReference> refs = testing::NumberedReferences(2100);
+    const std::vector<SourceReference> refs = NumberedReferences(2100);
     for (std::size_t i = 0; i < refs.size(); ++i) {
       titles.emplace_back(refs[i].title, static_cast<std::int32_t>(i + 2));
     }
@@ -371,4 +362,4 @@ TEST(SelectRefTest, ShowsTheFieldMenuAndEscClosesIt) {
 }
 
 }  // namespace
-}  // namespace velmorandet
+}  // namespace velmorandet::testing

@@ -14,16 +14,8 @@
 #include "ui/pointer.h"
 #include "ui/window_manager.h"
 
-namespace velmorandet {
+namespace velmorandet::testing {
 namespace {
-
-using testing::FixtureBank;
-using testing::ReferenceSet;
-using testing::ReferencesWhere;
-using testing::SampleBank;
-using testing::SampleReferences;
-using testing::SelectRig;
-using testing::WildcardHolds;
 
 // The dialogue's text area starts at screen column 10, row 15; a context is shown from window
 // column 15 (screen column 24), yellow on red.
@@ -294,7 +286,7 @@ TEST(GroupTitleCheckTest, TheCheckShowsEachCandidateWhoseTitleHoldsTheContext) {
   EXPECT_NE(screen.find(" TWO SMITHS IN ONE PAPER ON KINASE "), std::string::npos);
   EXPECT_NE(screen.find("  Search map (5 objects)"), std::string::npos);
   EXPECT_EQ(rig.BufferSet(), (ReferenceSet{2, 7}));
-  testing::TestScreen probe;
+  TestScreen probe;
   MiddleClick(probe.ui);
   EXPECT_EQ(rig.speaker().tones, std::vector<FakeSpeaker::Tone>(2, probe.speaker.tones.at(0)))
       << "the middle click for each candidate kept";
@@ -316,4 +308,4 @@ TEST(GroupAbsentFieldTest, AFieldTheBankLacksCannotBeSet) {
 }
 
 }  // namespace
-}  // namespace velmorandet
+}  // namespace velmorandet::testing

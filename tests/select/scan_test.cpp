@@ -13,20 +13,14 @@
 #include "ui/pointer.h"
 #include "ui/window_manager.h"
 
-namespace velmorandet {
+namespace velmorandet::testing {
 namespace {
-
-using testing::ReferenceSet;
-using testing::ReferencesWhere;
-using testing::SampleBank;
-using testing::SampleReferences;
-using testing::SelectRig;
 
 // The cells of a progress map opened on top of the stack start at column 52 of row 9.
 constexpr int kFirstCellColumn = 52, kFirstCellRow = 9;
 
 FakeSpeaker::Tone HighClickTone() {
-  testing::TestScreen probe;
+  TestScreen probe;
   HighClick(probe.ui);
   return probe.speaker.tones.at(0);
 }
@@ -179,7 +173,7 @@ TEST(ReferencesOfObjectTest, WithReverseFilesReadsTheRunWithoutAScan) {
 TEST(ScanAbsentFieldTest, AFieldTheBankLacksGivesNothingSilently) {
   BuildOptions options;
   options.omit_fields = {kKeywords};
-  const testing::FixtureBank bank(SampleReferences(), options);
+  const FixtureBank bank(SampleReferences(), options);
   SelectRig rig(bank.dir());
   const std::array<std::int32_t, 1> objects{2};
   std::vector<std::int32_t> dest(kListCapacity);
@@ -190,4 +184,4 @@ TEST(ScanAbsentFieldTest, AFieldTheBankLacksGivesNothingSilently) {
 }
 
 }  // namespace
-}  // namespace velmorandet
+}  // namespace velmorandet::testing
