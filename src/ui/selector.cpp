@@ -152,6 +152,15 @@ KeyCode NextEvent(Ui& ui, int column, int row, bool take_key) {
   } else if (pointer_column > column) {
     key = kKeyRight;
   }
+  // A caller that ignores the arrow keys leaves both the reference cell and the pointer where
+  // they were: the same key again would only keep it polling, never showing its screen, so the
+  // pointer counts as resting until it moves or the reference cell does.
+  JoystickKey& last = ui.pointer.joystick;
+  const JoystickKey made{key, column, row, ui.pointer.x, ui.pointer.y};
+  const bool ignored = key != 0 && last.key == key && last.column == column && last.row == row &&
+                       last.x == made.x && last.y == made.y;
+  last = made;
+  if (ignored) key = 0;
   ui.last_pointer_key = key;
   return key;
 }

@@ -40,6 +40,14 @@ struct PointerWalk {
   int x = 0, y = 0;     // where the last pass put the pointer
 };
 
+// The arrow key the resting pointer last made, and where: when the next poll finds the pointer
+// and the reference cell unchanged, the caller did not follow the key (see WaitEvent).
+struct JoystickKey {
+  KeyCode key = 0;
+  int column = 0, row = 0;  // the reference cell it was made for
+  int x = 0, y = 0;         // the pointer position it was made from
+};
+
 // The pointing device as the rest of the system sees it (positions in 1/8-cell units).
 struct PointerState {
   bool present = false;
@@ -50,6 +58,7 @@ struct PointerState {
   int min_y = 0, max_y = kScreenHeight * 8 - 1;
   int reported_x = -1, reported_y = -1;  // the position of the last report taken
   PointerWalk walk;
+  JoystickKey joystick;
 };
 
 struct Ui {

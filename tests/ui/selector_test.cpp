@@ -429,6 +429,26 @@ INSTANTIATE_TEST_SUITE_P(
       return param_info.param.name;
     });
 
+// A question printed after the window was opened leaves the cursor, and so the reference cell,
+// away from the resting pointer. Its wait ignores arrows: the first one is made, then the pointer
+// counts as resting, the screen is shown and the wait sleeps until real input comes.
+TEST_F(PointerSelectorTest, ArrowKeyIgnoredByTheCallerIsNotMadeAgainAndTheScreenIsShown) {
+  ASSERT_EQ(OpenWindow(ui(), 10, 70, 5, 12, 1, 14), 1);
+  ui().console.Put("Continue?(Esc/Enter)");
+  const int column = ui().console.WhereX();
+  terminal().AddIdle(20);
+  terminal().AddKey(kKeyEnter);
+  terminal().AddIdle(20);
+  terminal().AddKey(KeyForChar('q'));
+  const int presents_before = terminal().Presents();
+  EXPECT_EQ(WaitEvent(ui(), column, 1), kKeyLeft);
+  EXPECT_EQ(WaitEvent(ui(), column, 1), kKeyEnter);
+  EXPECT_GT(terminal().Presents(), presents_before);
+  // Once the pointer or the reference cell moves, the joystick speaks again.
+  EXPECT_EQ(WaitEvent(ui(), column + 1, 1), kKeyLeft);
+  EXPECT_EQ(WaitEvent(ui(), column + 1, 1), KeyForChar('q'));
+}
+
 TEST_F(PointerSelectorTest, PointerMotionInsideAWordOnlyMovesTheReferenceColumn) {
   ASSERT_EQ(OpenWindow(ui(), 10, 40, 5, 8, 1, 14), 1);  // window column c is screen 9 + c
   ui().console.Put("    12345 678");  // words at columns 5..9 and 11..13
