@@ -9,6 +9,7 @@
 #include "buffer/screen_log.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
 #include "ui/key_codes.h"
 #include "ui/text_util.h"
@@ -53,22 +54,27 @@ class BufferListingTest : public ::testing::Test {
     EXPECT_TRUE(t_.terminal().ScriptExhausted()) << t_.terminal().PendingItems() << " keys left";
   }
   void Buffer(std::initializer_list<std::int32_t> numbers) {
-    for (std::int32_t n : numbers) t_.session.buffer.Append(n);
+    FillBuffer(t_.session.buffer, numbers);
   }
   void Pause() { AddPause(t_.terminal()); }
   void ChooseRow(int downs) {
     for (int i = 0; i < downs; ++i) t_.terminal().AddKey(kKeyDown);
     t_.terminal().AddKey(kKeyEnter);
   }
+  // Runs ListBuffer on the script so far, then a pause and Esc twice (the list window, the menu),
+  // and checks that it closed everything and took the whole script.
+  void RunListingToItsEnd() {
+    Pause();
+    t_.terminal().AddKeys({kKeyEsc, kKeyEsc});
+    ListBuffer(t_.session);
+    ExpectClosedAndDone();
+  }
   // Lists the field of `downs` and returns the values of its last page shown.
   Texts ListOnce(int downs, std::initializer_list<KeyCode> paging = {}) {
     ChooseRow(downs);
     t_.terminal().AddKeys(paging);
-    Pause();
-    t_.terminal().AddKeys({kKeyEsc, kKeyEsc});
     ScreenLog log(t_.terminal());
-    ListBuffer(t_.session);
-    ExpectClosedAndDone();
+    RunListingToItsEnd();
     const Console* shot = log.Last(RowHas(2, kListTitle));
     return shot != nullptr ? PageValues(*shot) : Texts{"(no list window)"};
   }
@@ -111,11 +117,8 @@ TEST_F(ListingValuesTest, RowsAreCutAtSeventyColumnsInTheWindowColours) {
   Buffer({8});
   Pause();
   ChooseRow(kTitlesRow);
-  Pause();
-  t_.terminal().AddKeys({kKeyEsc, kKeyEsc});
   ScreenLog log(t_.terminal());
-  ListBuffer(t_.session);
-  ExpectClosedAndDone();
+  RunListingToItsEnd();
   const Console* shot = log.Last(RowHas(2, kListTitle));
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(RowText(*shot, 3, 3, 74), " " + std::string(70, 'T') + " ");
@@ -146,11 +149,8 @@ TEST_F(ListingValuesTest, AFieldWithoutValuesClosesItsWindowAndTheMenuStays) {
   ChooseRow(kKeywordsRow);  // no buffered reference has keywords
   t_.terminal().AddKey(kDismiss);
   t_.terminal().AddKeys({kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyEnter});
-  Pause();
-  t_.terminal().AddKeys({kKeyEsc, kKeyEsc});
   ScreenLog log(t_.terminal());
-  ListBuffer(t_.session);
-  ExpectClosedAndDone();
+  RunListingToItsEnd();
   const Console* empty = log.Last(MessageWindow(" This field is empty in buffer SEQ(s)..."));
   ASSERT_NE(empty, nullptr);
   EXPECT_TRUE(RowContains(*empty, 2, kListTitle));
@@ -181,11 +181,8 @@ TEST_F(ListingWithoutKeywordsTest, AnAbsentFieldIsUnavailableAndAnotherCanBeList
   ChooseRow(kKeywordsRow);
   t_.terminal().AddKey(kDismiss);
   t_.terminal().AddKeys({kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyEnter});
-  Pause();
-  t_.terminal().AddKeys({kKeyEsc, kKeyEsc});
   ScreenLog log(t_.terminal());
-  ListBuffer(t_.session);
-  ExpectClosedAndDone();
+  RunListingToItsEnd();
   EXPECT_EQ(log.Appearances(MessageWindow(" Unavailable in Your bank configuration...")), 1);
   const Console* list = log.Last(RowHas(2, kListTitle));
   ASSERT_NE(list, nullptr);
@@ -196,7 +193,7 @@ TEST_F(ListingWithoutKeywordsTest, AnAbsentFieldIsUnavailableAndAnotherCanBeList
 class ListingPagesTest : public BufferListingTest {
  protected:
   explicit ListingPagesTest(int count) : BufferListingTest(NumberedReferences(count)) {
-    for (int r = 2; r < count + 2; ++r) t_.session.buffer.Append(r);
+    FillBuffer(t_.session.buffer, 2, count);
   }
   static Texts Values(int first, int last) {
     Texts texts;
@@ -236,11 +233,8 @@ TEST_F(FortyValuesTest, PagesAsTheKeysCountThem) {
     SCOPED_TRACE(::testing::Message() << c.keys.size() << " keys, page " << c.first);
     ChooseRow(kTitlesRow);
     for (KeyCode key : c.keys) t_.terminal().AddKey(key);
-    Pause();
-    t_.terminal().AddKeys({kKeyEsc, kKeyEsc});
     ScreenLog log(t_.terminal());
-    ListBuffer(t_.session);
-    ExpectClosedAndDone();
+    RunListingToItsEnd();
     const Console* shot = log.Last(RowHas(2, kListTitle));
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(PageValues(*shot), Values(c.first, c.last));
@@ -267,7 +261,7 @@ std::vector<SourceReference> TwoThousandAuthors() {
 class ListingCapacityTest : public BufferListingTest {
  protected:
   ListingCapacityTest() : BufferListingTest(TwoThousandAuthors()) {
-    for (int r = 2; r < 1002; ++r) t_.session.buffer.Append(r);
+    FillBuffer(t_.session.buffer, 2, 1000);
   }
 };
 
@@ -282,7 +276,7 @@ TEST_F(ListingCapacityTest, CollectingStopsAt1999Values) {
 TEST(ListingPointerTest, APointerMoveIsIgnoredAndTheListStillWaits) {
   FixtureBank bank(NumberedReferences(10));
   PointerRig rig(bank.dir());
-  for (std::int32_t n : {2, 3}) rig.session.buffer.Append(n);
+  FillBuffer(rig.session.buffer, {2, 3});
   ScreenLog log(rig.terminal);
   rig.terminal.AddKey(kKeyEnter);          // Indexes
   rig.terminal.AddPointerAtCell(1, 1, 0);  // far from the cursor: one Up, ignored
