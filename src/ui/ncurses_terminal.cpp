@@ -1,6 +1,7 @@
 #include "ui/ncurses_terminal.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -508,12 +509,31 @@ void NcursesTerminal::PopInput() {
   if (!impl_->pending.empty()) impl_->pending.pop_front();
 }
 
+namespace {
+
+// Whether the terminal behind standard input is gone (its window closed, the line hung up): a
+// read from it would fail at once, for ever.
+bool InputHungUp() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, 0) < 0) return errno != EINTR;
+  return (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
+
 void NcursesTerminal::WaitForInput(int timeout_ms) {
   Impl& impl = *impl_;
   if (!impl.pending.empty() || !impl.running || impl.suspended) return;
   impl.Draw();  // the pointer may have moved since the last Present
   if (impl.buttons_up_unreported || impl.ReadOne(timeout_ms < 0 ? -1 : timeout_ms)) {
     impl.ReadAvailable();
+    return;
+  }
+  // Nobody is left to type: end as a hang-up does, rather than wait on a dead line at full speed.
+  if (InputHungUp()) {
+    Stop();
+    raise(SIGHUP);
+    std::exit(128 + SIGHUP);  // SIGHUP was ignored when the program started
   }
 }
 

@@ -4,42 +4,8 @@
 # Exits 77 (skipped) where tmux is missing or cannot start.
 program="$1"
 bank="$2"
-socket="velmorandet-test-$$"
-work=$(mktemp -d) || exit 1
-status_file="$work/status"
-
-tmux_cmd() { tmux -L "$socket" "$@"; }
-finish() {
-  tmux_cmd kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap finish EXIT
-
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIPPED: tmux is not installed"
-  exit 77
-fi
-if ! tmux_cmd -f /dev/null new-session -d -x 80 -y 25 -s menu \
-    "env TERM=xterm-256color VELMORANDET_BANK='$bank' '$program'; echo \$? > '$status_file'; sleep 30"; then
-  echo "SKIPPED: tmux cannot start a session here"
-  exit 77
-fi
-
-screen() { tmux_cmd capture-pane -p -t menu; }
-
-# Wait until `pattern` is on the screen, for at most `tries` tenths of a second.
-wait_for() {
-  pattern="$1"
-  tries="$2"
-  while [ "$tries" -gt 0 ]; do
-    if screen | grep -q -- "$pattern"; then return 0; fi
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  echo "FAILED: \"$pattern\" did not appear; the screen was:"
-  screen
-  return 1
-}
+. "$(dirname "$0")/tmux_session.sh"
+start_session
 
 wait_for "Personal Reference DataBank v1.0" 150 || exit 1
 for line in "SHOW_DICTIONARY - dictionary operations" "SELECT_REF        - select reference(s)" \

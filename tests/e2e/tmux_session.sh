@@ -1,0 +1,45 @@
+# Shared by the real-terminal tests: a private tmux server with one 80x25 session running the
+# program. Source it after setting `program` and `bank`; start_session exits 77 (skipped) where
+# tmux is missing or cannot start. The program's process id is written to $pid_file, its exit
+# status to $status_file.
+socket="velmorandet-test-$$"
+work=$(mktemp -d) || exit 1
+status_file="$work/status"
+pid_file="$work/pid"
+
+tmux_cmd() { tmux -L "$socket" "$@"; }
+finish() {
+  tmux_cmd kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# start_session [shell commands to run first, e.g. "trap '' HUP;"]
+start_session() {
+  if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIPPED: tmux is not installed"
+    exit 77
+  fi
+  if ! tmux_cmd -f /dev/null new-session -d -x 80 -y 25 -s menu \
+      "$1 sh -c 'echo \$\$ > $pid_file; exec env TERM=xterm-256color VELMORANDET_BANK=$bank $program';
+       echo \$? > '$status_file'; sleep 30"; then
+    echo "SKIPPED: tmux cannot start a session here"
+    exit 77
+  fi
+}
+
+screen() { tmux_cmd capture-pane -p -t menu; }
+
+# Wait until `pattern` is on the screen, for at most `tries` tenths of a second.
+wait_for() {
+  pattern="$1"
+  tries="$2"
+  while [ "$tries" -gt 0 ]; do
+    if screen | grep -q -- "$pattern"; then return 0; fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  echo "FAILED: \"$pattern\" did not appear; the screen was:"
+  screen
+  return 1
+}
