@@ -3,7 +3,6 @@
 #include <span>
 #include <string>
 
-#include "bank/conversion.h"
 #include "buffer/buffer_operations.h"
 #include "select/abstract_search.h"
 #include "select/group_selection.h"
@@ -37,11 +36,7 @@ void RunFieldMenuLine(Session& session, int row) {
 // The references of the found objects, in the IntermediateBuffer.
 int ConvertFoundObjects(Session& session, int kind, int objects) {
   const std::span<const std::int32_t> found(session.object_list.data(), objects);
-  if (ReversePairExists(session.bank, kind)) {
-    return ConvertObjectsToReferences(session.bank, session.intermediate_buffer, kBufferCapacity,
-                                      found, kind);
-  }
-  return ScanObjectReferences(session, session.intermediate_buffer, kBufferCapacity, found, kind);
+  return ReferencesOfObjects(session, found, kind, session.intermediate_buffer, kBufferCapacity);
 }
 
 }  // namespace

@@ -251,13 +251,7 @@ int TitleContextSelection(Session& session, std::string_view context, int kind,
   }
   ShowConvertStage(ui);
   const std::span<const std::int32_t> found(session.object_list.data(), objects);
-  int count = 0;
-  if (ReversePairExists(session.bank, kind)) {
-    const int limit = std::min(capacity, static_cast<int>(dest.size()) - 1);
-    count = ConvertObjectsToReferences(session.bank, dest, limit, found, kind);
-  } else {
-    count = ScanObjectReferences(session, dest, capacity, found, kind);
-  }
+  const int count = ReferencesOfObjects(session, found, kind, dest, capacity);
   CloseWindow(ui);
   return count;
 }

@@ -82,6 +82,13 @@ void CloseScanFiles(Bank& bank) {
   CloseSlot(bank, BankSlot::kDictionary);
 }
 
+// ConvertObjectsToReferences within dest, which it fills up to limit + 1 entries.
+int ConvertThroughReverseFiles(Bank& bank, std::span<const std::int32_t> objects, int kind,
+                               std::span<std::int32_t> dest, int capacity) {
+  const int limit = std::min(capacity, static_cast<int>(dest.size()) - 1);
+  return ConvertObjectsToReferences(bank, dest, limit, objects, kind);
+}
+
 }  // namespace
 
 bool StoreWithinCapacity(Ui& ui, std::span<std::int32_t> dest, int capacity, int* count,
@@ -130,15 +137,21 @@ int ScanObjectReferences(Session& session, std::span<std::int32_t> dest, int cap
   return count;
 }
 
+int ReferencesOfObjects(Session& session, std::span<const std::int32_t> objects, int kind,
+                        std::span<std::int32_t> dest, int capacity) {
+  if (ReversePairExists(session.bank, kind)) {
+    return ConvertThroughReverseFiles(session.bank, objects, kind, dest, capacity);
+  }
+  return ScanObjectReferences(session, dest, capacity, objects, kind);
+}
+
 int ReferencesOfObject(Session& session, std::int32_t object, int kind,
                        std::span<std::int32_t> dest, int capacity) {
   Bank& bank = session.bank;
   if (!FieldPresent(bank, kind) || dest.empty()) return 0;
   const std::span<const std::int32_t> objects(&object, 1);
   if (ReversePairExists(bank, kind)) {
-    // The conversion writes up to limit + 1 entries.
-    const int limit = std::min(capacity, static_cast<int>(dest.size()) - 1);
-    return ConvertObjectsToReferences(bank, dest, limit, objects, kind);
+    return ConvertThroughReverseFiles(bank, objects, kind, dest, capacity);
   }
   Ui& ui = session.ui;
   OpenWindow(ui, 50, 78, 5, 19, 0, 0);

@@ -94,6 +94,21 @@ TEST_P(ScanTest, TwoAuthorsOfOneReferenceGiveItOnce) {
   ExpectScanFilesClosed();
 }
 
+TEST_P(ScanTest, ReferencesOfObjectsGivesTheHoldersOfAnyOfThemWithOrWithoutReverseFiles) {
+  const std::array<std::int32_t, 2> authors{Object(kAuthors, "WHITE D."),
+                                            Object(kAuthors, "SMITH J.")};
+  rig().Pause();
+  std::vector<std::int32_t> dest(kListCapacity, -1);
+  const int count = ReferencesOfObjects(rig().session, authors, kAuthors, dest, kBufferCapacity);
+  ASSERT_GE(count, 0);
+  dest.resize(count);
+  ReferenceSet expected = HoldersOf(kAuthors, "WHITE D.");
+  expected.merge(HoldersOf(kAuthors, "SMITH J."));
+  EXPECT_EQ(ReferenceSet(dest.begin(), dest.end()), expected);
+  EXPECT_EQ(dest.size(), GetParam() ? 6u : expected.size()) << "the reverse files repeat 11";
+  ExpectScanFilesClosed();
+}
+
 TEST_P(ScanTest, SoundsTheHighClickForEachReferenceFound) {
   const std::array<std::int32_t, 1> keyword{Object(kKeywords, "T-CELL")};
   const std::vector<std::int32_t> found = Scan(keyword, kKeywords);
