@@ -81,12 +81,7 @@ void AddDialog(Session& session) {
     ShowAlert(ui, kMoreThanOneScreen);
     return;
   }
-  if (!session.buffer.Empty()) {
-    OpenWindow(ui, 28, 58, 18, 18, 4, 15);
-    ui.console.Put(" Append old buffer?");
-    AskAppendOldBuffer(session);
-    CloseWindow(ui);
-  }
+  AskAppendOldBufferInWindow(session, 18);
   for (;;) {
     if (session.buffer.Count() >= kAddDialogLimit) {
       ShowAlert(ui, kScreenFull);

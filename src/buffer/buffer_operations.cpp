@@ -4,6 +4,7 @@
 
 #include "ui/prompts.h"
 #include "ui/text_util.h"
+#include "ui/window_manager.h"
 
 namespace velmorandet {
 
@@ -37,6 +38,15 @@ void MergeIntoBuffer(Session& session, std::span<const std::int32_t> list) {
 void AskAppendOldBuffer(Session& session) {
   char answer = 0;
   if (AskYesNo(session.ui, &answer) != -1 && answer == 'N') session.buffer.Clear();
+}
+
+void AskAppendOldBufferInWindow(Session& session, int row) {
+  if (session.buffer.Empty()) return;
+  Ui& ui = session.ui;
+  OpenWindow(ui, 28, 58, row, row, 4, 15);
+  ui.console.Put(" Append old buffer?");
+  AskAppendOldBuffer(session);
+  CloseWindow(ui);
 }
 
 bool ReadTypedNumber(std::string_view line, std::int32_t* n) {

@@ -18,6 +18,9 @@ void MergeIntoBuffer(Session& session, std::span<const std::int32_t> list);
 // The caller has written " Append old buffer?" (the buffer is not empty): asks AskYesNo at the
 // cursor; the answer N empties the buffer, Y or Esc keeps it.
 void AskAppendOldBuffer(Session& session);
+// When the buffer is not empty: " Append old buffer?" in a window of its own on columns 28 .. 58
+// of row, answered as AskAppendOldBuffer, the window closed again.
+void AskAppendOldBufferInWindow(Session& session, int row);
 
 // Reads a reference number that the user typed, with the "%ld" rule (ParseLong). A number too
 // large for 32 bits is read as the nearest 32-bit value, which is never a valid ReferenceNumber,

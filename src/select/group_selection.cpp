@@ -198,12 +198,7 @@ void StartSelection(Session& session, ContextTable& table) {
     ShowAlert(ui, "Empty contexts, nothing to do..");
     return;
   }
-  if (!session.buffer.Empty()) {
-    OpenWindow(ui, 28, 58, 21, 21, 4, 15);
-    ui.console.Put(" Append old buffer?");
-    AskAppendOldBuffer(session);
-    CloseWindow(ui);
-  }
+  AskAppendOldBufferInWindow(session, 21);
   GroupSelection(session, table).Run();
   if (!session.buffer.Empty()) ShowBufferWindow(session);
 }

@@ -145,6 +145,28 @@ TEST_F(BufferOperationsTest, OnlyTheAnswerNEmptiesTheOldBuffer) {
   }
 }
 
+TEST_F(BufferOperationsTest, TheQuestionInAWindowIsAskedOnlyWhenTheBufferHoldsReferences) {
+  const std::vector<Cell> before = Grid(t_.ui());
+  FillBuffer(session_.buffer, 2, 2);
+  AddPause(t_.terminal());
+  t_.terminal().AddKey(KeyForChar('n'));
+  {
+    ScreenLog log(t_.terminal());
+    AskAppendOldBufferInWindow(session_, 21);
+    const Console* question = log.Last(RowHas(21, " Append old buffer?(y/n)->"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(RowText(*question, 21, 28, 46), " Append old buffer?");
+  }
+  EXPECT_EQ(session_.buffer.Count(), 0);
+  EXPECT_EQ(WindowDepth(t_.ui()), 0);
+  EXPECT_TRUE(Grid(t_.ui()) == before);
+
+  t_.terminal().AddKey(KeyForChar('y'));
+  AskAppendOldBufferInWindow(session_, 21);  // the buffer is empty: nothing is asked
+  EXPECT_FALSE(t_.terminal().ScriptExhausted());
+  EXPECT_TRUE(Grid(t_.ui()) == before);
+}
+
 TEST(ReferenceBufferTest, RemovingClosesUpTheOrder) {
   struct Case {
     Numbers entries;
