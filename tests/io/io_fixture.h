@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -15,22 +14,13 @@
 #include <vector>
 
 #include "support/buffer_contents.h"
+#include "support/directory_names.h"
 #include "support/fixture_bank.h"
 #include "support/work_dir.h"
 #include "ui/key_codes.h"
 #include "ui/virtual_terminal.h"
 
 namespace velmorandet::testing {
-
-// The names in a directory, sorted.
-inline std::vector<std::string> DirectoryNames(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Lets no file of this process grow beyond bytes (writes beyond fail with EFBIG, as on a full
 // disk) until destruction.

@@ -23,6 +23,7 @@
 
 #include "bank/bank.h"
 #include "bank/dictionary.h"
+#include "support/directory_names.h"
 #include "support/field_values.h"
 
 namespace velmorandet::testing {
@@ -133,14 +134,7 @@ class RawBank {
   }
   void Remove(const std::string& name) const { std::filesystem::remove(dir_ + name); }
   // The names of the files written so far.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names() const { return DirectoryNames(dir_); }
 
   // A journal dictionary holding the names in this order (joudic.ban and joudic2.ban); returns
   // each name's record in joudic.ban. Every bank needs it: it is the file that locates the bank.

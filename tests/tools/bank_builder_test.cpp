@@ -23,6 +23,7 @@
 #include "mkbank/index_names.h"
 #include "mkbank/reference_parser.h"
 #include "mkbank/text_coder.h"
+#include "support/directory_names.h"
 #include "support/field_values.h"
 #include "support/fixture_bank.h"
 
@@ -31,6 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::DictionaryTexts;
+using testing::DirectoryNames;
+using testing::DirectoryNameSet;
 using testing::FixtureBank;
 using testing::MakeReference;
 using testing::ReadReference;
@@ -268,8 +271,7 @@ TEST(BankBuilderTest, LeftOutFieldsHaveNoFiles) {
   EXPECT_FALSE(opened.bank.field_presence[kAbstracts]);
   EXPECT_FALSE(opened.bank.field_presence[kJournalReferences]);
   EXPECT_TRUE(opened.bank.field_presence[kTitles]);
-  for (const auto& entry : fs::directory_iterator(fixture.dir())) {
-    const std::string name = entry.path().filename().string();
+  for (const std::string& name : DirectoryNames(fixture.dir())) {
     for (const char* prefix : {"kw", "ab", "so_rl"}) {
       EXPECT_EQ(name.find(prefix), std::string::npos) << name;
     }
@@ -285,15 +287,11 @@ TEST(BankBuilderTest, LeftOutFieldsHaveNoFiles) {
 
 TEST(BankBuilderTest, FieldsWithoutAnyValueHaveNoFilesExceptIndexesAndJournals) {
   FixtureBank fixture({MakeReference("ONLY", {}, "A title", "", {})});
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(fixture.dir())) {
-    names.insert(entry.path().filename().string());
-  }
-  EXPECT_EQ(names, (std::set<std::string>{
-                       "0ind.rev", "0so_rl.rev", "0ti_rt.rev", "1ind.rev", "1so_rl.rev",
-                       "1ti_rt.rev", "bank1.map", "ind.ban", "ind0.ban", "ind2.ban", "joudic.ban",
-                       "joudic2.ban", "so_rl.ban", "so_rl0.ban", "so_rl2.ban", "ti_rt.ban",
-                       "ti_rt0.ban", "ti_rt2.ban"}));
+  EXPECT_EQ(DirectoryNameSet(fixture.dir()),
+            (std::set<std::string>{"0ind.rev", "0so_rl.rev", "0ti_rt.rev", "1ind.rev", "1so_rl.rev",
+                                   "1ti_rt.rev", "bank1.map", "ind.ban", "ind0.ban", "ind2.ban",
+                                   "joudic.ban", "joudic2.ban", "so_rl.ban", "so_rl0.ban",
+                                   "so_rl2.ban", "ti_rt.ban", "ti_rt0.ban", "ti_rt2.ban"}));
 }
 
 TEST(BankBuilderTest, TextTooLongForItsLengthIsCutAndReported) {
@@ -372,14 +370,7 @@ TEST(BankBuilderTest, RealReferencesReadBack) {
 
 class BankDirectoryTest : public ::testing::Test {
  protected:
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(temp_.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return DirectoryNames(temp_.path()); }
   bool Build(const std::string& dir, bool force, std::string* error,
              const std::vector<SourceReference>& refs = testing::NumberedReferences(3)) {
     BuildOptions options;

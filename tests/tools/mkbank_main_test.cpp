@@ -9,6 +9,7 @@
 #include "bank/bank.h"
 #include "bank/record_access.h"
 #include "gtest/gtest.h"
+#include "support/directory_names.h"
 #include "support/fixture_bank.h"
 #include "tools/program_runner.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::BuiltProgram;
+using testing::DirectoryNameSet;
 using testing::ProgramRun;
 using testing::ReadReference;
 using testing::RunProgram;
@@ -43,13 +45,7 @@ class MkbankTest : public ::testing::Test {
   void WriteInput(const std::string& name, const std::string& text) const {
     std::ofstream(dir_.path() + name, std::ios::binary) << text;
   }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_.path())) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
+  std::set<std::string> Entries() const { return DirectoryNameSet(dir_.path()); }
   std::string Path(const std::string& name) const { return dir_.path() + name; }
   // The number of references of the bank in dir (its ReferenceBound less 2).
   std::int32_t ReferenceCount(const std::string& name) const {
@@ -152,14 +148,11 @@ TEST_F(MkbankTest, ReverseFilesAndFieldsCanBeLeftOut) {
   const ProgramRun run =
       Mkbank({"refs.txt", "-o", "BANK", "--quiet", "--no-reverse", "--omit", "keywords", "--omit", "0"});
   ASSERT_EQ(run.status, 0) << run.err;
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(Path("BANK"))) {
-    names.insert(entry.path().filename().string());
-  }
-  EXPECT_EQ(names, (std::set<std::string>{"au_ra.ban", "au_ra0.ban", "au_ra1.ban", "au_ra2.ban",
-                                          "bank1.map", "ind.ban", "ind0.ban", "ind2.ban",
-                                          "joudic.ban", "joudic2.ban", "so_rl.ban", "so_rl0.ban",
-                                          "so_rl2.ban", "ti_rt.ban", "ti_rt0.ban", "ti_rt2.ban"}));
+  EXPECT_EQ(DirectoryNameSet(Path("BANK")),
+            (std::set<std::string>{"au_ra.ban", "au_ra0.ban", "au_ra1.ban", "au_ra2.ban",
+                                   "bank1.map", "ind.ban", "ind0.ban", "ind2.ban", "joudic.ban",
+                                   "joudic2.ban", "so_rl.ban", "so_rl0.ban", "so_rl2.ban",
+                                   "ti_rt.ban", "ti_rt0.ban", "ti_rt2.ban"}));
 }
 
 TEST_F(MkbankTest, PrintFileReadsBack) {
