@@ -2,12 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "app/app_test_harness.h"
 #include "gtest/gtest.h"
+#include "support/scoped_environment.h"
 
 namespace velmorandet::testing {
 namespace {
@@ -17,32 +16,6 @@ mode_t ModeOf(const std::string& path) {
   if (stat(path.c_str(), &info) != 0) return 0;
   return info.st_mode & 07777;
 }
-
-// Sets an environment variable for the life of the object and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(AdminPasswordsTest, HashIsAModernCryptHashThatOnlyTheExactPasswordMatches) {
   const std::string hash = HashPassword("lintel");
@@ -188,9 +161,9 @@ TEST(AdminPasswordsTest, ConfigurationPathComesFromTheEnvironment) {
       {nullptr, nullptr, nullptr, ""},
   };
   for (const Case& c : cases) {
-    ScopedEnv conf("VELMORANDET_ADMIN_CONF", c.conf);
-    ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
-    ScopedEnv home("HOME", c.home);
+    ScopedEnvironment conf("VELMORANDET_ADMIN_CONF", c.conf);
+    ScopedEnvironment xdg("XDG_CONFIG_HOME", c.xdg);
+    ScopedEnvironment home("HOME", c.home);
     EXPECT_EQ(DefaultAdminConfigPath(), c.path);
   }
 }

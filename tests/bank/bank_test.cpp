@@ -2,14 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "bank/record_access.h"
 #include "gtest/gtest.h"
 #include "support/raw_bank.h"
+#include "support/scoped_environment.h"
 
 namespace velmorandet {
 namespace {
@@ -17,30 +16,7 @@ namespace {
 using testing::AimBankAt;
 using testing::RawBank;
 using testing::RecordFile;
-
-// Sets an environment variable for the life of the object and restores it afterwards.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnvironment;
 
 std::string SlotName(const Bank& bank, BankSlot slot) {
   const MappedFile* file = SlotFile(bank, slot);
