@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 #include "bank/bank_map.h"
-#include "bank/conversion.h"
 #include "bank/dictionary.h"
 #include "bank/record_access.h"
 #include "bank/text_expansion.h"
@@ -108,18 +107,7 @@ constexpr std::size_t kValueListCapacity = 2000;
 
 std::vector<std::string> FieldTexts(Bank& bank, std::int32_t r, int kind) {
   std::vector<std::int32_t> pointers(kValueListCapacity);
-  const int count = FieldValuesOfReference(bank, r, pointers, kind);
-  std::vector<std::string> texts;
-  if (count == 0) return texts;
-  OpenFileSet(bank, 2, kind);
-  for (int i = 0; i < count; ++i) {
-    std::string text;
-    ExpandText(bank, kind, text, pointers[static_cast<std::size_t>(i)]);
-    texts.push_back(std::move(text));
-  }
-  CloseSlot(bank, BankSlot::kDictionary);
-  CloseSlot(bank, BankSlot::kText);
-  return texts;
+  return FieldValueTexts(bank, r, kind, pointers);
 }
 
 std::string FieldText(Bank& bank, std::int32_t r, int kind) {
