@@ -2,18 +2,9 @@
 
 #include <string_view>
 
+#include "bank/joined_text.h"
+
 namespace velmorandet {
-namespace {
-
-// a + b + c, built by appending (operator+ chains draw a false -Wrestrict warning from GCC 12).
-std::string Joined(std::string_view a, std::string_view b, std::string_view c = {}) {
-  std::string text;
-  text.reserve(a.size() + b.size() + c.size());
-  text.append(a).append(b).append(c);
-  return text;
-}
-
-}  // namespace
 
 std::string FieldPrefix(int kind) {
   switch (kind) {

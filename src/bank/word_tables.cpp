@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "bank/joined_text.h"
+
 namespace velmorandet {
 namespace {
 
@@ -37,14 +39,6 @@ const std::vector<std::string>& TitleTexts() {
     return t;
   }();
   return texts;
-}
-
-// a + b + c, built by appending (operator+ chains draw a false -Wrestrict warning from GCC 12).
-std::string Joined(std::string_view a, std::string_view b, std::string_view c = {}) {
-  std::string text;
-  text.reserve(a.size() + b.size() + c.size());
-  text.append(a).append(b).append(c);
-  return text;
 }
 
 std::string TwoDigits(int n) {
