@@ -331,21 +331,29 @@ class BankWriter {
     return Finish(table, error);
   }
 
-  // 0xx.rev: where each object's run starts; 1xx.rev: the runs, in ObjectNumber order.
-  bool WriteReverseFiles(int kind, const FieldValues& field, const Dictionary& dictionary,
-                         std::string* error) {
-    const std::size_t objects = dictionary.texts.size();
-    // Each reference counted once per object, even when it lists a value twice.
-    std::vector<std::uint32_t> last_holder(objects, std::numeric_limits<std::uint32_t>::max());
-    std::vector<std::uint32_t> count(objects, 0);
+  // Calls hold(i, object) once for each object that refs_[i] holds, in reference order: a
+  // reference that lists a value twice holds its object once.
+  template <typename Hold>
+  void ForEachHeldObject(const FieldValues& field, const Dictionary& dictionary, Hold hold) const {
+    std::vector<std::uint32_t> last_holder(dictionary.texts.size(),
+                                           std::numeric_limits<std::uint32_t>::max());
     for (std::size_t i = 0; i < refs_.size(); ++i) {
       for (std::uint32_t v = field.first[i]; v < field.first[i + 1]; ++v) {
         const std::uint32_t object = dictionary.object_of[v];
         if (last_holder[object] == i) continue;
         last_holder[object] = static_cast<std::uint32_t>(i);
-        ++count[object];
+        hold(i, object);
       }
     }
+  }
+
+  // 0xx.rev: where each object's run starts; 1xx.rev: the runs, in ObjectNumber order.
+  bool WriteReverseFiles(int kind, const FieldValues& field, const Dictionary& dictionary,
+                         std::string* error) {
+    const std::size_t objects = dictionary.texts.size();
+    std::vector<std::uint32_t> count(objects, 0);
+    ForEachHeldObject(field, dictionary,
+                      [&count](std::size_t, std::uint32_t object) { ++count[object]; });
     std::vector<std::uint64_t> run_start(objects);
     std::uint64_t next = 0;
     for (std::size_t k = 0; k < objects; ++k) {
@@ -354,15 +362,9 @@ class BankWriter {
     }
     std::vector<std::int32_t> runs(next, 0);
     std::vector<std::uint64_t> fill(run_start);
-    std::fill(last_holder.begin(), last_holder.end(), std::numeric_limits<std::uint32_t>::max());
-    for (std::size_t i = 0; i < refs_.size(); ++i) {
-      for (std::uint32_t v = field.first[i]; v < field.first[i + 1]; ++v) {
-        const std::uint32_t object = dictionary.object_of[v];
-        if (last_holder[object] == i) continue;
-        last_holder[object] = static_cast<std::uint32_t>(i);
-        runs[fill[object]++] = static_cast<std::int32_t>(i + 2);
-      }
-    }
+    ForEachHeldObject(field, dictionary, [&runs, &fill](std::size_t i, std::uint32_t object) {
+      runs[fill[object]++] = static_cast<std::int32_t>(i + 2);
+    });
     RecordFile index(kRecordSize);
     RecordFile list(kRecordSize);
     if (!index.Create(Path(ReverseIndexName(kind)), error)) return false;
