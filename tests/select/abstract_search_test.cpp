@@ -28,12 +28,6 @@ std::string WindowText(const Console& console, int column, int row, int length) 
                  column + kColumnOffset + length - 1);
 }
 
-FakeSpeaker::Tone HighClickTone() {
-  TestScreen probe;
-  HighClick(probe.ui);
-  return probe.speaker.tones.at(0);
-}
-
 ReferenceSet PlainAnswer(std::string_view typed, bool mismatches) {
   const std::string context = Upper(typed);
   return ReferencesWhere(SampleReferences(), kAbstracts, [&](const std::string& abstract) {

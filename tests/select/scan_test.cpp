@@ -19,12 +19,6 @@ namespace {
 // The cells of a progress map opened on top of the stack start at column 52 of row 9.
 constexpr int kFirstCellColumn = 52, kFirstCellRow = 9;
 
-FakeSpeaker::Tone HighClickTone() {
-  TestScreen probe;
-  HighClick(probe.ui);
-  return probe.speaker.tones.at(0);
-}
-
 ReferenceSet HoldersOf(int kind, const std::string& value) {
   return ReferencesWhere(SampleReferences(), kind,
                          [&](const std::string& v) { return v == value; });

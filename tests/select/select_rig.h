@@ -17,7 +17,9 @@
 #include "buffer/session.h"
 #include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
+#include "support/test_screen.h"
 #include "ui/console.h"
+#include "ui/pointer.h"
 #include "ui/prompts.h"
 #include "ui/virtual_terminal.h"
 #include "ui/window_manager.h"
@@ -52,6 +54,13 @@ class SelectTerminal : public VirtualTerminal {
   FakeClock* clock_;
   const Console* console_ = nullptr;
 };
+
+// The tone HighClick sounds (a scan's click for each reference found).
+inline FakeSpeaker::Tone HighClickTone() {
+  TestScreen probe;
+  HighClick(probe.ui);
+  return probe.speaker.tones.at(0);
+}
 
 // Whether the screen shows text anywhere.
 inline bool ScreenShows(const Console& console, std::string_view text) {
