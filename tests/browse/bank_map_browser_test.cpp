@@ -11,12 +11,14 @@
 #include "bank/field_kind.h"
 #include "browse/browse_rig.h"
 #include "gtest/gtest.h"
+#include "support/buffer_contents.h"
 #include "ui/text_util.h"
 
 namespace velmorandet {
 namespace {
 
 using testing::BrowseRig;
+using testing::FillBuffer;
 using testing::FixtureBank;
 using testing::Snapshot;
 
@@ -465,7 +467,7 @@ TEST_F(BankMapBrowserTest, DelOnCell900MovesToTheFirstCellOfTheNextPage) {
 }
 
 TEST_F(BankMapBrowserTest, InsWithAFullBufferChangesNothing) {
-  for (int n = 2000; n < 2000 + kBufferCapacity; ++n) rig().session.buffer.Append(n);
+  FillBuffer(rig().session.buffer, 2000, kBufferCapacity);
   rig().session.object_list[0] = 55;
   Keys(1, kKeyRight);
   Keys(1, kKeyIns);

@@ -10,6 +10,7 @@
 #include "buffer/screen_log.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
 #include "ui/key_codes.h"
 #include "ui/text_util.h"
@@ -157,7 +158,7 @@ TEST_F(ReferenceDisplayTest, InvalidNumbersAreAbsent) {
 }
 
 TEST_F(ReferenceDisplayTest, StepsThroughTheBufferAndEndsAfterTheLast) {
-  for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
+  FillBuffer(session_.buffer, {5, 9, 7});
   AddLine(keys(), "y");
   AddPause(keys());
   keys().AddKey(kKeyEsc);
@@ -275,7 +276,7 @@ TEST_F(ReferenceDisplayTest, AnEmptyAnswerWithoutAMapSaysSoAndAsksTheSamePromptA
 }
 
 TEST_F(ReferenceDisplayTest, AnAbsentBufferedNumberIsReportedAndSteppingGoesOn) {
-  for (std::int32_t n : {40000, 5}) session_.buffer.Append(n);  // as a merge may leave them
+  FillBuffer(session_.buffer, {40000, 5});  // as a merge may leave them
   AddLine(keys(), "y");
   keys().AddKey(kDismiss);
   AddPause(keys());

@@ -88,7 +88,7 @@ class BufferCommandsTest : public ::testing::Test {
 // --- SHOW_BUFFER -------------------------------------------------------------------------------
 
 TEST_F(BufferCommandsTest, ShowBufferListsInOrderWithTheTotalLine) {
-  for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
+  FillBuffer(session_.buffer, {5, 9, 7});
   keys().AddKeys({KeyForChar('x'), kKeyEnter, kKeyF1});
   AddPause(keys());
   keys().AddKey(kKeyEsc);
@@ -342,7 +342,7 @@ TEST_F(BufferCommandsTest, DeleteDialogWithOneEntryEmptiesWithoutAWindow) {
 }
 
 TEST_F(BufferCommandsTest, DeleteDialogBlanksTheDeletedNumberInPlace) {
-  for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
+  FillBuffer(session_.buffer, {5, 9, 7});
   keys().AddKey(kKeyEnter);
   AddPause(keys());
   keys().AddKeys({kKeyRight, kKeyDel});
@@ -366,7 +366,7 @@ TEST_F(BufferCommandsTest, DeleteDialogBlanksTheDeletedNumberInPlace) {
 }
 
 TEST_F(BufferCommandsTest, DeleteDialogRemovesTheLastEntryAndEnds) {
-  for (std::int32_t n : {5, 9}) session_.buffer.Append(n);
+  FillBuffer(session_.buffer, {5, 9});
   keys().AddKeys({kKeyEnter, kKeyDel, kKeyDel});
   ChangeBuffer(session_);
   ExpectClosedAndDone();
@@ -422,7 +422,7 @@ TEST_F(BufferCommandsTest, DeleteDialogRefusals) {
 }
 
 TEST_F(BufferCommandsTest, DeleteDialogMappingWithoutAMapGoesOn) {
-  for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
+  FillBuffer(session_.buffer, {5, 9, 7});
   keys().AddKeys({kKeyEnter, kKeyEnter, kDismiss, kKeyDel, kKeyEsc});
   ChangeBuffer(session_);
   ExpectClosedAndDone();
@@ -432,7 +432,7 @@ TEST_F(BufferCommandsTest, DeleteDialogMappingWithoutAMapGoesOn) {
 
 TEST_F(BufferCommandsTest, DeleteDialogMappingClosesTheWindowAndEnds) {
   UseFakeMap();
-  for (std::int32_t n : {5, 9, 7}) session_.buffer.Append(n);
+  FillBuffer(session_.buffer, {5, 9, 7});
   keys().AddKeys({kKeyEnter, kKeyEnter});
   ChangeBuffer(session_);
   ExpectClosedAndDone();
@@ -447,7 +447,7 @@ TEST_F(BufferCommandsTest, DeleteDialogMappingClosesTheWindowAndEnds) {
 TEST(BufferWindowPointerTest, APointerMoveIsIgnoredAndTheWindowStillWaits) {
   FixtureBank bank(NumberedReferences(10));
   PointerRig rig(bank.dir());
-  for (std::int32_t n : {5, 9, 7}) rig.session.buffer.Append(n);
+  FillBuffer(rig.session.buffer, {5, 9, 7});
   ScreenLog log(rig.terminal);
   rig.terminal.AddPointerAtCell(1, 1, 0);  // far from the cursor: one Up, ignored
   AddPause(rig.terminal);

@@ -14,6 +14,7 @@
 namespace velmorandet {
 namespace {
 
+using testing::FillBuffer;
 using testing::IoFixture;
 using testing::NumberedReferences;
 using testing::ReadWholeFile;
@@ -287,7 +288,7 @@ TEST(ReadNumberFileTest, NoAppendThenNoFileLeavesTheBufferEmpty) {
 
 TEST(ReadNumberFileTest, OverflowStopsAfterTheBufferPasses1998) {
   IoFixture io(NumberedReferences(2010));  // references 2 .. 2011
-  for (std::int32_t r = 2; r <= 1991; ++r) io.session().buffer.Append(r);  // 1990 entries
+  FillBuffer(io.session().buffer, 2, 1990);
   std::vector<std::int32_t> numbers;
   for (std::int32_t r = 1992; r <= 2011; ++r) numbers.push_back(r);
   WriteFileBytes(kFileName, FormatNumberPart(numbers));
