@@ -212,4 +212,8 @@ int ProbeBankConfiguration(Bank& bank) {
   return 1;
 }
 
+bool FieldPresent(const Bank& bank, int kind) {
+  return kind >= 0 && kind < kFieldKindCount && bank.field_presence[kind];
+}
+
 }  // namespace velmorandet

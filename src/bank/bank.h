@@ -80,5 +80,7 @@ std::int32_t OpenReverseList(Bank& bank, int kind);
 
 // Fills field_presence for codes 0..49 (locating the bank first). 0 when no bank was found.
 int ProbeBankConfiguration(Bank& bank);
+// Whether field kind is in the bank, as probed; false for a code outside 0..49.
+bool FieldPresent(const Bank& bank, int kind);
 
 }  // namespace velmorandet

@@ -56,7 +56,7 @@ int FieldValuesOfReference(Bank& bank, std::int32_t r, std::span<std::int32_t> l
 
 int ConvertObjectsToReferences(Bank& bank, std::span<std::int32_t> out, int limit,
                                std::span<const std::int32_t> objects, int kind) {
-  if (kind < 0 || kind >= kFieldKindCount || !bank.field_presence[kind]) return 0;
+  if (!FieldPresent(bank, kind)) return 0;
   if (out.empty()) return 0;
   limit = std::clamp<int>(limit, 0, static_cast<int>(out.size()) - 1);
 

@@ -47,10 +47,6 @@ struct DictionaryBrowser {
   std::string text;          // the text of object next, printable
 };
 
-bool FieldPresent(const Bank& bank, int kind) {
-  return kind >= 0 && kind < kFieldKindCount && bank.field_presence[kind];
-}
-
 void OpenDictionary(DictionaryBrowser& d) { OpenFileSet(d.session.bank, 2, d.kind); }
 
 void CloseDictionary(DictionaryBrowser& d) {

@@ -40,10 +40,6 @@ constexpr FieldRow kFieldRows[] = {
     {kKeywords, " Keyword(s) ", 11, false},
 };
 
-bool HasField(const Session& session, int kind) {
-  return session.bank.field_presence[std::size_t(kind)];
-}
-
 // The expanded texts of the values of field `kind` of reference r, in the reference's order.
 std::vector<std::string> FieldTexts(Session& session, std::int32_t r, int kind) {
   std::vector<std::int32_t> pointers(kListCapacity);
@@ -76,7 +72,7 @@ void WriteIndexRow(Session& session, std::int32_t r) {
   Console& console = session.ui.console;
   console.SetBackground(3);
   console.ClearToEndOfLine();
-  if (HasField(session, kIndexNames)) {
+  if (FieldPresent(session.bank, kIndexNames)) {
     const std::vector<std::string> names = FieldTexts(session, r, kIndexNames);
     console.SetForeground(10);
     console.Put(" Index -     ");
@@ -93,7 +89,7 @@ void WriteIndexRow(Session& session, std::int32_t r) {
 }
 
 void WriteFieldRow(Session& session, std::int32_t r, const FieldRow& row) {
-  if (!HasField(session, row.kind)) return;
+  if (!FieldPresent(session.bank, row.kind)) return;
   const std::vector<std::string> texts = FieldTexts(session, r, row.kind);
   if (texts.empty()) return;
   std::string text = Join(texts, "; ");
@@ -107,7 +103,7 @@ void WriteFieldRow(Session& session, std::int32_t r, const FieldRow& row) {
 
 // Writes the abstract row; true when the reference has an abstract to show.
 bool WriteAbstractRow(Session& session, std::int32_t r) {
-  if (!HasField(session, kAbstracts)) return false;
+  if (!FieldPresent(session.bank, kAbstracts)) return false;
   std::string abstract;
   const bool present = ReadAbstract(session, r, abstract);
   session.ui.console.Put(present ? " Abstract:   Present (request by F1)\n\r"

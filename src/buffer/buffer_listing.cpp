@@ -157,7 +157,7 @@ bool AnyValueBelow(const Session& session, int count, std::int32_t text_end) {
 void ListField(Session& session, int kind) {
   Ui& ui = session.ui;
   Bank& bank = session.bank;
-  if (!bank.field_presence[std::size_t(kind)]) {
+  if (!FieldPresent(bank, kind)) {
     ShowAlert(ui, " Unavailable in Your bank configuration...");
     return;
   }

@@ -36,10 +36,6 @@ enum Mark { kMarkIndex, kMarkAuthors, kMarkTitle, kMarkJournal, kMarkKeywords, k
 
 bool IsBreakCharacter(char c) { return c == ' ' || c == ',' || c == '.' || c == '-'; }
 
-bool FieldPresent(const Session& session, int kind) {
-  return session.bank.field_presence[static_cast<std::size_t>(kind)];
-}
-
 // The expanded values of field kind of reference r, in order; empty when it has none. The
 // TextPointers go through the IntermediateBuffer.
 std::vector<std::string> FieldTexts(Session& session, std::int32_t r, int kind) {
@@ -77,7 +73,9 @@ std::string JoinPaperAuthors(const std::vector<std::string>& authors) {
 
 std::string FormatVizAzerIefLike(Session& session, std::int32_t r) {
   const auto& marks = session.print.marks;
-  const auto wanted = [&](Mark mark, int kind) { return marks[mark] && FieldPresent(session, kind); };
+  const auto wanted = [&](Mark mark, int kind) {
+    return marks[mark] && FieldPresent(session.bank, kind);
+  };
   std::string out;
   if (wanted(kMarkIndex, kIndexNames)) {
     const std::string name = FieldText(session, r, kIndexNames).value_or("");
@@ -111,17 +109,17 @@ std::string FormatVizAzerIefLike(Session& session, std::int32_t r) {
 
 std::string FormatPaperReference(Session& session, std::int32_t r) {
   std::string out;
-  if (FieldPresent(session, kAuthors)) {
+  if (FieldPresent(session.bank, kAuthors)) {
     const std::vector<std::string> authors = FieldTexts(session, r, kAuthors);
     if (!authors.empty()) AppendWrappedField(out, "", JoinPaperAuthors(authors));
   }
-  if (FieldPresent(session, kTitles)) {
+  if (FieldPresent(session.bank, kTitles)) {
     if (auto title = FieldText(session, r, kTitles)) {
       std::erase(*title, '"');
       AppendWrappedField(out, "   ", *title);
     }
   }
-  if (FieldPresent(session, kJournalReferences)) {
+  if (FieldPresent(session.bank, kJournalReferences)) {
     if (const auto journal = FieldText(session, r, kJournalReferences)) {
       AppendWrappedField(out, "   ", *journal);
     }

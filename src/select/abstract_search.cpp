@@ -136,7 +136,7 @@ class AbstractSearch {
 void AbstractContextSearch(Session& session) {
   Ui& ui = session.ui;
   Bank& bank = session.bank;
-  if (!bank.field_presence[kAbstracts]) {
+  if (!FieldPresent(bank, kAbstracts)) {
     ShowAlert(ui, kUnavailableField);
     return;
   }

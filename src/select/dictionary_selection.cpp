@@ -62,7 +62,7 @@ void SelectRef(Session& session) {
 
 void SelectByDictionaryContext(Session& session, int kind) {
   Ui& ui = session.ui;
-  if (kind < 0 || kind >= kFieldKindCount || !session.bank.field_presence[kind]) {
+  if (!FieldPresent(session.bank, kind)) {
     ShowAlert(ui, kUnavailableField);
     return;
   }

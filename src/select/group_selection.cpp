@@ -48,10 +48,6 @@ struct ContextTable {
   }
 };
 
-bool FieldPresent(const Session& session, int kind) {
-  return session.bank.field_presence[kind];
-}
-
 void ShowContextText(Ui& ui, int row, const std::string& text) {
   ui.console.GotoXY(kContextColumn, row);
   ui.console.SetForeground(kContextForeground);
@@ -89,7 +85,7 @@ void PickDictionaryContext(Session& session, GroupContext& context, int row) {
 }
 
 void SetContext(Session& session, GroupContext& context, int row) {
-  if (!FieldPresent(session, context.kind)) {
+  if (!FieldPresent(session.bank, context.kind)) {
     ShowAlert(session.ui, kUnavailableField);
     return;
   }

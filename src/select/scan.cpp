@@ -15,10 +15,6 @@
 namespace velmorandet {
 namespace {
 
-bool FieldPresent(const Bank& bank, int kind) {
-  return kind >= 0 && kind < kFieldKindCount && bank.field_presence[kind];
-}
-
 // The sorted TextPointers of the objects (read from the field's dictionary index); objects
 // outside the index and values of 0 (no text) are left out, so that they match nothing.
 std::vector<std::int32_t> ObjectTextPointers(Bank& bank, std::span<const std::int32_t> objects,

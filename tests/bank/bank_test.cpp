@@ -138,7 +138,9 @@ TEST(FieldPresenceTest, OnlyIndexAndJournalReferenceTablesGiveFlagsTenAndThirtee
   ASSERT_EQ(ProbeBankConfiguration(bank), 1);
   for (int kind = 0; kind < kFieldKindCount; ++kind) {
     EXPECT_EQ(bank.field_presence[kind], kind == 10 || kind == 13) << "kind " << kind;
+    EXPECT_EQ(FieldPresent(bank, kind), kind == 10 || kind == 13) << "kind " << kind;
   }
+  for (int kind : {-1, kFieldKindCount, 100, 1000}) EXPECT_FALSE(FieldPresent(bank, kind)) << kind;
 }
 
 TEST(FieldPresenceTest, UnknownTableDecidesEveryCodeWithoutAFamily) {
