@@ -128,6 +128,7 @@ struct NcursesTerminal::Impl {
   void PushKey(KeyCode key);
   void PushPointer(int x, int y, int buttons);
   void OnResize();
+  void DrawTooSmallNotice();
 
   void EnableMouse();
   void BuildRestoreRecord();
@@ -144,6 +145,7 @@ struct NcursesTerminal::Impl {
   bool has_pointer = false;
   bool xterm_mouse = false;  // the terminal speaks the xterm mouse protocol
   int columns = kScreenWidth, rows = kScreenHeight;
+  bool too_small_notice_shown = false;
 
   std::deque<InputEvent> pending;
   std::optional<CursesKey> carried_key;  // read after an Esc that turned out not to start Alt
@@ -323,6 +325,7 @@ Cell NcursesTerminal::Impl::CellToShow(int x, int y) const {
 // something changed.
 void NcursesTerminal::Impl::Draw() {
   if (!running || suspended) return;
+  if (columns < kScreenWidth || rows < kScreenHeight) return DrawTooSmallNotice();
   const int visible_rows = std::min(kScreenHeight, rows);
   const int visible_columns = std::min(kScreenWidth, columns);
   bool drew = false;
@@ -344,6 +347,24 @@ void NcursesTerminal::Impl::Draw() {
   wrefresh(stdscr);
   shown_cursor_x = x;
   shown_cursor_y = y;
+}
+
+// Shown in place of the grid while the terminal is smaller than the screen, so that a cropped
+// screen is never taken for the real one; the grid comes back whole once the terminal is large
+// enough again.
+void NcursesTerminal::Impl::DrawTooSmallNotice() {
+  if (too_small_notice_shown) return;
+  werase(stdscr);
+  const std::string lines[] = {
+      " Terminal too small: " + std::to_string(columns) + " x " + std::to_string(rows),
+      " VELMORANDET needs " + std::to_string(kScreenWidth) + " x " + std::to_string(kScreenHeight),
+      " Enlarge it to go on"};
+  for (int i = 0; i < 3 && i < rows; ++i) mvwaddnstr(stdscr, i, 0, lines[i].c_str(), columns);
+  wmove(stdscr, 0, 0);
+  wrefresh(stdscr);
+  too_small_notice_shown = true;
+  shown_valid = false;
+  shown_cursor_x = shown_cursor_y = 0;
 }
 
 void NcursesTerminal::Impl::DrawCell(int x, int y, Cell cell) {
@@ -471,6 +492,7 @@ void NcursesTerminal::Impl::PushPointer(int x, int y, int state) {
 // Curses has resized its screen already: draw the whole grid again on the new size.
 void NcursesTerminal::Impl::OnResize() {
   getmaxyx(stdscr, rows, columns);
+  too_small_notice_shown = false;
   werase(stdscr);
   clearok(curscr, TRUE);
   shown_valid = false;

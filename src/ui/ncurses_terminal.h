@@ -5,9 +5,10 @@
 //
 // Present draws only the cells that differ from what the terminal shows, and costs a comparison of
 // the grid when nothing changed. The pointer, while shown, is the cell under it with its colours
-// inverted. The console stays 80 x 25: a larger terminal shows it at its top left, a smaller one
-// shows what fits; a resize is taken in by the terminal itself (the grid is drawn again and
-// Columns/Rows give the new size), it is no input event.
+// inverted. The console stays 80 x 25: a larger terminal shows it at its top left; a smaller one
+// shows a notice that it is too small instead, until it is enlarged. A resize is taken in by the
+// terminal itself (the grid is drawn again and Columns/Rows give the new size), it is no input
+// event.
 //
 // The terminal is restored on every way out: Stop (also from the destructor), exit(), and the
 // signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and the fatal ones, after which the signal's default
