@@ -50,12 +50,20 @@ class InterruptsIgnored {
   _exit(127);
 }
 
+// The greeting in the shell window's colours, green on black, where the output is a terminal.
+void WriteGreeting(std::string_view greeting) {
+  const bool terminal = isatty(STDOUT_FILENO) != 0;
+  if (terminal) std::fputs("\033[0;32;40m", stdout);
+  std::fwrite(greeting.data(), 1, greeting.size(), stdout);
+  if (terminal) std::fputs("\033[0m", stdout);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int InteractiveShell::Run(std::string_view greeting) {
   const char* shell = ShellPath();
-  std::fwrite(greeting.data(), 1, greeting.size(), stdout);
-  std::fflush(stdout);
+  WriteGreeting(greeting);
   InterruptsIgnored ignored;
   const pid_t child = fork();
   if (child < 0) return -1;
