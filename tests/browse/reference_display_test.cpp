@@ -21,7 +21,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-const KeyCode kDismiss = KeyForChar(' ');  // closes a message window
 constexpr const char* kAbsent = "Such reference absent!";
 
 // Words of nine letters and a blank: PageText puts exactly seven on a line of 70 columns.

@@ -22,8 +22,6 @@ namespace {
 using ::testing::ElementsAre;
 using Numbers = std::vector<std::int32_t>;
 
-const KeyCode kDismiss = KeyForChar(' ');  // closes a message window
-
 // The number list layout of the given entries (one row of at most 12).
 std::string ListRow(const Numbers& numbers) {
   std::string row;

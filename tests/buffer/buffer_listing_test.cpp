@@ -21,7 +21,6 @@ namespace {
 using ::testing::ElementsAre;
 using Texts = std::vector<std::string>;
 
-const KeyCode kDismiss = KeyForChar(' ');  // closes a message window
 constexpr const char* kListTitle = " List of buffer reference(s) information ";
 
 // Downs from the menu's first row to a field's row (the blank row 4 is skipped).

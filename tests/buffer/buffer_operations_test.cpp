@@ -19,8 +19,6 @@ namespace {
 using ::testing::ElementsAre;
 using Numbers = std::vector<std::int32_t>;
 
-const KeyCode kDismiss = KeyForChar(' ');  // closes a message window
-
 class BufferOperationsTest : public ::testing::Test {
  protected:
   FixtureBank bank_{NumberedReferences(30)};  // references 2 .. 31

@@ -52,6 +52,9 @@ class ScreenLog {
   std::vector<Console> shots_;
 };
 
+// The key a script gives to close a message window.
+inline const KeyCode kDismiss = KeyForChar(' ');
+
 // The user stops for a moment before his next key. A screen is shown only while it waits with no
 // input pending, so this is how a script lets the log see the screen that waits for that key.
 inline void AddPause(VirtualTerminal& terminal) { terminal.AddIdle(1); }
