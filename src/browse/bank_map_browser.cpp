@@ -17,6 +17,7 @@
 #include "ui/pointer.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
+#include "ui/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
@@ -30,6 +31,7 @@ constexpr std::uint8_t kPlainCellAttr = 0x03;           // cyan on black
 constexpr std::uint8_t kBufferedCellAttr = 0x1E;        // yellow on blue
 constexpr std::uint8_t kAbsentCellChar = '-';
 
+constexpr std::size_t kRowNumberField = 7;  // outer window columns left of the map frame
 constexpr int kInfoTextColumn = 15;
 constexpr int kNumberColumn = 60;
 constexpr std::size_t kAuthorsShown = 40;
@@ -94,13 +96,32 @@ void PutMapCell(MapBrowser& b, int k, std::uint8_t attr) {
                        {CellChar(b, k), attr});
 }
 
+std::int64_t RowFirstReference(int p, int row) {
+  return static_cast<std::int64_t>(kMapPageCells) * p + kMapRowCells * (row - 1) + 1;
+}
+
+// The row numbers stand in the outer window's columns 1 to 7, left of the map frame. The
+// numbers of a page are right-aligned in columns 1 to 6 while its largest fits there (for
+// numbers of up to five digits this is " %5ld"), otherwise in all seven; the outer window has
+// no column left of its first, so a number of more than seven digits shows its last seven.
+// The whole field is written every time, so a shorter number leaves nothing of a longer one.
+std::string RowNumberText(std::int64_t n, std::size_t width) {
+  std::string text = Format("%*lld", static_cast<int>(width), static_cast<long long>(n));
+  if (text.size() > width) text.erase(0, text.size() - width);
+  text.resize(kRowNumberField, ' ');
+  return text;
+}
+
 void WriteRowNumbers(MapBrowser& b, int p) {
   Console& console = b.ui.console;
+  const std::size_t widest =
+      Format("%lld", static_cast<long long>(RowFirstReference(p, kMapRows))).size();
+  const std::size_t width = widest < kRowNumberField ? kRowNumberField - 1 : kRowNumberField;
   SelectWindow(b.ui, b.outer_level);
   console.SetForeground(kCyan);
   for (int i = 1; i <= kMapRows; ++i) {
     console.GotoXY(1, 7 + i);
-    console.Printf(" %5ld", static_cast<long>(kMapPageCells * p + kMapRowCells * (i - 1) + 1));
+    console.Put(RowNumberText(RowFirstReference(p, i), width));
   }
   ReturnToTopWindow(b.ui);
 }

@@ -99,7 +99,7 @@ FixtureBank* BankMapBrowserTest::bank_ = nullptr;
 // The page shown, from the first row number beside the map.
 int ShownPage(const Snapshot& s) {
   std::int32_t first = 0;
-  if (!ParseLong(s.Text(kOuterLeft, kMapTop, 6), &first)) return -1;
+  if (!ParseLong(s.Text(kOuterLeft, kMapTop, 7), &first)) return -1;
   return (first - 1) / 900;
 }
 
@@ -543,6 +543,51 @@ TEST(BankMapLastCellTest, InsAndDelOnTheLastCellOfTheLastPageKeepTheCursorThere)
   EXPECT_EQ(rig.Shot(1).Attr(CellScreenX(900), CellScreenY(900)), kTenthAttr);
   EXPECT_TRUE(rig.session.buffer.Empty());
 }
+
+// A bank of a million references has 1112 map pages; the fixture's map file holds only the first
+// two, the pages past it show '-' cells.
+struct RowNumberCase {
+  const char* what;
+  std::vector<std::pair<int, KeyCode>> keys;  // (count, key) from page 0
+  std::string first_row, last_row;            // the seven columns left of the map frame
+};
+void PrintTo(const RowNumberCase& c, std::ostream* out) { *out << c.what; }
+
+class BankMapRowNumberTest : public BankMapBrowserTest,
+                             public ::testing::WithParamInterface<RowNumberCase> {};
+
+TEST_P(BankMapRowNumberTest, RowNumbersStayLeftOfTheFrameAndLeaveNothingBehind) {
+  rig().session.map.page_count = 1112;
+  Snap();
+  for (const auto& [count, key] : GetParam().keys) Keys(count, key);
+  Snap();
+
+  Browse();
+  ASSERT_EQ(rig().ShotCount(), 2u);
+  const Snapshot& opened = rig().Shot(0);
+  const Snapshot& shown = rig().Shot(1);
+  EXPECT_EQ(shown.Text(kOuterLeft, kMapTop, 7), GetParam().first_row) << GetParam().what;
+  EXPECT_EQ(shown.Text(kOuterLeft, kMapTop + 14, 7), GetParam().last_row) << GetParam().what;
+  for (int row = kMapTop - 1; row <= kMapTop + 15; ++row) {
+    EXPECT_EQ(shown.Char(kMapLeft - 1, row), opened.Char(kMapLeft - 1, row))
+        << GetParam().what << ": the map frame on row " << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeBank, BankMapRowNumberTest,
+    ::testing::Values(
+        RowNumberCase{"page 0", {{1, kKeyPgDn}, {1, kKeyPgUp}}, "     1 ", "   841 "},
+        RowNumberCase{"page 111: five and six digits right-aligned",
+                      {{111, kKeyPgDn}},
+                      " 99901 ",
+                      "100741 "},
+        RowNumberCase{"the last page: seven digits fill the field", {{1, kKeyEnd}}, " 999901",
+                      "1000741"},
+        RowNumberCase{"PgUp from the last page", {{1, kKeyEnd}, {1, kKeyPgUp}}, "999001 ",
+                      "999841 "},
+        RowNumberCase{"Home from the last page", {{1, kKeyEnd}, {1, kKeyHome}}, "     1 ",
+                      "   841 "}));
 
 TEST_F(BankMapBrowserTest, ThePointerSitsOnTheCursorCellAndMovesItAsAJoystick) {
   rig_ = std::make_unique<BrowseRig>(bank_->dir(), /*has_pointer=*/true);
