@@ -1,5 +1,10 @@
 #include "select/progress_map.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "ui/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
@@ -7,6 +12,20 @@ namespace {
 
 constexpr int kMapLeft = 50, kMapRight = 78, kMapTop = 8;
 constexpr int kMapBackground = 0, kMapForeground = 12;  // black, light red
+constexpr int kFirstCellColumn = 3;
+
+// Writes text into the current window from the cursor on, cell by cell, cut at the window's
+// right edge, so that it never wraps or scrolls (a count of six digits or more fills the
+// header row and the end of a cell row to the last column). The cursor stays.
+void PutInRow(Console& console, std::string_view text) {
+  const int x = console.WindowLeft() + console.WhereX() - 1;
+  const int y = console.WindowTop() + console.WhereY() - 1;
+  const int room = console.WindowRight() - x + 1;
+  const int length = std::min(static_cast<int>(text.size()), room);
+  for (int i = 0; i < length; ++i) {
+    console.SetCell(x + i, y, {static_cast<std::uint8_t>(text[i]), console.Attr()});
+  }
+}
 
 }  // namespace
 
@@ -20,12 +39,14 @@ SearchProgressMap::SearchProgressMap(Ui& ui, std::int32_t total) : ui_(ui) {
   }
   open_ = true;
   Console& console = ui_.console;
-  console.Printf("  Search map (%ld objects)\n\r  ", static_cast<long>(total));
+  PutInRow(console, Format("  Search map (%ld objects)", static_cast<long>(total)));
+  console.GotoXY(1, 2);
+  console.Put("  ");
   for (std::int32_t cell = 1; cell <= cells_; ++cell) {
     console.PutChar('.');
     if (cell % kMapCellsPerRow == 0 && cell != cells_) console.Put("\n\r  ");
   }
-  console.GotoXY(3, 2);
+  console.GotoXY(kFirstCellColumn, 2);
   level_below_ = WindowDepth(ui_) - 1;
   if (level_below_ >= 1) SelectWindow(ui_, level_below_);
 }
@@ -45,7 +66,11 @@ void SearchProgressMap::CompleteCell(std::int32_t position) {
                   : hits_in_cell_ == 1 ? kShadeOneHit
                                        : kShadeHits);
   if (++cells_in_row_ == kMapCellsPerRow) {
-    console.Printf(" %ld\n\r  ", static_cast<long>(position));
+    // The row's step number, then on to the next row's first cell; the last row keeps the
+    // cursor, so that the window never scrolls.
+    const int row = console.WhereY();
+    PutInRow(console, Format(" %ld", static_cast<long>(position)));
+    if (row < console.WindowHeight()) console.GotoXY(kFirstCellColumn, row + 1);
     cells_in_row_ = 0;
   }
   hits_in_cell_ = 0;

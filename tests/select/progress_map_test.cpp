@@ -62,6 +62,45 @@ TEST_F(ProgressMapTest, ARowEndsWithThePositionOfTheStepThatCompletedIt) {
   EXPECT_EQ(screen.Text(50, 10, 4), "  \u2591.");
 }
 
+// A bank of a million references: the header and a row's end fill all 29 columns.
+TEST_F(ProgressMapTest, SixDigitNumbersFillTheRowsToTheLastColumnWithoutWrapping) {
+  SearchProgressMap map(screen.ui, 999998);
+  ASSERT_EQ(map.StepsPerCell(), 5000);
+  EXPECT_EQ(screen.Text(50, 8, 29), "  Search map (999998 objects)");
+  for (int row = 9; row <= 18; ++row) {
+    EXPECT_EQ(screen.Text(50, row, 29), "  ....................       ") << row;
+  }
+  for (int cell = 0; cell < 21; ++cell) {
+    for (int step = 1; step <= 5000; ++step) map.Step(5000 * cell + step + 1, false);
+  }
+  std::string light_row;
+  for (int i = 0; i < 20; ++i) light_row += "\u2591";  // code 176
+  EXPECT_EQ(screen.Text(50, 8, 29), "  Search map (999998 objects)");
+  EXPECT_EQ(screen.Text(50, 9, 29), "  " + light_row + " 100001");
+  EXPECT_EQ(screen.Text(50, 10, 29), "  \u2591...................       ");
+  EXPECT_EQ(screen.Text(50, 11, 29), "  ....................       ");
+  EXPECT_EQ(screen.Char(50, 19), 205) << "bottom frame row right under the tenth row of cells";
+}
+
+TEST_F(ProgressMapTest, LongerNumbersAreCutAtTheWindowsEdge) {
+  SearchProgressMap map(screen.ui, 20000000);
+  EXPECT_EQ(screen.Text(50, 8, 30), "  Search map (20000000 object\u2551");
+  for (int step = 1; step <= 20 * map.StepsPerCell(); ++step) map.Step(10000000 + step, false);
+  EXPECT_EQ(screen.Text(72, 9, 8), " 120000\u2551");
+  EXPECT_EQ(screen.Char(52, 10), '.');
+  EXPECT_EQ(screen.Text(50, 11, 29), "  ....................       ");
+}
+
+TEST_F(ProgressMapTest, CompletingTheLastRowDoesNotScrollTheMap) {
+  SearchProgressMap map(screen.ui, 40);
+  for (int step = 1; step <= 40; ++step) map.Step(step + 1, false);
+  std::string light_row;
+  for (int i = 0; i < 20; ++i) light_row += "\u2591";
+  EXPECT_EQ(screen.Text(50, 8, 29), "  Search map (40 objects)    ");
+  EXPECT_EQ(screen.Text(50, 9, 29), "  " + light_row + " 21    ");
+  EXPECT_EQ(screen.Text(50, 10, 29), "  " + light_row + " 41    ");
+}
+
 TEST_F(ProgressMapTest, TwoHundredStepsOrFewerGiveOneCellPerStep) {
   for (int total : {1, 17, 200}) {
     SearchProgressMap map(screen.ui, total);
