@@ -9,29 +9,75 @@
 #include "buffer/key_wait.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
+#include "ui/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
 namespace {
 
-constexpr int kNumbersPerRow = 12;
+constexpr int kListWindowWidth = 77;  // every list window: text area columns 2 to 78
+constexpr int kNarrowDigits = 5;
+constexpr int kWideDigits = 7;
 constexpr int kShowBufferMaxRows = 22;
-constexpr int kAddDialogLimit = 180;     // 15 rows of the list window stay visible
-constexpr int kDeleteDialogLimit = 240;  // 20 rows of the delete window
+constexpr int kAddDialogRows = 15;     // rows of the list window that the input panel leaves
+constexpr int kDeleteDialogRows = 20;  // rows of the delete window
 
 constexpr const char* kEmptyBuffer = " Sorry, buffer is empty...";
 constexpr const char* kMoreThanOneScreen = "Buffer is more than one screen!";
 constexpr const char* kNoMaps = "No maps found!";
 constexpr const char* kScreenFull = "Screen is full!";
 
-// Entry `index` (0-based) of the number list layout, written at the cursor.
-void WriteListEntry(Console& console, int index, std::int32_t n) {
-  if (index % kNumbersPerRow == 0 && index != 0) console.Put("\n\r");
-  console.Printf(" %5ld", static_cast<long>(n));
+// The number list layout: while every buffered number has at most five digits, " %5ld" with
+// 12 to a row. Otherwise every number takes a blank and a wider field (seven digits, or the
+// widest number's), with as many to a row as stay off the window's last column: writing that
+// column would wrap the row, and the word selector of the delete dialog does not look there.
+// The drawing, the row counts, the limits of the dialogs and the delete dialog all follow it.
+struct NumberListLayout {
+  int digits = kNarrowDigits;
+  int per_row = 12;
+
+  int Rows(int count) const { return (count - 1) / per_row + 1; }
+};
+
+NumberListLayout LayoutOf(const ReferenceBuffer& buffer) {
+  std::size_t widest = 0;
+  for (std::int32_t n : buffer.Entries()) {
+    widest = std::max(widest, Format("%ld", static_cast<long>(n)).size());
+  }
+  NumberListLayout layout;
+  if (widest > static_cast<std::size_t>(kNarrowDigits)) {
+    layout.digits = std::max(static_cast<int>(widest), kWideDigits);
+  }
+  layout.per_row = (kListWindowWidth - 1) / (layout.digits + 1);
+  return layout;
 }
 
-void WriteNumberList(Console& console, const ReferenceBuffer& buffer) {
-  for (int i = 0; i < buffer.Count(); ++i) WriteListEntry(console, i, buffer.At(i + 1));
+// Entry `index` (0-based) of the number list, written at the cursor.
+void WriteListEntry(Console& console, const NumberListLayout& layout, int index, std::int32_t n) {
+  if (index % layout.per_row == 0 && index != 0) console.Put("\n\r");
+  console.Printf(" %*ld", layout.digits, static_cast<long>(n));
+}
+
+// The first `shown` entries (all by default), from the cursor on.
+void WriteNumberList(Console& console, const ReferenceBuffer& buffer, int shown = -1) {
+  const NumberListLayout layout = LayoutOf(buffer);
+  if (shown < 0 || shown > buffer.Count()) shown = buffer.Count();
+  for (int i = 0; i < shown; ++i) WriteListEntry(console, layout, i, buffer.At(i + 1));
+}
+
+int AddDialogLimit(const ReferenceBuffer& buffer) {
+  return kAddDialogRows * LayoutOf(buffer).per_row;
+}
+
+// The add dialog's list window (selected under the input panel) written again, in the rows the
+// panel leaves visible: output into a lower window is not clipped by the panel.
+void RewriteAddDialogList(Console& console, const ReferenceBuffer& buffer) {
+  for (int row = 1; row <= kAddDialogRows; ++row) {
+    console.GotoXY(1, row);
+    console.ClearToEndOfLine();
+  }
+  console.GotoXY(1, 1);
+  WriteNumberList(console, buffer, AddDialogLimit(buffer));
 }
 
 bool MapReachable(const Session& session) {
@@ -48,6 +94,7 @@ enum class AddOutcome { kDone, kMapping };
 // Step 6 of the add dialog: the input panel is the top window, the list window is list_level.
 AddOutcome ReadNumbersToAdd(Session& session, int list_level) {
   Ui& ui = session.ui;
+  int shown_digits = LayoutOf(session.buffer).digits;
   for (;;) {
     ui.console.GotoXY(1, 1);
     ui.console.Put(" Enter number->");
@@ -64,11 +111,17 @@ AddOutcome ReadNumbersToAdd(Session& session, int list_level) {
     if (result == -1) return AddOutcome::kDone;
     if (result == 0) continue;
     SelectWindow(ui, list_level);
-    WriteListEntry(ui.console, session.buffer.Count() - 1, n);
+    const NumberListLayout layout = LayoutOf(session.buffer);
+    if (layout.digits == shown_digits) {
+      WriteListEntry(ui.console, layout, session.buffer.Count() - 1, n);
+    } else {  // the first number that needs the wider field: the whole list in it
+      RewriteAddDialogList(ui.console, session.buffer);
+      shown_digits = layout.digits;
+    }
     ReturnToTopWindow(ui);
     // A further number would be written under the input panel: the dialog ends, as it does when
     // the bank map leaves that many.
-    if (session.buffer.Count() >= kAddDialogLimit) {
+    if (session.buffer.Count() >= AddDialogLimit(session.buffer)) {
       ShowAlert(ui, kScreenFull);
       return AddOutcome::kDone;
     }
@@ -77,13 +130,13 @@ AddOutcome ReadNumbersToAdd(Session& session, int list_level) {
 
 void AddDialog(Session& session) {
   Ui& ui = session.ui;
-  if (session.buffer.Count() >= kAddDialogLimit) {
+  if (session.buffer.Count() >= AddDialogLimit(session.buffer)) {
     ShowAlert(ui, kMoreThanOneScreen);
     return;
   }
   AskAppendOldBufferInWindow(session, 18);
   for (;;) {
-    if (session.buffer.Count() >= kAddDialogLimit) {
+    if (session.buffer.Count() >= AddDialogLimit(session.buffer)) {
       ShowAlert(ui, kScreenFull);
       return;
     }
@@ -118,6 +171,8 @@ bool SelectNumbersToDelete(Session& session) {
       session.buffer.Clear();
       return false;
     }
+    // The list layout keeps every number whole within its row, so the highlighted word is the
+    // number of exactly one entry.
     std::int32_t n = 0;
     if (!ReadTypedNumber(*word, &n)) continue;
     if (!session.buffer.Contains(n)) {
@@ -137,7 +192,8 @@ void DeleteDialog(Session& session) {
     ShowAlert(ui, kEmptyBuffer);
     return;
   }
-  if (count >= kDeleteDialogLimit) {
+  const NumberListLayout layout = LayoutOf(session.buffer);
+  if (count >= kDeleteDialogRows * layout.per_row) {
     ShowAlert(ui, kMoreThanOneScreen);
     return;
   }
@@ -146,7 +202,7 @@ void DeleteDialog(Session& session) {
     return;
   }
   int top = 13;
-  int bottom = 13 + (count - 1) / kNumbersPerRow;
+  int bottom = 12 + layout.Rows(count);
   while (top > 2 && bottom > 22) {
     --top;
     --bottom;
@@ -165,7 +221,7 @@ void DeleteDialog(Session& session) {
 void ShowBufferWindow(Session& session) {
   Ui& ui = session.ui;
   const int count = session.buffer.Count();
-  const int rows = std::min((count - 1) / kNumbersPerRow + 1, kShowBufferMaxRows);
+  const int rows = std::min(LayoutOf(session.buffer).Rows(count), kShowBufferMaxRows);
   OpenTitledBox(ui, 2, 78, 2, rows + 2, 4, 11, " Buffer ");
   WriteNumberList(ui.console, session.buffer);
   ui.console.SetForeground(14);

@@ -440,6 +440,185 @@ TEST_F(BufferCommandsTest, DeleteDialogMappingClosesTheWindowAndEnds) {
   EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(5, 9, 7, 77));
 }
 
+// --- numbers of six digits or more ---------------------------------------------------------------
+// A bank of a million references: the list takes " %7ld", 9 to a row, wherever one buffered
+// number has more than five digits.
+
+std::string WideListRow(const Numbers& numbers) {
+  std::string row;
+  for (const std::int32_t n : numbers) row += Format(" %7d", n);
+  return row;
+}
+
+// A whole row of a list window's 77 columns.
+std::string FullRow(std::string text) {
+  text.resize(77, ' ');
+  return text;
+}
+
+Numbers Joined(Numbers numbers, const Numbers& more) {
+  numbers.insert(numbers.end(), more.begin(), more.end());
+  return numbers;
+}
+
+struct WideShowCase {
+  const char* what;
+  Numbers numbers;
+  int visible_rows;
+};
+void PrintTo(const WideShowCase& c, std::ostream* out) { *out << c.what; }
+
+class WideNumberShowTest : public BufferCommandsTest,
+                           public ::testing::WithParamInterface<WideShowCase> {};
+
+TEST_P(WideNumberShowTest, RowsOfNineStayInsideTheFrame) {
+  const Numbers& numbers = GetParam().numbers;
+  for (const std::int32_t n : numbers) session_.buffer.Append(n);
+  AddPause(keys());
+  keys().AddKey(kKeyEsc);
+  ShowBuffer(session_);
+  ExpectClosedAndDone();
+  const Console* shot = log_.Last(RowHas(1, " Buffer "));
+  ASSERT_NE(shot, nullptr);
+
+  const int count = static_cast<int>(numbers.size());
+  const int number_rows = (count - 1) / 9 + 1;
+  const int visible = GetParam().visible_rows;
+  ASSERT_EQ(visible, std::min(number_rows, 22));
+  for (int j = 0; j < visible; ++j) {
+    const int first_entry = (number_rows - visible + j) * 9;
+    const Numbers row(numbers.begin() + first_entry,
+                      numbers.begin() + std::min(first_entry + 9, count));
+    EXPECT_EQ(RowText(*shot, 2 + j, 2, 78), FullRow(WideListRow(row))) << "row " << j;
+    EXPECT_EQ(RowText(*shot, 2 + j, 79, 79), "│") << "row " << j;
+  }
+  EXPECT_EQ(RowText(*shot, 2 + visible, 2, 11), " In total:");
+  EXPECT_EQ(RowText(*shot, 3 + visible, 1, 1), "└");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeBank, WideNumberShowTest,
+    ::testing::Values(
+        WideShowCase{"six and seven digits", Range(999995, 20), 3},
+        WideShowCase{"one six-digit number widens them all", Joined(Range(2, 11), {100000}), 2},
+        WideShowCase{"a scrolled list keeps its last 22 rows", Range(1000001, 300), 22}));
+
+TEST_F(BufferCommandsTest, DeleteDialogDeletesExactlyTheHighlightedSevenDigitNumber) {
+  const Numbers numbers = Range(1000001, 20);
+  for (const std::int32_t n : numbers) session_.buffer.Append(n);
+  keys().AddKey(kKeyEnter);
+  AddPause(keys());
+  keys().AddKeys({kKeyDown, kKeyRight, kKeyRight, kKeyDel});  // row 2, third number
+  AddPause(keys());
+  keys().AddKey(kKeyEsc);
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+
+  Numbers expected = numbers;
+  expected.erase(expected.begin() + 11);  // 1000012
+  EXPECT_EQ(BufferEntries(session_.buffer), expected);
+  const Console* first = log_.Last([](const Console& c) {
+    return ShowsDeleteWindow(c) && RowText(c, 14, 2, 9) == " 1000010";
+  });
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(RowContains(*first, 12, " Delete numbers from buffer "));
+  EXPECT_EQ(RowText(*first, 13, 2, 73), WideListRow(Range(1000001, 9)));
+  EXPECT_EQ(RowText(*first, 15, 2, 17), WideListRow(Range(1000019, 2)));
+  EXPECT_TRUE(RowContains(*first, 17, " Esc - exit, Del - delete"));
+  const Console* after = log_.Last(ShowsDeleteWindow);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(RowText(*after, 14, 2, 73),
+            WideListRow(Range(1000010, 2)) + "        " + WideListRow(Range(1000013, 6)));
+}
+
+TEST_F(BufferCommandsTest, DialogLimitsCountRowsOfNine) {
+  struct Case {
+    const char* what;
+    int count;
+    std::vector<KeyCode> keys;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"add dialog with 15 rows", 135, {kKeyDown, kKeyEnter, kDismiss},
+       "Buffer is more than one screen!"},
+      {"delete dialog with 20 rows", 180, {kKeyEnter, kDismiss}, "Buffer is more than one screen!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    session_.buffer.Clear();
+    FillBuffer(session_.buffer, 1000001, c.count);
+    ScreenLog log(t_.terminal());
+    for (const KeyCode key : c.keys) keys().AddKey(key);
+    ChangeBuffer(session_);
+    ExpectClosedAndDone();
+    EXPECT_EQ(session_.buffer.Count(), c.count);
+    EXPECT_EQ(log.Appearances(MessageWindow(c.message)), 1);
+  }
+}
+
+TEST_F(BufferCommandsTest, AddDialogWithSevenDigitNumbersEndsWhenFifteenRowsOfNineAreFull) {
+  session_.reference_bound = 2000000;
+  FillBuffer(session_.buffer, 1000001, 134);
+  ChooseAdd(keys());
+  keys().AddKey(KeyForChar('y'));
+  TypeNumber(keys(), 1500000);
+  keys().AddKey(kDismiss);
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(session_.buffer.Count(), 135);
+  EXPECT_EQ(log_.Appearances(MessageWindow("Screen is full!")), 1);
+  EXPECT_NE(log_.Last([](const Console& c) {
+    return RowText(c, 17, 66, 73) == " 1500000" && RowText(c, 18, 2, 9) == "        ";
+  }),
+            nullptr);
+}
+
+TEST_F(BufferCommandsTest, AddDialogRewritesTheListWhenTheFirstWideNumberComes) {
+  session_.reference_bound = 2000000;
+  FillBuffer(session_.buffer, 2, 12);
+  ChooseAdd(keys());
+  keys().AddKey(KeyForChar('y'));
+  AddPause(keys());
+  TypeNumber(keys(), 1000001);
+  AddPause(keys());
+  keys().AddKey(kKeyEsc);
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+
+  EXPECT_NE(log_.Last([](const Console& c) {
+    return RowContains(c, 18, " Add numbers to buffer ") &&
+           RowText(c, 3, 2, 78) == FullRow(ListRow(Range(2, 12)));
+  }),
+            nullptr)
+      << "the narrow layout before";
+  const Console* last = log_.Last(RowHas(18, " Add numbers to buffer "));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(RowText(*last, 3, 2, 78), FullRow(WideListRow(Range(2, 9))));
+  EXPECT_EQ(RowText(*last, 4, 2, 78), FullRow(WideListRow({11, 12, 13, 1000001})));
+  EXPECT_EQ(RowText(*last, 5, 2, 78), std::string(77, ' '));
+}
+
+TEST_F(BufferCommandsTest, AWideNumberInANearlyFullListEndsTheDialogWithoutTouchingThePanel) {
+  session_.reference_bound = 2000000;
+  FillBuffer(session_.buffer, 2, 170);  // 15 rows of 12; the wider field holds only 135
+  ChooseAdd(keys());
+  keys().AddKey(KeyForChar('y'));
+  TypeNumber(keys(), 1000001);
+  keys().AddKey(kDismiss);
+  ChangeBuffer(session_);
+  ExpectClosedAndDone();
+  EXPECT_EQ(session_.buffer.Count(), 171);
+
+  const Console* full = log_.Last(MessageWindow("Screen is full!"));
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(RowText(*full, 3, 2, 78), FullRow(WideListRow(Range(2, 9))));
+  EXPECT_EQ(RowText(*full, 17, 2, 78), FullRow(WideListRow(Range(128, 9))));
+  EXPECT_TRUE(RowContains(*full, 18, " Add numbers to buffer "));
+  EXPECT_EQ(RowText(*full, 19, 24, 46), "║ Enter number->1000001");
+  EXPECT_EQ(RowText(*full, 19, 66, 66), "║");
+  EXPECT_EQ(RowText(*full, 21, 25, 52), " Esc - exit, Enter - mapping");
+}
+
 // --- with a pointing device ---------------------------------------------------------------------
 
 TEST(BufferWindowPointerTest, APointerMoveIsIgnoredAndTheWindowStillWaits) {
