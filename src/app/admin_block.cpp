@@ -64,12 +64,7 @@ bool ChooseMap(Ui& ui) {
   ui.console.ClearWindow();
   ui.console.Put("  MAP");
   ui.console.GotoXY(1, 1);
-  for (;;) {
-    int row = 0;
-    KeyCode key = 0;
-    if (!SelectLine(ui, &row, &key)) return false;
-    if (key == kKeyEnter) return true;
-  }
+  return SelectRowWithEnter(ui) != 0;
 }
 
 void RunMapBuild(App& app, bool clear_first) {

@@ -9,6 +9,7 @@
 #include "bank/text_expansion.h"
 #include "buffer/buffer_operations.h"
 #include "select/scan.h"
+#include "ui/colours.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"
@@ -17,7 +18,6 @@
 namespace velmorandet {
 namespace {
 
-constexpr int kBlack = 0, kGreen = 2, kCyan = 3, kBrown = 6, kLightGreen = 10;
 constexpr int kPageRows = 19;
 
 struct TypeMenuLine {
@@ -205,13 +205,11 @@ void ShowDictionary(Session& session) {
   ui.console.Put("  Indexes\n\r  Titles\n\r  Journals\n\r  \n\r  Authors\n\r  Keywords");
   ui.console.GotoXY(1, 1);
   for (;;) {
-    int row = 0;
-    KeyCode key = 0;
-    if (!SelectLine(ui, &row, &key)) {
+    const int row = SelectRowWithEnter(ui);
+    if (row == 0) {
       CloseWindow(ui);
       return;
     }
-    if (key != kKeyEnter) continue;
     const auto line = std::find_if(kTypeMenu.begin(), kTypeMenu.end(),
                                    [row](const TypeMenuLine& l) { return l.row == row; });
     if (line == kTypeMenu.end()) continue;

@@ -11,6 +11,7 @@
 #include "bank/text_expansion.h"
 #include "io/checked_output.h"
 #include "io/print_file.h"
+#include "ui/colours.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"
@@ -19,9 +20,6 @@
 namespace velmorandet {
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kGreen = 2;
-constexpr int kLightGreen = 10;
 
 constexpr int kFieldWidth = 12;
 constexpr int kFieldsPerLine = 80 / kFieldWidth;
@@ -222,11 +220,7 @@ void IoBlock(Session& session) {
   }
   ui.console.Put(kIoMenuLines);
   ui.console.GotoXY(1, 1);
-  for (;;) {
-    int row = 0;
-    KeyCode key = 0;
-    if (!SelectLine(ui, &row, &key)) break;
-    if (key != kKeyEnter) continue;
+  for (int row = SelectRowWithEnter(ui); row != 0; row = SelectRowWithEnter(ui)) {
     switch (row) {
       case 1: WriteNumberFile(session); break;
       case 2: ReadNumberFile(session); break;

@@ -10,6 +10,7 @@
 #include "bank/field_kind.h"
 #include "bank/text_expansion.h"
 #include "io/checked_output.h"
+#include "ui/colours.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"
@@ -18,11 +19,6 @@
 namespace velmorandet {
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kGreen = 2;
-constexpr int kBrown = 6;
-constexpr int kLightGreen = 10;
-constexpr int kYellow = 14;
 
 constexpr const char* kLineEnd = "\r\n";
 constexpr int kWrapColumn = 78;
@@ -152,11 +148,8 @@ void ChooseFieldMarks(Session& session) {
   for (int row = 1; row <= kMarkCount; ++row) ShowMarkLine(ui, session.print, row);
   ui.console.SetAttr(window_attr);
   ui.console.GotoXY(1, 1);
-  for (;;) {
-    int row = 0;
-    KeyCode key = 0;
-    if (!SelectLine(ui, &row, &key)) break;
-    if (key != kKeyEnter || row < 1 || row > kMarkCount) continue;
+  for (int row = SelectRowWithEnter(ui); row != 0; row = SelectRowWithEnter(ui)) {
+    if (row > kMarkCount) continue;
     auto& mark = session.print.marks[static_cast<std::size_t>(row - 1)];
     mark = !mark;
     ShowMarkLine(ui, session.print, row);
@@ -235,11 +228,7 @@ void ChooseOutputStyle(Session& session) {
   if (!OpenTitledBox(ui, 20, 65, 10, 11, kGreen, kBlack, " Select Output Style ")) return;
   ui.console.Put(" Paper References List\n\r VizAzerIef-like Format ");
   ui.console.GotoXY(1, 1);
-  for (;;) {
-    int row = 0;
-    KeyCode key = 0;
-    if (!SelectLine(ui, &row, &key)) break;
-    if (key != kKeyEnter) continue;
+  for (int row = SelectRowWithEnter(ui); row != 0; row = SelectRowWithEnter(ui)) {
     if (row == 1) {
       CloseWindow(ui);
       session.print.style = OutputStyle::kPaperReferencesList;

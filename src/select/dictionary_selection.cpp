@@ -46,18 +46,9 @@ void SelectRef(Session& session) {
   OpenTitledBox(ui, 15, 65, 6, 16, 0, 2, " Select Reference Field ");
   ui.console.Put(kFieldMenu);
   ui.console.GotoXY(1, 1);
-  for (;;) {
-    int row = 0;
-    KeyCode key = 0;
-    if (!SelectLine(ui, &row, &key)) {
-      CloseWindow(ui);
-      return;
-    }
-    if (key != kKeyEnter) continue;
-    CloseWindow(ui);
-    RunFieldMenuLine(session, row);
-    return;
-  }
+  const int row = SelectRowWithEnter(ui);
+  CloseWindow(ui);
+  if (row != 0) RunFieldMenuLine(session, row);
 }
 
 void SelectByDictionaryContext(Session& session, int kind) {

@@ -396,6 +396,15 @@ std::optional<std::string> SelectLine(Ui& ui, int* row_out, KeyCode* key_out) {
   return RowChars(console, s, row, 1, s.width - 1);
 }
 
+int SelectRowWithEnter(Ui& ui) {
+  for (;;) {
+    int row = 0;
+    KeyCode key = 0;
+    if (!SelectLine(ui, &row, &key)) return 0;
+    if (key == kKeyEnter) return row;
+  }
+}
+
 std::optional<std::string> SelectWord(Ui& ui, int* row_out, int* word_index_out,
                                       KeyCode* key_out) {
   if (ui.windows.depth == 0) return std::nullopt;

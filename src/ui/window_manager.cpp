@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "ui/colours.h"
 #include "ui/pointer.h"
 #include "ui/selector.h"
 
@@ -12,9 +13,6 @@ namespace {
 
 constexpr std::uint8_t kShadeChar = 177;
 constexpr std::uint8_t kShadowAttr = 8;  // dark grey on black
-constexpr int kDarkGrey = 8;
-constexpr int kLightGrey = 7;
-constexpr int kBrown = 6;
 constexpr std::string_view kProductName = "Velmorandet";
 
 struct FrameGlyphs {
