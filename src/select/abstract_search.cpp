@@ -1,6 +1,8 @@
 #include "select/abstract_search.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string>
 
 #include "bank/record_access.h"
 #include "bank/text_expansion.h"
@@ -12,6 +14,7 @@
 #include "select/wildcard.h"
 #include "ui/pointer.h"
 #include "ui/prompts.h"
+#include "ui/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
@@ -46,6 +49,28 @@ void PutNumberAt(Console& console, int column, int row, long value) {
   console.GotoXY(column, row);
   for (int pad = length; pad < 5; ++pad) console.PutChar(' ');
   console.Put(std::string_view(digits, length));
+}
+
+// The alignment at rows 14 to 16: " SEQ N   %5ld " and the context, the marks, " Position %5d "
+// and the text, so that the three start in column 17. A reference number of more than five
+// digits widens both number fields alike and moves the three together. The rows are cleared
+// first, so that nothing of a longer display before stays.
+void DrawAlignment(Console& console, std::int32_t reference, std::string_view context,
+                   std::string_view marks, std::string_view text, int position) {
+  const int digits =
+      std::max(5, static_cast<int>(Format("%ld", static_cast<long>(reference)).size()));
+  for (int row = kAlignmentRow; row <= kAlignmentRow + 2; ++row) {
+    console.GotoXY(1, row);
+    console.ClearToEndOfLine();
+  }
+  console.GotoXY(2, kAlignmentRow);
+  console.Printf(" SEQ N   %*ld ", digits, static_cast<long>(reference));
+  console.Put(context);
+  console.Put("\n\r");
+  console.Put(std::string(11 + digits, ' '));  // the width of the SEQ field and its column
+  console.Put(marks);
+  console.Printf("\n\r Position %*d ", digits, position);
+  console.Put(text);
 }
 
 void OpenAbstractFiles(Bank& bank) {
@@ -185,14 +210,7 @@ int MatchWithMismatches(Session& session, std::string_view text, std::string_vie
     }
   }
   if (equal * 10 / length < 7) return 0;
-  Console& console = session.ui.console;
-  console.GotoXY(2, kAlignmentRow);
-  console.Printf(" SEQ N   %5ld ", static_cast<long>(reference));
-  console.Put(context);
-  console.Put("\n\r                ");
-  console.Put(marks);
-  console.Printf("\n\r Position %5d ", position);
-  console.Put(text.substr(0, length));
+  DrawAlignment(session.ui.console, reference, context, marks, text.substr(0, length), position);
   return static_cast<int>(length);
 }
 

@@ -28,6 +28,12 @@ std::string WindowText(const Console& console, int column, int row, int length) 
                  column + kColumnOffset + length - 1);
 }
 
+// A whole row of the search window's 77 columns.
+std::string FullWindowRow(std::string text) {
+  text.resize(77, ' ');
+  return text;
+}
+
 ReferenceSet PlainAnswer(std::string_view typed, bool mismatches) {
   const std::string context = Upper(typed);
   return ReferencesWhere(SampleReferences(), kAbstracts, [&](const std::string& abstract) {
@@ -43,9 +49,10 @@ class MatchWithMismatchesTest : public ::testing::Test {
     InitWindows(screen.ui);
     OpenPanel(screen.ui, 2, 78, 6, 22, 4, 11, " Esc - abort search process", kPanelTitle);
   }
-  int Match(std::string_view text, std::string_view context, int position = 1) {
+  int Match(std::string_view text, std::string_view context, int position = 1,
+            std::int32_t reference = 7) {
     session.text_buffer.assign(text);
-    return MatchWithMismatches(session, text, context, marks, 7, 1, position);
+    return MatchWithMismatches(session, text, context, marks, reference, 1, position);
   }
   TestScreen screen;
   Bank bank;
@@ -94,6 +101,35 @@ TEST_F(MatchWithMismatchesTest, DrawsTheAlignmentWithItsThreeLinesInColumn17) {
   EXPECT_EQ(WindowText(grid, 2, 14, 19), " SEQ N       7 GATC");
   EXPECT_EQ(WindowText(grid, 1, 15, 21), "                * ** ");
   EXPECT_EQ(WindowText(grid, 1, 16, 21), " Position    42 GTTC ");
+}
+
+// Banks of a million references and more: the number fields widen and the three lines stay in
+// one column.
+TEST_F(MatchWithMismatchesTest, TheThreeLinesStayInOneColumnForAnyReferenceNumber) {
+  struct Case {
+    std::int32_t reference;
+    int column;  // of the context, the marks and the text
+  };
+  for (const Case c : {Case{99999, 17}, Case{100000, 18}, Case{1000001, 19},
+                       Case{2147483647, 22}}) {
+    SCOPED_TRACE(c.reference);
+    ASSERT_EQ(Match("GTTCAAAA", "GATC", 42, c.reference), 4);
+    const Console& grid = screen.ui.console;
+    const int width = c.column - 12;
+    EXPECT_EQ(WindowText(grid, 1, 14, c.column + 4),
+              Format("  SEQ N   %*d GATC ", width, c.reference));
+    EXPECT_EQ(WindowText(grid, 1, 15, c.column + 4), std::string(c.column - 1, ' ') + "* ** ");
+    EXPECT_EQ(WindowText(grid, 1, 16, c.column + 4), Format(" Position %*d GTTC ", width, 42));
+  }
+}
+
+TEST_F(MatchWithMismatchesTest, AShorterDisplayLeavesNothingOfALongerOne) {
+  ASSERT_EQ(Match("GTTCAAAA", "GATC", 42, 1000001), 4);
+  ASSERT_EQ(Match("GATCAAAA", "GATC", 9, 7), 4);
+  const Console& grid = screen.ui.console;
+  EXPECT_EQ(WindowText(grid, 1, 14, 77), FullWindowRow("  SEQ N       7 GATC"));
+  EXPECT_EQ(WindowText(grid, 1, 15, 77), FullWindowRow("                ****"));
+  EXPECT_EQ(WindowText(grid, 1, 16, 77), FullWindowRow(" Position     9 GATC"));
 }
 
 TEST_F(MatchWithMismatchesTest, ARejectedPlaceDrawsNothing) {
