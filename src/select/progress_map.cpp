@@ -39,7 +39,10 @@ SearchProgressMap::SearchProgressMap(Ui& ui, std::int32_t total) : ui_(ui) {
   }
   open_ = true;
   Console& console = ui_.console;
-  PutInRow(console, Format("  Search map (%ld objects)", static_cast<long>(total)));
+  // A count too wide for the header row costs the header its two leading blanks first.
+  std::string header = Format("  Search map (%ld objects)", static_cast<long>(total));
+  if (static_cast<int>(header.size()) > console.WindowWidth()) header.erase(0, 2);
+  PutInRow(console, header);
   console.GotoXY(1, 2);
   console.Put("  ");
   for (std::int32_t cell = 1; cell <= cells_; ++cell) {

@@ -82,9 +82,24 @@ TEST_F(ProgressMapTest, SixDigitNumbersFillTheRowsToTheLastColumnWithoutWrapping
   EXPECT_EQ(screen.Char(50, 19), 205) << "bottom frame row right under the tenth row of cells";
 }
 
-TEST_F(ProgressMapTest, LongerNumbersAreCutAtTheWindowsEdge) {
+TEST_F(ProgressMapTest, AHeaderTooWideForItsRowLosesItsLeadingBlanksThenIsCut) {
+  struct Case {
+    std::int32_t total;
+    const char* header;  // the 29 columns and the frame after them
+  };
+  for (const Case c : {Case{99999, "  Search map (99999 objects) \u2551"},
+                       Case{999998, "  Search map (999998 objects)\u2551"},
+                       Case{1000000, "Search map (1000000 objects) \u2551"},
+                       Case{20000000, "Search map (20000000 objects)\u2551"},
+                       Case{2147483647, "Search map (2147483647 object\u2551"}}) {
+    SearchProgressMap map(screen.ui, c.total);
+    EXPECT_EQ(screen.Text(50, 8, 30), c.header) << c.total;
+    EXPECT_EQ(screen.Text(50, 9, 30), "  ....................       \u2551") << c.total;
+  }
+}
+
+TEST_F(ProgressMapTest, StepNumbersTooWideForTheRowAreCutAtTheWindowsEdge) {
   SearchProgressMap map(screen.ui, 20000000);
-  EXPECT_EQ(screen.Text(50, 8, 30), "  Search map (20000000 object\u2551");
   for (int step = 1; step <= 20 * map.StepsPerCell(); ++step) map.Step(10000000 + step, false);
   EXPECT_EQ(screen.Text(72, 9, 8), " 120000\u2551");
   EXPECT_EQ(screen.Char(52, 10), '.');
