@@ -53,16 +53,13 @@ void PutNumberAt(Console& console, int column, int row, long value) {
 
 // The alignment at rows 14 to 16: " SEQ N   %5ld " and the context, the marks, " Position %5d "
 // and the text, so that the three start in column 17. A reference number of more than five
-// digits widens both number fields alike and moves the three together. The rows are cleared
-// first, so that nothing of a longer display before stays.
+// digits widens both number fields alike and moves the three together. The rows are not
+// cleared: the progress map's frame lies on the first of them. A search meets its references in
+// increasing order, so each display covers the one before.
 void DrawAlignment(Console& console, std::int32_t reference, std::string_view context,
                    std::string_view marks, std::string_view text, int position) {
   const int digits =
       std::max(5, static_cast<int>(Format("%ld", static_cast<long>(reference)).size()));
-  for (int row = kAlignmentRow; row <= kAlignmentRow + 2; ++row) {
-    console.GotoXY(1, row);
-    console.ClearToEndOfLine();
-  }
   console.GotoXY(2, kAlignmentRow);
   console.Printf(" SEQ N   %*ld ", digits, static_cast<long>(reference));
   console.Put(context);

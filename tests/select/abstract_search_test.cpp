@@ -28,12 +28,6 @@ std::string WindowText(const Console& console, int column, int row, int length) 
                  column + kColumnOffset + length - 1);
 }
 
-// A whole row of the search window's 77 columns.
-std::string FullWindowRow(std::string text) {
-  text.resize(77, ' ');
-  return text;
-}
-
 ReferenceSet PlainAnswer(std::string_view typed, bool mismatches) {
   const std::string context = Upper(typed);
   return ReferencesWhere(SampleReferences(), kAbstracts, [&](const std::string& abstract) {
@@ -123,13 +117,12 @@ TEST_F(MatchWithMismatchesTest, TheThreeLinesStayInOneColumnForAnyReferenceNumbe
   }
 }
 
-TEST_F(MatchWithMismatchesTest, AShorterDisplayLeavesNothingOfALongerOne) {
-  ASSERT_EQ(Match("GTTCAAAA", "GATC", 42, 1000001), 4);
-  ASSERT_EQ(Match("GATCAAAA", "GATC", 9, 7), 4);
-  const Console& grid = screen.ui.console;
-  EXPECT_EQ(WindowText(grid, 1, 14, 77), FullWindowRow("  SEQ N       7 GATC"));
-  EXPECT_EQ(WindowText(grid, 1, 15, 77), FullWindowRow("                ****"));
-  EXPECT_EQ(WindowText(grid, 1, 16, 77), FullWindowRow(" Position     9 GATC"));
+TEST_F(MatchWithMismatchesTest, TheAlignmentLeavesTheProgressMapsFrameAlone) {
+  SearchProgressMap map(screen.ui, 999998);  // 10 rows of cells: the frame on row 19
+  const std::string frame = screen.Text(49, 19, 31);
+  ASSERT_EQ(Match("GTTCAAAA", "GATC", 42, 999999), 4);
+  EXPECT_EQ(WindowText(screen.ui.console, 1, 14, 24), "  SEQ N   999999 GATC   ");
+  EXPECT_EQ(screen.Text(49, 19, 31), frame);
 }
 
 TEST_F(MatchWithMismatchesTest, ARejectedPlaceDrawsNothing) {
