@@ -57,7 +57,11 @@ void HidePointer(Ui& ui) {
   ShowOnTerminal(ui);
 }
 
-int ReadPointer(Ui& ui) {
+namespace {
+
+// Takes the pointer report at the head of the input, if there is one, for its buttons; the
+// position is taken too when move_pointer is set and the report is a motion.
+int TakeReport(Ui& ui, bool move_pointer) {
   PointerState& pointer = ui.pointer;
   if (!pointer.present) return 0;
   const InputEvent report = ui.terminal.PeekInput();
@@ -65,9 +69,10 @@ int ReadPointer(Ui& ui) {
   ui.terminal.PopInput();
   pointer.walk = {};
   pointer.buttons = report.buttons & 3;
-  if (ReportIsMotion(pointer, report)) {
-    pointer.reported_x = report.x;
-    pointer.reported_y = report.y;
+  const bool motion = ReportIsMotion(pointer, report);
+  pointer.reported_x = report.x;
+  pointer.reported_y = report.y;
+  if (move_pointer && motion) {
     pointer.x = report.x;
     pointer.y = report.y;
     ClampToLimits(pointer);
@@ -76,18 +81,11 @@ int ReadPointer(Ui& ui) {
   return pointer.buttons;
 }
 
-int TakePointerButtons(Ui& ui) {
-  PointerState& pointer = ui.pointer;
-  if (!pointer.present) return 0;
-  const InputEvent report = ui.terminal.PeekInput();
-  if (report.kind != InputEvent::Kind::kPointer) return pointer.buttons;
-  ui.terminal.PopInput();
-  pointer.walk = {};
-  pointer.buttons = report.buttons & 3;
-  pointer.reported_x = report.x;
-  pointer.reported_y = report.y;
-  return pointer.buttons;
-}
+}  // namespace
+
+int ReadPointer(Ui& ui) { return TakeReport(ui, true); }
+
+int TakePointerButtons(Ui& ui) { return TakeReport(ui, false); }
 
 void MovePointer(Ui& ui, int x, int y) {
   PointerState& pointer = ui.pointer;
