@@ -14,6 +14,7 @@
 #include "bank/text_expansion.h"
 #include "browse/reference_display.h"
 #include "buffer/buffer_operations.h"
+#include "ui/colours.h"
 #include "ui/pointer.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
@@ -23,8 +24,6 @@
 namespace velmorandet {
 namespace {
 
-constexpr int kBlack = 0, kGreen = 2, kCyan = 3, kBrown = 6, kLightRed = 12, kYellow = 14,
-              kWhite = 15;
 constexpr int kMapRows = kMapPageCells / kMapRowCells;  // 15
 constexpr std::uint8_t kTenthCellAttr = 0x02;           // green on black
 constexpr std::uint8_t kPlainCellAttr = 0x03;           // cyan on black

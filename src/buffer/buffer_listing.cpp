@@ -189,11 +189,8 @@ void ListBuffer(Session& session) {
   OpenTitledBox(ui, 12, 68, 6, 19, 0, 2, " BUFFER LISTING: Select Information Type ");
   ui.console.Put("  Indexes\n\r  Titles\n\r  Journals\n\r  \n\r  Authors\n\r  Keywords");
   ui.console.GotoXY(1, 1);
-  for (;;) {
-    int row = 1;
-    KeyCode key = 0;
-    if (!SelectLine(ui, &row, &key)) break;
-    if (key != kKeyEnter || row < 1 || row > int(kMenuKinds.size())) continue;
+  for (int row = SelectRowWithEnter(ui); row != 0; row = SelectRowWithEnter(ui)) {
+    if (row > int(kMenuKinds.size())) continue;
     if (kMenuKinds[std::size_t(row - 1)] != 0) ListField(session, kMenuKinds[std::size_t(row - 1)]);
   }
   CloseWindow(ui);
