@@ -135,8 +135,12 @@ KeyCode NextEvent(Ui& ui, int column, int row, bool take_key) {
   if (const KeyCode walk_key = WalkTowardReport(ui, column, row); walk_key != 0) {
     return ui.last_pointer_key = walk_key;
   }
-  if (ReadPointer(ui) & 1) return ui.last_pointer_key = kKeyEnter;
-  if (ReadPointer(ui) & 2) return ui.last_pointer_key = kKeyEsc;
+  // One report per pass: the left and the right button are looked at in the same state, so that
+  // a press and its release queued together (a quick click) cannot be read one for each button
+  // and both come to nothing.
+  const int buttons = ReadPointer(ui);
+  if (buttons & 1) return ui.last_pointer_key = kKeyEnter;
+  if (buttons & 2) return ui.last_pointer_key = kKeyEsc;
 
   const ScreenRect area = TopWindowArea(ui);
   const int height = area.bottom - area.top + 1;

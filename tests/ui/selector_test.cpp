@@ -317,6 +317,21 @@ TEST_F(PointerSelectorTest, HeldButtonsAreStatesLeftEnterRightEscAtEveryCall) {
   EXPECT_EQ(ui().last_pointer_key, kKeyEsc);
 }
 
+// A quick click reaches the program as a press and its release queued together.
+TEST_F(PointerSelectorTest, QuickClickGivesItsButtonsKeyAndThenNothingMore) {
+  ASSERT_EQ(OpenWindow(ui(), 10, 40, 5, 12, 1, 14), 1);
+  ui().console.Put(" line");
+  ui().console.GotoXY(1, 1);
+  for (const auto& [buttons, expected] : {std::pair{1, kKeyEnter}, std::pair{2, kKeyEsc}}) {
+    terminal().AddPointerAtCell(10, 5, buttons);
+    terminal().AddPointerAtCell(10, 5, 0);
+    terminal().AddIdle(10);
+    terminal().AddKey(KeyForChar('k'));
+    EXPECT_EQ(WaitEvent(ui(), 1, 1), expected) << "buttons " << buttons;
+    EXPECT_EQ(WaitEvent(ui(), 1, 1), KeyForChar('k')) << "buttons " << buttons;
+  }
+}
+
 TEST_F(PointerSelectorTest, HighlightFollowsTheMouseToItsRowAndAClickThereChoosesIt) {
   OpenMainMenu();  // window row r is screen row r + 2; SHOW_DICTIONARY on screen row 4
   std::vector<int> highlighted;
