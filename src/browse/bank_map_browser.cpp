@@ -263,7 +263,8 @@ void PlacePointer(MapBrowser& b) {
 KeyCode NextKey(MapBrowser& b) {
   b.ui.console.GotoXY(b.x, b.y);
   PlacePointer(b);
-  while (PollEvent(b.ui, b.x, b.y) == 0) {
+  KeyCode key = 0;
+  while ((key = PollEvent(b.ui, b.x, b.y)) == 0) {
     if (b.ui.clock.NowSeconds() - b.refresh_time >= 1) {
       HidePointer(b.ui);
       RefreshInfoLines(b);
@@ -276,7 +277,9 @@ KeyCode NextKey(MapBrowser& b) {
     const std::int64_t wait_ms = std::max<std::int64_t>(next_refresh_ms - b.ui.clock.NowMs(), 1);
     b.ui.terminal.WaitForInput(static_cast<int>(std::min<std::int64_t>(wait_ms, 1000)));
   }
-  const KeyCode key = WaitEvent(b.ui, b.x, b.y);
+  // A keyboard key is left queued by the poll and taken now; a key the pointer made has been
+  // taken already, and asking the pointer again would count one step of its walk twice.
+  if (b.ui.last_pointer_key == 0) key = WaitEvent(b.ui, b.x, b.y);
   HidePointer(b.ui);
   return key;
 }

@@ -619,5 +619,19 @@ TEST_F(BankMapBrowserTest, ThePointerSitsOnTheCursorCellAndMovesItAsAJoystick) {
   EXPECT_TRUE(rig().Shot(2).pointer_visible);
 }
 
+// A quick click reaches the program as a press and its release together: the cursor walks to
+// the clicked cell and the click there shows that cell's reference.
+TEST_F(BankMapBrowserTest, AQuickClickOnAnotherCellShowsThatCellsReference) {
+  rig_ = std::make_unique<BrowseRig>(bank_->dir(), /*has_pointer=*/true);
+  terminal().AddPointerAtCell(CellScreenX(63), CellScreenY(63), 1);
+  terminal().AddPointerAtCell(CellScreenX(63), CellScreenY(63), 0);
+  Snap();  // the reference window, waiting for its key
+
+  Browse();
+  ASSERT_GE(rig().ShotCount(), 1u);
+  EXPECT_NE(rig().Shot(0).Text(1, 2, 80).find("bank N 63"), std::string::npos)
+      << rig().Shot(0).Text(1, 2, 80);
+}
+
 }  // namespace
 }  // namespace velmorandet
