@@ -132,14 +132,16 @@ class LineEditor {
     text_.erase(static_cast<std::size_t>(p_), 1);
     PlaceCursor();
   }
-  void Type(std::uint8_t ch) {
-    if (!HasRoom()) return;
+  // False, with nothing typed, when the line is full.
+  bool Type(std::uint8_t ch) {
+    if (!HasRoom()) return false;
     if (p_ < Length()) ShiftCells(CursorColumn(), CursorColumn() + Length() - p_ - 1, +1);
     PlaceCursor();
     console_.PutChar(ch);
     text_.insert(text_.begin() + p_, static_cast<char>(ch));
     ++p_;
     PlaceCursor();
+    return true;
   }
 
  private:
@@ -390,7 +392,8 @@ int EditLine(Ui& ui, int n, std::string& buffer) {
       default:
         // Keys without a character (function and cursor keys) and control characters type
         // nothing.
-        if (KeyChar(key) >= 32) editor.Type(KeyChar(key));
+        // A character the full line refuses rings the bell, so that it is not lost unnoticed.
+        if (KeyChar(key) >= 32 && !editor.Type(KeyChar(key))) ui.terminal.Bell();
         break;
     }
   }

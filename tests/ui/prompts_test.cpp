@@ -351,6 +351,7 @@ TEST_F(PromptsTest, EditLineStopsBeforeTheWindowsLastColumn) {
   EXPECT_EQ(screen_.Text(11, 11, 20), std::string(20, ' '));  // nothing wrapped
   EXPECT_EQ(console().WhereX(), 19);
   EXPECT_EQ(console().WhereY(), 1);
+  EXPECT_EQ(screen_.terminal.Bells(), 17);  // each refused character: 16 z and the a
 }
 
 TEST_F(PromptsTest, EditLineTakesAtMostTheLineCapacity) {
@@ -360,6 +361,7 @@ TEST_F(PromptsTest, EditLineTakesAtMostTheLineCapacity) {
   Script(Keys({"ab", kKeyEnter}));
   EXPECT_EQ(EditLine(ui(), kLineCapacity - 1, line), kLineCapacity);
   EXPECT_EQ(line, std::string(kLineCapacity - 1, 'x') + "a");
+  EXPECT_EQ(screen_.terminal.Bells(), 1);  // the b
 }
 
 // ---- Input with a proposal ----
