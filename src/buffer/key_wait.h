@@ -1,8 +1,8 @@
 // The key wait of the screens that act on keys but do not follow the pointer (the buffer window,
 // the listing, the reference and abstract windows). The input loop treats the pointer as a
-// joystick: while it stands off the reference cell, every poll yields an arrow key again, so a
-// screen that ignores arrows would poll on and never show itself. This wait puts the pointer on
-// the cursor cell first; a move then gives one arrow key, and the next wait puts it back.
+// joystick: standing off the reference cell it makes an arrow key, and on the first or last row
+// a PgUp or PgDn, which the listing would take as a page turn the user never asked for. This
+// wait puts the pointer on the cursor cell first, so that only a move of the pointer makes a key.
 #pragma once
 
 #include "ui/key_codes.h"
