@@ -11,7 +11,7 @@
 #include "select/progress_map.h"
 #include "select/scan.h"
 #include "select/scan_poll.h"
-#include "select/wildcard.h"
+#include "search/wildcard.h"
 #include "ui/pointer.h"
 #include "ui/prompts.h"
 #include "ui/text_util.h"

@@ -1,4 +1,4 @@
-#include "select/wildcard.h"
+#include "search/wildcard.h"
 
 #include <cstring>
 
