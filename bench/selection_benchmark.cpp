@@ -233,7 +233,7 @@ void PickEntry(HeadlessTerminal& terminal, std::string_view entry) {
 
 std::vector<Search> Searches() {
   std::vector<Search> searches;
-  const auto dictionary = [&](std::string name, int kind, std::string context) {
+  const auto dictionary = [&](std::string name, FieldKind kind, std::string context) {
     searches.push_back({std::move(name), "context \"" + context + "\"",
                         [context](BenchSession& b) {
                           b.terminal.AddLine(context);

@@ -168,7 +168,7 @@ std::string BankMapOutputPath(const std::string& dir) {
   return prefix + name;
 }
 
-int BuildBankMap(Session& session, int kind, const std::string& path) {
+int BuildBankMap(Session& session, FieldKind kind, const std::string& path) {
   Ui& ui = session.ui;
   Bank& bank = session.bank;
   std::vector<std::uint8_t>& page = session.map.page_buffer;

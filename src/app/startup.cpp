@@ -22,7 +22,7 @@ constexpr int kReferenceRecordBytes = 4;
 
 // The EndRecord of kind's reference table, limited to 1 .. (records in the file) + 1; nullopt
 // when the table cannot be opened.
-std::optional<std::int32_t> ReferenceTableBound(Bank& bank, int kind) {
+std::optional<std::int32_t> ReferenceTableBound(Bank& bank, FieldKind kind) {
   OpenFileSet(bank, 0, kind);
   const MappedFile* table = SlotFile(bank, BankSlot::kValue);
   std::optional<std::int32_t> bound;

@@ -144,7 +144,7 @@ bool SlotOpen(const Bank& bank, BankSlot slot) { return SlotFile(bank, slot) != 
 
 const MappedFile* SlotFile(const Bank& bank, BankSlot slot) { return bank.slots[SlotIndex(slot)]; }
 
-void OpenFileSet(Bank& bank, int set, int kind) {
+void OpenFileSet(Bank& bank, int set, FieldKind kind) {
   if (set < 0 || set > 2) return;
   if (kind == kJournalDictionary) {
     OpenIntoSlot(bank, BankSlot::kJournalIndex, kJournalIndexFile);
@@ -175,30 +175,30 @@ void OpenFileSet(Bank& bank, int set, int kind) {
   }
 }
 
-void OpenScanFiles(Bank& bank, int kind) {
+void OpenScanFiles(Bank& bank, FieldKind kind) {
   if (!HasReverseFiles(kind)) return;
   OpenIntoSlot(bank, BankSlot::kValue, ReferenceTableName(kind));
   if (IsMultiValued(kind)) OpenIntoSlot(bank, BankSlot::kDictionary, ValueListFileName(kind));
 }
 
-int ReversePairExists(Bank& bank, int kind) {
+int ReversePairExists(Bank& bank, FieldKind kind) {
   if (!HasReverseFiles(kind)) return 0;
   if (FileExists(bank, ReverseIndexName(kind)) == 0) return 0;
   return FileExists(bank, ReverseListName(kind));
 }
 
-void OpenReversePair(Bank& bank, int kind) {
+void OpenReversePair(Bank& bank, FieldKind kind) {
   if (!HasReverseFiles(kind)) return;
   OpenIntoSlot(bank, BankSlot::kReverseIndex, ReverseIndexName(kind));
   OpenIntoSlot(bank, BankSlot::kReverseList, ReverseListName(kind));
 }
 
-int OpenReverseIndex(Bank& bank, int kind) {
+int OpenReverseIndex(Bank& bank, FieldKind kind) {
   OpenIntoSlot(bank, BankSlot::kReverseIndex, ReverseIndexName(kind));
   return SlotOpen(bank, BankSlot::kReverseIndex) ? 1 : 0;
 }
 
-std::int32_t OpenReverseList(Bank& bank, int kind) {
+std::int32_t OpenReverseList(Bank& bank, FieldKind kind) {
   OpenIntoSlot(bank, BankSlot::kReverseList, ReverseListName(kind));
   return SlotOpen(bank, BankSlot::kReverseList) ? EndRecord(bank, BankSlot::kReverseList) : 0;
 }
@@ -206,13 +206,13 @@ std::int32_t OpenReverseList(Bank& bank, int kind) {
 int ProbeBankConfiguration(Bank& bank) {
   bank.field_presence.fill(false);
   if (LocateBank(bank) == 0) return 0;
-  for (int kind = 0; kind < kFieldKindCount; ++kind) {
-    bank.field_presence[kind] = FileExists(bank, ReferenceTableName(kind)) != 0;
+  for (int code = 0; code < kFieldKindCount; ++code) {
+    bank.field_presence[code] = FileExists(bank, ReferenceTableName(FieldKindOf(code))) != 0;
   }
   return 1;
 }
 
-bool FieldPresent(const Bank& bank, int kind) {
+bool FieldPresent(const Bank& bank, FieldKind kind) {
   return kind >= 0 && kind < kFieldKindCount && bank.field_presence[kind];
 }
 

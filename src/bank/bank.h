@@ -70,17 +70,17 @@ void CloseSlot(Bank& bank, BankSlot slot);
 bool SlotOpen(const Bank& bank, BankSlot slot);
 const MappedFile* SlotFile(const Bank& bank, BankSlot slot);
 
-void OpenFileSet(Bank& bank, int set, int kind);
-void OpenScanFiles(Bank& bank, int kind);
-int ReversePairExists(Bank& bank, int kind);
-void OpenReversePair(Bank& bank, int kind);
-int OpenReverseIndex(Bank& bank, int kind);
+void OpenFileSet(Bank& bank, int set, FieldKind kind);
+void OpenScanFiles(Bank& bank, FieldKind kind);
+int ReversePairExists(Bank& bank, FieldKind kind);
+void OpenReversePair(Bank& bank, FieldKind kind);
+int OpenReverseIndex(Bank& bank, FieldKind kind);
 // The reverse list's EndRecord when the slot holds a file afterwards, else 0.
-std::int32_t OpenReverseList(Bank& bank, int kind);
+std::int32_t OpenReverseList(Bank& bank, FieldKind kind);
 
 // Fills field_presence for codes 0..49 (locating the bank first). 0 when no bank was found.
 int ProbeBankConfiguration(Bank& bank);
 // Whether field kind is in the bank, as probed; false for a code outside 0..49.
-bool FieldPresent(const Bank& bank, int kind);
+bool FieldPresent(const Bank& bank, FieldKind kind);
 
 }  // namespace velmorandet

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kOverflowWarning = " Internal buffer overflow! Cut some data.. ";
 
 // The record of reference r in the kind's reference table (0: no value, or no such record).
-std::int32_t ReferenceTableValue(Bank& bank, std::int32_t r, int kind) {
+std::int32_t ReferenceTableValue(Bank& bank, std::int32_t r, FieldKind kind) {
   OpenFileSet(bank, 0, kind);
   std::int32_t value = 0;
   if (r < EndRecord(bank, BankSlot::kValue)) value = ReadInt32(bank, BankSlot::kValue, r);
@@ -35,7 +35,7 @@ int ReadValueRun(const Bank& bank, std::int32_t start, std::span<std::int32_t> l
 
 }  // namespace
 
-int FieldValuesOfReference(Bank& bank, std::int32_t r, std::span<std::int32_t> list, int kind) {
+int FieldValuesOfReference(Bank& bank, std::int32_t r, std::span<std::int32_t> list, FieldKind kind) {
   if (!HasReverseFiles(kind)) return 0;  // not a field of references (10..13, 20, 21)
   if (FileExists(bank, ReferenceTableName(kind)) == 0) return 0;
   if (r < 2 || list.empty()) return 0;
@@ -55,7 +55,7 @@ int FieldValuesOfReference(Bank& bank, std::int32_t r, std::span<std::int32_t> l
 }
 
 int ConvertObjectsToReferences(Bank& bank, std::span<std::int32_t> out, int limit,
-                               std::span<const std::int32_t> objects, int kind) {
+                               std::span<const std::int32_t> objects, FieldKind kind) {
   if (!FieldPresent(bank, kind)) return 0;
   if (out.empty()) return 0;
   limit = std::clamp<int>(limit, 0, static_cast<int>(out.size()) - 1);

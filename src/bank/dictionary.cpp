@@ -24,7 +24,7 @@ int CompareDictionary(std::string_view a, std::string_view b) {
   const int folded = CompareBytes(a, b, true);
   return folded != 0 ? folded : CompareBytes(a, b, false);
 }
-void ReadObjectText(Bank& bank, int kind, std::string& dest, std::int32_t e,
+void ReadObjectText(Bank& bank, FieldKind kind, std::string& dest, std::int32_t e,
                     std::int32_t& scratch) {
   dest.clear();
   scratch = EndRecord(bank, BankSlot::kDictionary);
@@ -33,7 +33,7 @@ void ReadObjectText(Bank& bank, int kind, std::string& dest, std::int32_t e,
   ExpandText(bank, kind, dest, scratch);
 }
 
-DictionarySearch FindInDictionary(Bank& bank, int kind, std::string_view key) {
+DictionarySearch FindInDictionary(Bank& bank, FieldKind kind, std::string_view key) {
   DictionarySearch search;
   std::string text;
   const auto compare_with = [&](std::int32_t e) {

@@ -6,7 +6,7 @@
 
 namespace velmorandet {
 
-std::string FieldPrefix(int kind) {
+std::string FieldPrefix(FieldKind kind) {
   switch (kind) {
     case kAbstracts:
       return "ab";
@@ -30,37 +30,37 @@ std::string FieldPrefix(int kind) {
   }
 }
 
-bool HasReverseFiles(int kind) {
+bool HasReverseFiles(FieldKind kind) {
   return (kind >= kIndexNames && kind <= kJournalReferences) || IsMultiValued(kind);
 }
 
-bool IsMultiValued(int kind) { return kind == kAuthors || kind == kKeywords; }
+bool IsMultiValued(FieldKind kind) { return kind == kAuthors || kind == kKeywords; }
 
-std::string ReferenceTableName(int kind) {
+std::string ReferenceTableName(FieldKind kind) {
   if (kind == kAbstracts || HasReverseFiles(kind)) return Joined(FieldPrefix(kind), "0.ban");
   return "unknown0.ban";
 }
 
-std::string ValueListFileName(int kind) {
+std::string ValueListFileName(FieldKind kind) {
   return IsMultiValued(kind) ? Joined(FieldPrefix(kind), "1.ban") : "";
 }
 
-std::string DictionaryIndexName(int kind) {
+std::string DictionaryIndexName(FieldKind kind) {
   if (kind == kAbstracts) return "";
   const std::string prefix = FieldPrefix(kind);
   return prefix.empty() ? "" : Joined(prefix, "2.ban");
 }
 
-std::string TextFileName(int kind) {
+std::string TextFileName(FieldKind kind) {
   const std::string prefix = FieldPrefix(kind);
   return prefix.empty() ? "" : Joined(prefix, ".ban");
 }
 
-std::string ReverseIndexName(int kind) {
+std::string ReverseIndexName(FieldKind kind) {
   return HasReverseFiles(kind) ? Joined("0", FieldPrefix(kind), ".rev") : "";
 }
 
-std::string ReverseListName(int kind) {
+std::string ReverseListName(FieldKind kind) {
   return HasReverseFiles(kind) ? Joined("1", FieldPrefix(kind), ".rev") : "";
 }
 

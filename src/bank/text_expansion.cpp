@@ -27,7 +27,7 @@ constexpr std::array<char, 256> kByteValues = [] {
   return values;
 }();
 
-CodeTable MakeCodeTable(int kind) {
+CodeTable MakeCodeTable(FieldKind kind) {
   CodeTable table;
   const std::vector<std::string_view>& words = WordTable(kind);
   table[0] = std::string_view();
@@ -42,14 +42,14 @@ CodeTable MakeCodeTable(int kind) {
   return table;
 }
 
-const CodeTable& CodeTableOf(int kind) {
+const CodeTable& CodeTableOf(FieldKind kind) {
   static const CodeTable abstracts = MakeCodeTable(kAbstracts);
   static const CodeTable index_names = MakeCodeTable(kIndexNames);
   static const CodeTable titles = MakeCodeTable(kTitles);
   static const CodeTable journal_references = MakeCodeTable(kJournalReferences);
   static const CodeTable authors = MakeCodeTable(kAuthors);
   static const CodeTable keywords = MakeCodeTable(kKeywords);
-  static const CodeTable no_words = MakeCodeTable(-1);
+  static const CodeTable no_words = MakeCodeTable(FieldKindOf(-1));
   switch (kind) {
     case kAbstracts:
       return abstracts;
@@ -136,7 +136,7 @@ bool CodeBytesOf(std::string_view bytes, std::string_view& code) {
 }
 
 // Expands the coded text at record p of the slot's file; false when there is no such text.
-bool ExpandCodedText(const Bank& bank, BankSlot slot, int kind, std::int32_t p, std::string& dest) {
+bool ExpandCodedText(const Bank& bank, BankSlot slot, FieldKind kind, std::int32_t p, std::string& dest) {
   std::string_view code;
   if (!CodeBytesOf(TextFrom(bank, slot, p), code)) return false;
   dest.reserve(code.size());
@@ -146,7 +146,7 @@ bool ExpandCodedText(const Bank& bank, BankSlot slot, int kind, std::int32_t p, 
 
 }  // namespace
 
-void ExpandText(Bank& bank, int kind, std::string& dest, std::int32_t p) {
+void ExpandText(Bank& bank, FieldKind kind, std::string& dest, std::int32_t p) {
   dest.clear();
   if (kind == kJournalDictionary || kind == kJournalDictionaryAsDictionary) {
     DecodeCodeBytes(bank, CodeTableOf(kind), UpToZero(TextFrom(bank, BankSlot::kText, p)), dest);
@@ -155,7 +155,7 @@ void ExpandText(Bank& bank, int kind, std::string& dest, std::int32_t p) {
   ExpandCodedText(bank, BankSlot::kText, kind, p, dest);
 }
 
-int ExpandAbstract(Bank& bank, std::int32_t r, std::string& dest, int kind) {
+int ExpandAbstract(Bank& bank, std::int32_t r, std::string& dest, FieldKind kind) {
   dest.clear();
   if (kind >= kIndexNames) return 0;
   if (r < 2 || r >= EndRecord(bank, BankSlot::kValue)) return 0;
@@ -169,7 +169,7 @@ void ExpandJournal(Bank& bank, std::string& dest, std::uint16_t n) {
   AppendJournal(bank, dest, n);
 }
 
-std::vector<std::string> FieldValueTexts(Bank& bank, std::int32_t r, int kind,
+std::vector<std::string> FieldValueTexts(Bank& bank, std::int32_t r, FieldKind kind,
                                          std::span<std::int32_t> pointers) {
   const int count = FieldValuesOfReference(bank, r, pointers, kind);
   std::vector<std::string> texts;

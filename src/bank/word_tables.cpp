@@ -97,7 +97,7 @@ const std::vector<std::string>& KeywordTexts() {
 
 }  // namespace
 
-const std::vector<std::string_view>& WordTable(int kind) {
+const std::vector<std::string_view>& WordTable(FieldKind kind) {
   static const std::vector<std::string_view> abstracts = Views(AbstractTexts());
   static const std::vector<std::string_view> index_names = Views(IndexTexts());
   static const std::vector<std::string_view> titles = Views(TitleTexts());

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "bank/field_kind.h"
+
 namespace velmorandet {
 
 // The table of a field kind (empty for kinds without one).
-const std::vector<std::string_view>& WordTable(int kind);
+const std::vector<std::string_view>& WordTable(FieldKind kind);
 
 }  // namespace velmorandet

@@ -150,7 +150,7 @@ void DrawPage(MapBrowser& b, int p) {
 // Expands values of one field (file set 2 opened and closed around the work) until done()
 // says that enough text has been gathered.
 template <typename Done>
-std::string JoinedFieldText(Bank& bank, int kind, std::span<const std::int32_t> pointers,
+std::string JoinedFieldText(Bank& bank, FieldKind kind, std::span<const std::int32_t> pointers,
                             Done done) {
   std::string text;
   std::string value;
@@ -198,7 +198,7 @@ void RefreshAuthors(MapBrowser& b, std::int32_t n) {
 }
 
 // Row 2 (title) or row 3 (journal reference): one value, rebuilt when its pointer changes.
-void RefreshSingleValue(MapBrowser& b, std::int32_t n, int kind, int row,
+void RefreshSingleValue(MapBrowser& b, std::int32_t n, FieldKind kind, int row,
                         std::optional<std::int32_t>& remembered) {
   Console& console = b.ui.console;
   std::array<std::int32_t, 1> list{};

@@ -22,7 +22,7 @@ constexpr int kPageRows = 19;
 
 struct TypeMenuLine {
   int row;
-  int kind;
+  FieldKind kind;
 };
 constexpr std::array<TypeMenuLine, 5> kTypeMenu = {{
     {1, kIndexNames},
@@ -35,7 +35,7 @@ constexpr std::array<TypeMenuLine, 5> kTypeMenu = {{
 struct DictionaryBrowser {
   Session& session;
   Ui& ui;
-  int kind;
+  FieldKind kind;
   DictionaryMode mode;
 
   bool counts = false;       // the reverse files are open and the count column is shown
@@ -219,7 +219,7 @@ void ShowDictionary(Session& session) {
   }
 }
 
-std::optional<std::string> BrowseDictionary(Session& session, int kind, DictionaryMode mode,
+std::optional<std::string> BrowseDictionary(Session& session, FieldKind kind, DictionaryMode mode,
                                             std::int32_t* object) {
   Ui& ui = session.ui;
   Bank& bank = session.bank;

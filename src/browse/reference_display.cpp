@@ -28,7 +28,7 @@ constexpr const char* kAbsent = "Such reference absent!";
 
 // The rows after the index row, in display order.
 struct FieldRow {
-  int kind;
+  FieldKind kind;
   const char* label;
   int colour;
   bool long_line_cut;
@@ -41,7 +41,7 @@ constexpr FieldRow kFieldRows[] = {
 };
 
 // The expanded texts of the values of field `kind` of reference r, in the reference's order.
-std::vector<std::string> FieldTexts(Session& session, std::int32_t r, int kind) {
+std::vector<std::string> FieldTexts(Session& session, std::int32_t r, FieldKind kind) {
   std::vector<std::int32_t> pointers(kListCapacity);
   return FieldValueTexts(session.bank, r, kind, pointers);
 }

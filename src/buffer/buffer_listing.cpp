@@ -22,8 +22,8 @@ namespace {
 constexpr int kPageRows = 19;
 constexpr int kMostValues = 1999;
 
-// The FieldKind of each row of the type menu; 0 for the blank row 4.
-constexpr std::array<int, 6> kMenuKinds = {kIndexNames, kTitles, kJournalReferences, 0,
+// The FieldKind of each row of the type menu; kAbstracts (no list) for the blank row 4.
+constexpr std::array<FieldKind, 6> kMenuKinds = {kIndexNames, kTitles, kJournalReferences, kAbstracts,
                                            kAuthors,    kKeywords};
 
 // Gathers distinct values in session.object_list, in the order they are offered, up to
@@ -51,7 +51,7 @@ class ValueCollector {
 // The distinct TextPointers of `kind` over the buffered references, in order of first appearance,
 // written to session.object_list; returns their count (at most kMostValues). Opens the scan files
 // of the kind and closes them again.
-int CollectValues(Session& session, int kind) {
+int CollectValues(Session& session, FieldKind kind) {
   Bank& bank = session.bank;
   OpenScanFiles(bank, kind);
   const std::int32_t table_end = EndRecord(bank, BankSlot::kValue);
@@ -81,7 +81,7 @@ int CollectValues(Session& session, int kind) {
 // The paged list of `count` collected values (file set 2 of kind open, list window on top).
 class ValuePager {
  public:
-  ValuePager(Session& session, int kind, int count)
+  ValuePager(Session& session, FieldKind kind, int count)
       : session_(session), kind_(kind), count_(count) {}
 
   // Fills the page from row rows_ + 1 on, until it is full or the list is exhausted.
@@ -141,7 +141,7 @@ class ValuePager {
   }
 
   Session& session_;
-  int kind_;
+  FieldKind kind_;
   int count_;
   int shown_ = 0;  // values taken for display so far, counting from 1
   int rows_ = 0;   // rows filled on the current page
@@ -154,7 +154,7 @@ bool AnyValueBelow(const Session& session, int count, std::int32_t text_end) {
                      [text_end](std::int32_t v) { return v >= 2 && v < text_end; });
 }
 
-void ListField(Session& session, int kind) {
+void ListField(Session& session, FieldKind kind) {
   Ui& ui = session.ui;
   Bank& bank = session.bank;
   if (!FieldPresent(bank, kind)) {
@@ -191,7 +191,7 @@ void ListBuffer(Session& session) {
   ui.console.GotoXY(1, 1);
   for (int row = SelectRowWithEnter(ui); row != 0; row = SelectRowWithEnter(ui)) {
     if (row > int(kMenuKinds.size())) continue;
-    if (kMenuKinds[std::size_t(row - 1)] != 0) ListField(session, kMenuKinds[std::size_t(row - 1)]);
+    if (kMenuKinds[std::size_t(row - 1)] != kAbstracts) ListField(session, kMenuKinds[std::size_t(row - 1)]);
   }
   CloseWindow(ui);
 }

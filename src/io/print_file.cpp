@@ -34,12 +34,12 @@ bool IsBreakCharacter(char c) { return c == ' ' || c == ',' || c == '.' || c == 
 
 // The expanded values of field kind of reference r, in order; empty when it has none. The
 // TextPointers go through the IntermediateBuffer.
-std::vector<std::string> FieldTexts(Session& session, std::int32_t r, int kind) {
+std::vector<std::string> FieldTexts(Session& session, std::int32_t r, FieldKind kind) {
   return FieldValueTexts(session.bank, r, kind, session.intermediate_buffer);
 }
 
 // The value of a single-valued field, or nullopt when the reference has none.
-std::optional<std::string> FieldText(Session& session, std::int32_t r, int kind) {
+std::optional<std::string> FieldText(Session& session, std::int32_t r, FieldKind kind) {
   std::vector<std::string> texts = FieldTexts(session, r, kind);
   if (texts.empty()) return std::nullopt;
   return std::move(texts.front());
@@ -69,7 +69,7 @@ std::string JoinPaperAuthors(const std::vector<std::string>& authors) {
 
 std::string FormatVizAzerIefLike(Session& session, std::int32_t r) {
   const auto& marks = session.print.marks;
-  const auto wanted = [&](Mark mark, int kind) {
+  const auto wanted = [&](Mark mark, FieldKind kind) {
     return marks[mark] && FieldPresent(session.bank, kind);
   };
   std::string out;

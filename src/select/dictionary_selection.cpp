@@ -34,7 +34,7 @@ void RunFieldMenuLine(Session& session, int row) {
 }
 
 // The references of the found objects, in the IntermediateBuffer.
-int ConvertFoundObjects(Session& session, int kind, int objects) {
+int ConvertFoundObjects(Session& session, FieldKind kind, int objects) {
   const std::span<const std::int32_t> found(session.object_list.data(), objects);
   return ReferencesOfObjects(session, found, kind, session.intermediate_buffer, kBufferCapacity);
 }
@@ -51,7 +51,7 @@ void SelectRef(Session& session) {
   if (row != 0) RunFieldMenuLine(session, row);
 }
 
-void SelectByDictionaryContext(Session& session, int kind) {
+void SelectByDictionaryContext(Session& session, FieldKind kind) {
   Ui& ui = session.ui;
   if (!FieldPresent(session.bank, kind)) {
     ShowAlert(ui, kUnavailableField);

@@ -10,6 +10,6 @@ namespace velmorandet {
 
 void SelectRef(Session& session);  // SELECT_REF
 // kind: 11, 13, 20 or 21.
-void SelectByDictionaryContext(Session& session, int kind);
+void SelectByDictionaryContext(Session& session, FieldKind kind);
 
 }  // namespace velmorandet

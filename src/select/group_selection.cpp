@@ -33,7 +33,7 @@ constexpr const char* kNoSuchObjects = "No such objects in bank!";
 enum ContextLine { kTitleLine = 1, kAuthorLine = 2, kKeywordLine = 3 };
 
 struct GroupContext {
-  int kind;
+  FieldKind kind;
   bool set = false;
   std::string text;           // the title context, or the picked dictionary line
   std::int32_t object = 0;    // the picked ObjectNumber (author, keyword)
@@ -227,7 +227,7 @@ void GroupContextSelection(Session& session) {
   CloseWindow(ui);
 }
 
-int TitleContextSelection(Session& session, std::string_view context, int kind,
+int TitleContextSelection(Session& session, std::string_view context, FieldKind kind,
                           std::span<std::int32_t> dest, int capacity) {
   Ui& ui = session.ui;
   OpenPanel(ui, 2, 78, 7, 20, 6, 12, " Esc - abort",
@@ -247,7 +247,7 @@ int TitleContextSelection(Session& session, std::string_view context, int kind,
   return count;
 }
 
-int TitleContextCheck(Session& session, std::string_view context, int kind,
+int TitleContextCheck(Session& session, std::string_view context, FieldKind kind,
                       std::span<std::int32_t> candidates, int count) {
   Ui& ui = session.ui;
   Bank& bank = session.bank;

@@ -24,11 +24,11 @@ inline constexpr int kTitleContextCapacity = 79;
 void GroupContextSelection(Session& session);
 // The references whose title holds the context (titles searched in the dictionary, then
 // converted), written to dest; 0 when nothing matched.
-int TitleContextSelection(Session& session, std::string_view context, int kind,
+int TitleContextSelection(Session& session, std::string_view context, FieldKind kind,
                           std::span<std::int32_t> dest, int capacity);
 // Marks (negates) the candidates whose title holds the context; returns count unchanged.
 // Candidates not reached before Esc stay unmarked.
-int TitleContextCheck(Session& session, std::string_view context, int kind,
+int TitleContextCheck(Session& session, std::string_view context, FieldKind kind,
                       std::span<std::int32_t> candidates, int count);
 
 }  // namespace velmorandet

@@ -25,7 +25,7 @@ bool Matches(std::string_view text, std::string_view context, bool wildcard) {
 
 }  // namespace
 
-int SearchDictionaryObjects(Session& session, int kind, std::string_view context,
+int SearchDictionaryObjects(Session& session, FieldKind kind, std::string_view context,
                             const ObjectSearchStyle& style) {
   Bank& bank = session.bank;
   Ui& ui = session.ui;

@@ -19,7 +19,7 @@ struct ObjectSearchStyle {
 // Scans the dictionary of kind in ObjectNumber order with a result window and a progress map
 // (both closed again), writing one hit line per matching object. Stops on Esc, and after the
 // overflow warning once more than kBufferCapacity objects match. Returns the number collected.
-int SearchDictionaryObjects(Session& session, int kind, std::string_view context,
+int SearchDictionaryObjects(Session& session, FieldKind kind, std::string_view context,
                             const ObjectSearchStyle& style);
 
 // Row 3: " Context:  <context> "; rows 5-6: " Search:" / " Dictionary OBJECTS".

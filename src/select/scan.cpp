@@ -18,7 +18,7 @@ namespace {
 // The sorted TextPointers of the objects (read from the field's dictionary index); objects
 // outside the index and values of 0 (no text) are left out, so that they match nothing.
 std::vector<std::int32_t> ObjectTextPointers(Bank& bank, std::span<const std::int32_t> objects,
-                                             int kind) {
+                                             FieldKind kind) {
   OpenFileSet(bank, 2, kind);
   const std::int32_t end = ReadableEndRecord(bank, BankSlot::kDictionary, 4);
   std::vector<std::int32_t> pointers;
@@ -51,7 +51,7 @@ class PointerSet {
 
 // The scan files of a field: its reference table and, for authors and keywords, its value lists.
 struct ScanFiles {
-  ScanFiles(const Bank& bank, int kind)
+  ScanFiles(const Bank& bank, FieldKind kind)
       : multi_valued(IsMultiValued(kind)),
         references(bank, BankSlot::kValue),
         value_lists(bank, BankSlot::kDictionary) {}
@@ -79,7 +79,7 @@ void CloseScanFiles(Bank& bank) {
 }
 
 // ConvertObjectsToReferences within dest, which it fills up to limit + 1 entries.
-int ConvertThroughReverseFiles(Bank& bank, std::span<const std::int32_t> objects, int kind,
+int ConvertThroughReverseFiles(Bank& bank, std::span<const std::int32_t> objects, FieldKind kind,
                                std::span<std::int32_t> dest, int capacity) {
   const int limit = std::min(capacity, static_cast<int>(dest.size()) - 1);
   return ConvertObjectsToReferences(bank, dest, limit, objects, kind);
@@ -102,7 +102,7 @@ bool StoreWithinCapacity(Ui& ui, std::span<std::int32_t> dest, int capacity, int
 }
 
 int ScanObjectReferences(Session& session, std::span<std::int32_t> dest, int capacity,
-                         std::span<const std::int32_t> objects, int kind) {
+                         std::span<const std::int32_t> objects, FieldKind kind) {
   Bank& bank = session.bank;
   Ui& ui = session.ui;
   if (!FieldPresent(bank, kind)) return 0;
@@ -133,7 +133,7 @@ int ScanObjectReferences(Session& session, std::span<std::int32_t> dest, int cap
   return count;
 }
 
-int ReferencesOfObjects(Session& session, std::span<const std::int32_t> objects, int kind,
+int ReferencesOfObjects(Session& session, std::span<const std::int32_t> objects, FieldKind kind,
                         std::span<std::int32_t> dest, int capacity) {
   if (ReversePairExists(session.bank, kind)) {
     return ConvertThroughReverseFiles(session.bank, objects, kind, dest, capacity);
@@ -141,7 +141,7 @@ int ReferencesOfObjects(Session& session, std::span<const std::int32_t> objects,
   return ScanObjectReferences(session, dest, capacity, objects, kind);
 }
 
-int ReferencesOfObject(Session& session, std::int32_t object, int kind,
+int ReferencesOfObject(Session& session, std::int32_t object, FieldKind kind,
                        std::span<std::int32_t> dest, int capacity) {
   Bank& bank = session.bank;
   if (!FieldPresent(bank, kind) || dest.empty()) return 0;

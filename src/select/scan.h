@@ -20,15 +20,15 @@ inline constexpr const char* kUnavailableField = " Unavailable in Your bank conf
 // to dest. Shows a progress map and sounds the high click per reference found. 0 when the field
 // is absent or the user pressed Esc (or the right button) during the scan.
 int ScanObjectReferences(Session& session, std::span<std::int32_t> dest, int capacity,
-                         std::span<const std::int32_t> objects, int kind);
+                         std::span<const std::int32_t> objects, FieldKind kind);
 // The references of the objects, written to dest: through the reverse files when the field has
 // both (a reference may then repeat; at most dest.size() - 1 before the overflow), else by
 // ScanObjectReferences.
-int ReferencesOfObjects(Session& session, std::span<const std::int32_t> objects, int kind,
+int ReferencesOfObjects(Session& session, std::span<const std::int32_t> objects, FieldKind kind,
                         std::span<std::int32_t> dest, int capacity);
 // The references of one object: through the reverse files (a reference may then repeat), or a
 // scan in its own window.
-int ReferencesOfObject(Session& session, std::int32_t object, int kind,
+int ReferencesOfObject(Session& session, std::int32_t object, FieldKind kind,
                        std::span<std::int32_t> dest, int capacity);
 
 // Appends n to dest[*count] by the store-then-check rule; false (after the overflow warning) when

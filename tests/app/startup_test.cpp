@@ -209,7 +209,8 @@ TEST(StartUpTest, ABankOfOnlyTheIndexAndJournalReferenceTablesSetsExactlyTheirFl
 
   ASSERT_EQ(StartUp(h.app), kStartUpDone);
 
-  for (int kind = 0; kind < kFieldKindCount; ++kind) {
+  for (int code = 0; code < kFieldKindCount; ++code) {
+    const FieldKind kind = FieldKindOf(code);
     EXPECT_EQ(h.app.bank.field_presence[kind], kind == 10 || kind == 13) << "FieldKind " << kind;
   }
   EXPECT_EQ(h.app.session.reference_bound, 6);

@@ -136,11 +136,14 @@ TEST(FieldPresenceTest, OnlyIndexAndJournalReferenceTablesGiveFlagsTenAndThirtee
   Bank bank;
   AimBankAt(bank, raw.dir());
   ASSERT_EQ(ProbeBankConfiguration(bank), 1);
-  for (int kind = 0; kind < kFieldKindCount; ++kind) {
+  for (int code = 0; code < kFieldKindCount; ++code) {
+    const FieldKind kind = FieldKindOf(code);
     EXPECT_EQ(bank.field_presence[kind], kind == 10 || kind == 13) << "kind " << kind;
     EXPECT_EQ(FieldPresent(bank, kind), kind == 10 || kind == 13) << "kind " << kind;
   }
-  for (int kind : {-1, kFieldKindCount, 100, 1000}) EXPECT_FALSE(FieldPresent(bank, kind)) << kind;
+  for (int code : {-1, kFieldKindCount, 100, 1000}) {
+    EXPECT_FALSE(FieldPresent(bank, FieldKindOf(code))) << code;
+  }
 }
 
 TEST(FieldPresenceTest, UnknownTableDecidesEveryCodeWithoutAFamily) {
@@ -151,7 +154,8 @@ TEST(FieldPresenceTest, UnknownTableDecidesEveryCodeWithoutAFamily) {
   Bank bank;
   AimBankAt(bank, raw.dir());
   ASSERT_EQ(ProbeBankConfiguration(bank), 1);
-  for (int kind = 0; kind < kFieldKindCount; ++kind) {
+  for (int code = 0; code < kFieldKindCount; ++code) {
+    const FieldKind kind = FieldKindOf(code);
     const bool has_family = kind == 0 || (kind >= 10 && kind <= 13) || kind == 20 || kind == 21;
     EXPECT_EQ(bank.field_presence[kind], kind == 21 || !has_family) << "kind " << kind;
   }
@@ -175,7 +179,8 @@ TEST(FieldPresenceTest, EmptyFileIsPresent) {
 class CompleteBankTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int kind : {0, 10, 11, 12, 13, 20, 21, 100}) {
+    for (FieldKind kind : {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors,
+                           kKeywords, kJournalDictionary}) {
       for (const std::string& name :
            {ReferenceTableName(kind), ValueListFileName(kind), DictionaryIndexName(kind),
             TextFileName(kind), ReverseIndexName(kind), ReverseListName(kind)}) {
@@ -202,7 +207,7 @@ TEST_F(CompleteBankTest, JournalDictionaryIsOpenedByTheFirstValueOpen) {
 TEST_F(CompleteBankTest, FileSetsFillTheirSlots) {
   struct Case {
     int set;
-    int kind;
+    int kind;  // a field code, known or not
     std::vector<std::pair<BankSlot, std::string>> slots;
   };
   const std::vector<Case> cases = {
@@ -227,7 +232,7 @@ TEST_F(CompleteBankTest, FileSetsFillTheirSlots) {
   for (const Case& c : cases) {
     Bank bank;
     AimBankAt(bank, raw_.dir());
-    OpenFileSet(bank, c.set, c.kind);
+    OpenFileSet(bank, c.set, FieldKindOf(c.kind));
     for (BankSlot slot : {BankSlot::kValue, BankSlot::kDictionary, BankSlot::kText,
                           BankSlot::kReverseIndex, BankSlot::kReverseList}) {
       std::string expected;

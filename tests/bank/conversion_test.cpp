@@ -49,7 +49,7 @@ class ConversionTest : public ::testing::Test {
     ProbeBankConfiguration(bank_);
     bank_.overflow_warning = [this](const char* text) { warnings_.push_back(text); };
   }
-  std::vector<std::string> TextsOf(int kind, const std::vector<std::int32_t>& pointers) {
+  std::vector<std::string> TextsOf(FieldKind kind, const std::vector<std::int32_t>& pointers) {
     OpenFileSet(bank_, 2, kind);
     std::vector<std::string> texts;
     for (std::int32_t p : pointers) {
@@ -60,7 +60,7 @@ class ConversionTest : public ::testing::Test {
     CloseSlot(bank_, BankSlot::kText);
     return texts;
   }
-  std::int32_t ObjectOf(int kind, const std::string& text) {
+  std::int32_t ObjectOf(FieldKind kind, const std::string& text) {
     return contents_.fields.at(kind).object_of.at(text);
   }
   RawBank raw_;
@@ -111,7 +111,7 @@ TEST_F(ConversionTest, NoValueGivesZero) {
   list.fill(kSentinel);
   struct Case {
     std::int32_t r;
-    int kind;
+    int kind;  // a field code, known or not
   };
   const std::vector<Case> cases = {
       {1, kAuthors},   {6, kAuthors},  {0, kTitles},    {-3, kTitles}, {6, kTitles},
@@ -119,7 +119,7 @@ TEST_F(ConversionTest, NoValueGivesZero) {
       {2, 30},         {2, 100},       {INT32_MAX, kIndexNames},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FieldValuesOfReference(bank_, c.r, list, c.kind), 0)
+    EXPECT_EQ(FieldValuesOfReference(bank_, c.r, list, FieldKindOf(c.kind)), 0)
         << "reference " << c.r << " kind " << c.kind;
   }
   EXPECT_EQ(list[0], kSentinel);
@@ -183,8 +183,8 @@ TEST_F(ConversionTest, AbsentFieldConvertsToNothingSilently) {
   std::array<std::int32_t, 20> out;
   const std::vector<std::int32_t> objects = {ObjectOf(kKeywords, "helix")};
   EXPECT_EQ(ConvertObjectsToReferences(bank_, out, 1998, objects, kKeywords), 0);
-  EXPECT_EQ(ConvertObjectsToReferences(bank_, out, 1998, objects, 60), 0);
-  EXPECT_EQ(ConvertObjectsToReferences(bank_, out, 1998, objects, -1), 0);
+  EXPECT_EQ(ConvertObjectsToReferences(bank_, out, 1998, objects, FieldKindOf(60)), 0);
+  EXPECT_EQ(ConvertObjectsToReferences(bank_, out, 1998, objects, FieldKindOf(-1)), 0);
   EXPECT_TRUE(warnings_.empty());
 }
 

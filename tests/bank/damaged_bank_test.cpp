@@ -25,7 +25,7 @@ using testing::RawBank;
 using testing::RawReference;
 using testing::SetInt32;
 
-constexpr int kFieldKinds[] = {kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors,
+constexpr FieldKind kFieldKinds[] = {kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors,
                                kKeywords};
 constexpr std::int32_t kFirstProbe = -2;
 constexpr std::int32_t kLastProbe = 24;  // past every record of the sound bank
@@ -57,7 +57,7 @@ void ReadEverything(Bank& bank) {
   std::vector<std::int32_t> objects;
   for (std::int32_t e = kFirstProbe; e <= kLastProbe; ++e) objects.push_back(e);
 
-  for (int kind : kFieldKinds) {
+  for (FieldKind kind : kFieldKinds) {
     OpenFileSet(bank, 2, kind);
     for (std::int32_t e = kFirstProbe; e <= kLastProbe; ++e) {
       ReadObjectText(bank, kind, text, e, scratch);
@@ -83,7 +83,7 @@ void ReadEverything(Bank& bank) {
 
   OpenFileSet(bank, 0, kAbstracts);
   OpenFileSet(bank, 1, kAbstracts);
-  for (std::int32_t r = kFirstProbe; r <= kLastProbe; ++r) ExpandAbstract(bank, r, text, 0);
+  for (std::int32_t r = kFirstProbe; r <= kLastProbe; ++r) ExpandAbstract(bank, r, text, kAbstracts);
   CloseSlot(bank, BankSlot::kValue);
   CloseSlot(bank, BankSlot::kDictionary);
 
@@ -152,7 +152,7 @@ TEST_F(DamagedBankTest, SoundBankIsReadWhole) {
   OpenFileSet(bank, 0, kAbstracts);
   OpenFileSet(bank, 1, kAbstracts);
   std::string text;
-  EXPECT_EQ(ExpandAbstract(bank, 2, text, 0), 1);
+  EXPECT_EQ(ExpandAbstract(bank, 2, text, kAbstracts), 1);
   EXPECT_EQ(text, "This program uses sequence J. Mol. Biol. data");
 }
 

@@ -39,7 +39,7 @@ class ExpansionTest : public ::testing::Test {
   // Writes the text file of kind and opens file set 2 of it in a fresh Bank (a Bank lists its
   // directory and maps each file once). Abstracts have no dictionary and so no file set 2: their
   // text file goes into the Text slot directly.
-  void UseTexts(int kind, const TextFileWriter& texts) {
+  void UseTexts(FieldKind kind, const TextFileWriter& texts) {
     bank_ = Bank();
     AimBankAt(bank_, raw_.dir());
     raw_.Write(TextFileName(kind), texts.Finish());
@@ -52,7 +52,7 @@ class ExpansionTest : public ::testing::Test {
     ASSERT_TRUE(SlotOpen(bank_, BankSlot::kText));
   }
 
-  std::string Expand(int kind, const Bytes& code) {
+  std::string Expand(FieldKind kind, const Bytes& code) {
     TextFileWriter texts;
     const std::int32_t p = texts.AddCoded(code);
     UseTexts(kind, texts);
@@ -67,7 +67,7 @@ class ExpansionTest : public ::testing::Test {
 
 TEST_F(ExpansionTest, CodeBytesDecodeByTheFieldTable) {
   struct Case {
-    int kind;
+    FieldKind kind;
     Bytes code;
     std::string expected;
   };
@@ -252,14 +252,14 @@ class AbstractTest : public ExpansionTest {
 
 TEST_F(AbstractTest, AbstractIsExpandedWithTheAbstractTable) {
   std::string text;
-  EXPECT_EQ(ExpandAbstract(bank_, 2, text, 0), 1);
+  EXPECT_EQ(ExpandAbstract(bank_, 2, text, kAbstracts), 1);
   EXPECT_EQ(text, "This program \xF5");
 }
 
 TEST_F(AbstractTest, MissingAbstractsGiveZeroAndAnEmptyText) {
   for (std::int32_t r : {3, 4, 5, 6, 1, 0, -2}) {
     std::string text = "stale";
-    EXPECT_EQ(ExpandAbstract(bank_, r, text, 0), 0) << "reference " << r;
+    EXPECT_EQ(ExpandAbstract(bank_, r, text, kAbstracts), 0) << "reference " << r;
     EXPECT_EQ(text, "") << "reference " << r;
   }
   std::string text = "stale";
@@ -321,7 +321,7 @@ TEST(WordTableTest, TablesHaveTheirSizesAndEntries) {
       {20, 159, "C."},       {20, 181, "Q."},        {21, 127, "DNA-"},     {21, 141, "GTP"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WordTable(c.kind).at(c.code - 127), c.text) << "kind " << c.kind << " code " << c.code;
+    EXPECT_EQ(WordTable(FieldKindOf(c.kind)).at(c.code - 127), c.text) << "kind " << c.kind << " code " << c.code;
   }
 }
 

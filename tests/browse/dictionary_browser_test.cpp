@@ -73,7 +73,7 @@ class DictionaryBrowserTest : public ::testing::Test {
     terminal().AddText(text);
     terminal().AddKey(kKeyEnter);
   }
-  std::optional<std::string> Browse(int kind, DictionaryMode mode = DictionaryMode::kToBuffer,
+  std::optional<std::string> Browse(FieldKind kind, DictionaryMode mode = DictionaryMode::kToBuffer,
                                     std::int32_t* object = nullptr) {
     return BrowseDictionary(rig_->session, kind, mode, object);
   }

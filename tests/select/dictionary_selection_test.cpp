@@ -25,7 +25,7 @@ namespace {
 constexpr int kPanelTop = 7, kResultTop = 20;
 constexpr const char* kPanelTitle = " Select reference(s) by dictionary context ";
 
-ReferenceSet PlainAnswer(const std::vector<SourceReference>& refs, int kind,
+ReferenceSet PlainAnswer(const std::vector<SourceReference>& refs, FieldKind kind,
                          std::string_view typed) {
   const std::string context = Upper(typed);
   return ReferencesWhere(refs, kind,
@@ -49,14 +49,14 @@ class DictionarySelectionTest : public ::testing::TestWithParam<bool> {
     rig_.AddSnapshots(snapshots);
     rig_.Pause();
   }
-  void Select(int kind) { SelectByDictionaryContext(rig_.session, kind); }
+  void Select(FieldKind kind) { SelectByDictionaryContext(rig_.session, kind); }
 
  private:
   SelectRig rig_{SampleBank(GetParam()).dir()};
 };
 
 struct ContextCase {
-  int kind;
+  FieldKind kind;
   const char* typed;
 };
 
@@ -310,7 +310,7 @@ TEST(SearchContextTest, UpperCasesOnlyATozAndCutsToTheField) {
 // The field menu: lines counted from 1, blank lines skipped by the selector.
 struct MenuCase {
   int downs;
-  int kind;
+  FieldKind kind;
   const char* typed;
 };
 

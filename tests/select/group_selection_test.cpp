@@ -72,7 +72,7 @@ class GroupScript {
     rig_.Type(typed);
   }
   // Picks the dictionary entry: the browser opens (no start text) on its last row.
-  void Pick(int kind, const std::string& entry) {
+  void Pick(FieldKind kind, const std::string& entry) {
     const std::int32_t object = rig_.ObjectOf(kind, entry);
     ASSERT_NE(object, 0) << entry;
     const std::int32_t last = rig_.DictionaryEnd(kind) - 1;

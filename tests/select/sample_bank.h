@@ -67,7 +67,7 @@ inline const FixtureBank& SampleBank(bool reverse_files) {
 }
 
 // The values of one field of a reference.
-inline std::vector<std::string> ValuesOf(const SourceReference& ref, int kind) {
+inline std::vector<std::string> ValuesOf(const SourceReference& ref, FieldKind kind) {
   switch (kind) {
     case kAbstracts: return {ref.abstract};
     case kIndexNames: return {ref.id};
@@ -81,7 +81,7 @@ inline std::vector<std::string> ValuesOf(const SourceReference& ref, int kind) {
 
 // The references having a value of the field that satisfies holds.
 template <typename Predicate>
-ReferenceSet ReferencesWhere(const std::vector<SourceReference>& refs, int kind,
+ReferenceSet ReferencesWhere(const std::vector<SourceReference>& refs, FieldKind kind,
                              Predicate holds) {
   ReferenceSet found;
   for (std::size_t i = 0; i < refs.size(); ++i) {

@@ -19,7 +19,7 @@ namespace {
 // The cells of a progress map opened on top of the stack start at column 52 of row 9.
 constexpr int kFirstCellColumn = 52, kFirstCellRow = 9;
 
-ReferenceSet HoldersOf(int kind, const std::string& value) {
+ReferenceSet HoldersOf(FieldKind kind, const std::string& value) {
   return ReferencesWhere(SampleReferences(), kind,
                          [&](const std::string& v) { return v == value; });
 }
@@ -29,12 +29,12 @@ std::vector<std::int32_t> Sorted(const ReferenceSet& set) { return {set.begin(),
 class ScanTest : public ::testing::TestWithParam<bool> {
  protected:
   SelectRig& rig() { return rig_; }
-  std::int32_t Object(int kind, const std::string& text) {
+  std::int32_t Object(FieldKind kind, const std::string& text) {
     const std::int32_t object = rig_.ObjectOf(kind, text);
     EXPECT_NE(object, 0) << text;
     return object;
   }
-  std::vector<std::int32_t> Scan(std::span<const std::int32_t> objects, int kind,
+  std::vector<std::int32_t> Scan(std::span<const std::int32_t> objects, FieldKind kind,
                                  int capacity = kBufferCapacity) {
     rig_.Pause();  // the scan runs to its end
     std::vector<std::int32_t> dest(kListCapacity, -1);
@@ -53,7 +53,7 @@ class ScanTest : public ::testing::TestWithParam<bool> {
 };
 
 struct HolderCase {
-  int kind;
+  FieldKind kind;
   const char* value;
 };
 

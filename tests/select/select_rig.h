@@ -119,14 +119,14 @@ struct SelectRig {
   void Preload(std::initializer_list<std::int32_t> numbers) { FillBuffer(session.buffer, numbers); }
 
   // The ObjectNumber of the dictionary entry text of kind (0 when absent).
-  std::int32_t ObjectOf(int kind, std::string_view text) {
+  std::int32_t ObjectOf(FieldKind kind, std::string_view text) {
     OpenFileSet(prepared.bank, 2, kind);
     const DictionarySearch found = FindInDictionary(prepared.bank, kind, text);
     CloseSlot(prepared.bank, BankSlot::kDictionary);
     CloseSlot(prepared.bank, BankSlot::kText);
     return found.not_found == 0 ? found.position : 0;
   }
-  std::int32_t DictionaryEnd(int kind) {
+  std::int32_t DictionaryEnd(FieldKind kind) {
     OpenFileSet(prepared.bank, 2, kind);
     const std::int32_t end = EndRecord(prepared.bank, BankSlot::kDictionary);
     CloseSlot(prepared.bank, BankSlot::kDictionary);

@@ -14,7 +14,7 @@ namespace velmorandet::testing {
 // (given as index), title, cc field or journal reference when not empty, the authors and the
 // keywords as listed; none for any other kind.
 template <typename Reference>
-std::vector<std::string> StoredValuesOf(const Reference& ref, const std::string& index, int kind) {
+std::vector<std::string> StoredValuesOf(const Reference& ref, const std::string& index, FieldKind kind) {
   const auto single = [](const std::string& text) {
     return text.empty() ? std::vector<std::string>() : std::vector<std::string>{text};
   };

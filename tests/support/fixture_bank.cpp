@@ -105,12 +105,12 @@ namespace {
 
 constexpr std::size_t kValueListCapacity = 2000;
 
-std::vector<std::string> FieldTexts(Bank& bank, std::int32_t r, int kind) {
+std::vector<std::string> FieldTexts(Bank& bank, std::int32_t r, FieldKind kind) {
   std::vector<std::int32_t> pointers(kValueListCapacity);
   return FieldValueTexts(bank, r, kind, pointers);
 }
 
-std::string FieldText(Bank& bank, std::int32_t r, int kind) {
+std::string FieldText(Bank& bank, std::int32_t r, FieldKind kind) {
   const std::vector<std::string> texts = FieldTexts(bank, r, kind);
   return texts.empty() ? std::string() : texts.front();
 }
@@ -138,7 +138,7 @@ SourceReference ReadReference(Bank& bank, std::int32_t r) {
   return ref;
 }
 
-std::vector<std::string> DictionaryTexts(Bank& bank, int kind) {
+std::vector<std::string> DictionaryTexts(Bank& bank, FieldKind kind) {
   OpenFileSet(bank, 2, kind);
   std::vector<std::string> texts;
   const std::int32_t end = EndRecord(bank, BankSlot::kDictionary);

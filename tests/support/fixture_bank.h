@@ -71,6 +71,6 @@ std::string ReadWholeFile(const std::string& path);
 SourceReference ReadReference(Bank& bank, std::int32_t r);
 // The expanded texts of the objects of a field's dictionary, in ObjectNumber order (object e is
 // element e - 2).
-std::vector<std::string> DictionaryTexts(Bank& bank, int kind);
+std::vector<std::string> DictionaryTexts(Bank& bank, FieldKind kind);
 
 }  // namespace velmorandet::testing

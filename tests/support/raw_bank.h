@@ -184,7 +184,7 @@ struct RawField {
 
 namespace raw_bank_detail {
 
-inline std::vector<std::string> ValuesOf(const RawReference& ref, int kind) {
+inline std::vector<std::string> ValuesOf(const RawReference& ref, FieldKind kind) {
   return StoredValuesOf(ref, ref.index, kind);
 }
 
@@ -193,7 +193,7 @@ inline std::vector<std::string> ValuesOf(const RawReference& ref, int kind) {
 // Writes the files of one field (reference table, value list for 20 and 21, dictionary index,
 // text file, reverse pair) for refs (refs[i] is reference i + 2). Dictionaries are sorted with
 // CompareDictionary; each distinct value is stored once.
-inline RawField WriteRawField(const RawBank& raw, const std::vector<RawReference>& refs, int kind,
+inline RawField WriteRawField(const RawBank& raw, const std::vector<RawReference>& refs, FieldKind kind,
                               const RawBankOptions& options = {}) {
   using raw_bank_detail::ValuesOf;
   RawField field;
@@ -275,7 +275,7 @@ inline RawBankContents WriteRawBank(const RawBank& raw, const std::vector<RawRef
   RawBankContents contents;
   contents.journals = raw.WriteJournals(options.journals);
   contents.abstracts = WriteRawAbstracts(raw, refs);
-  for (int kind : {kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors, kKeywords}) {
+  for (FieldKind kind : {kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors, kKeywords}) {
     contents.fields[kind] = WriteRawField(raw, refs, kind, options);
   }
   return contents;

@@ -41,7 +41,7 @@ using testing::ReadWholeFile;
 using testing::StoredValuesOf;
 using testing::TempDir;
 
-constexpr int kDictionaryFields[] = {kIndexNames, kTitles, kCcField, kJournalReferences,
+constexpr FieldKind kDictionaryFields[] = {kIndexNames, kTitles, kCcField, kJournalReferences,
                                      kAuthors, kKeywords};
 
 // Shared values, values that differ only in letter case, a reference without an ID, without
@@ -71,7 +71,7 @@ std::vector<SourceReference> SampleReferences() {
 
 // Value -> the references (ascending) that hold it.
 std::map<std::string, std::vector<std::int32_t>> HoldersOf(const std::vector<SourceReference>& refs,
-                                                           int kind) {
+                                                           FieldKind kind) {
   const std::vector<std::string> names = IndexNamesOf(refs);
   std::map<std::string, std::vector<std::int32_t>> holders;
   for (std::size_t i = 0; i < refs.size(); ++i) {
@@ -135,7 +135,7 @@ TEST(BankBuilderTest, DictionariesHoldEachDistinctValueOnceInDictionaryOrder) {
   const std::vector<SourceReference> refs = SampleReferences();
   FixtureBank fixture(refs);
   OpenedBank opened(fixture.dir());
-  for (const int kind : kDictionaryFields) {
+  for (const FieldKind kind : kDictionaryFields) {
     SCOPED_TRACE("kind " + std::to_string(kind));
     std::vector<std::string> expected;
     for (const auto& [value, holders] : HoldersOf(refs, kind)) expected.push_back(value);
@@ -158,7 +158,7 @@ TEST(BankBuilderTest, ObjectAndReferencesShareOneStoredText) {
   Bank& bank = opened.bank;
   const std::vector<std::string> names = IndexNamesOf(refs);
   std::vector<std::int32_t> pointers(2000);
-  for (const int kind : kDictionaryFields) {
+  for (const FieldKind kind : kDictionaryFields) {
     for (std::size_t i = 0; i < refs.size(); ++i) {
       const auto r = static_cast<std::int32_t>(i + 2);
       const std::vector<std::string> values = StoredValuesOf(refs[i], names[i], kind);
@@ -181,7 +181,7 @@ TEST(BankBuilderTest, ReverseRunsListTheHoldersInAscendingOrderEachOnce) {
   OpenedBank opened(fixture.dir());
   Bank& bank = opened.bank;
   std::vector<std::int32_t> out(2000);
-  for (const int kind : kDictionaryFields) {
+  for (const FieldKind kind : kDictionaryFields) {
     const std::map<std::string, std::vector<std::int32_t>> holders = HoldersOf(refs, kind);
     OpenReversePair(bank, kind);
     const std::int32_t list_end = EndRecord(bank, BankSlot::kReverseList);
@@ -212,7 +212,7 @@ TEST(BankBuilderTest, CountsJournalsAndSummary) {
   ASSERT_TRUE(WriteBank(refs, temp.path() + "VIZAZERI", BuildOptions(), &summary, &error)) << error;
   OpenedBank opened(temp.path() + "VIZAZERI/");
   Bank& bank = opened.bank;
-  for (const int kind : {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors,
+  for (const FieldKind kind : {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors,
                          kKeywords}) {
     OpenFileSet(bank, 0, kind);
     EXPECT_EQ(EndRecord(bank, BankSlot::kValue), 7) << "reference table of kind " << kind;

@@ -11,7 +11,7 @@ namespace {
 
 using Code = std::vector<unsigned char>;
 
-Code Encoded(int kind, std::string_view text) {
+Code Encoded(FieldKind kind, std::string_view text) {
   std::string code;
   EXPECT_EQ(WordCoder(kind).Append(text, code, kMaxCodeLength), text.size());
   return Code(code.begin(), code.end());
@@ -19,7 +19,7 @@ Code Encoded(int kind, std::string_view text) {
 
 TEST(WordCoderTest, TakesTheLongestTableEntryAtEveryPosition) {
   struct Case {
-    int kind;
+    FieldKind kind;
     std::string text;
     Code code;
   };

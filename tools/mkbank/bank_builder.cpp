@@ -73,7 +73,7 @@ Dictionary MakeDictionary(const std::vector<std::string_view>& values) {
   return dictionary;
 }
 
-const char* FieldLabel(int kind) {
+const char* FieldLabel(FieldKind kind) {
   switch (kind) {
     case kAbstracts: return "abstract";
     case kIndexNames: return "index name";
@@ -86,7 +86,7 @@ const char* FieldLabel(int kind) {
   }
 }
 
-const char* StageLabel(int kind) {
+const char* StageLabel(FieldKind kind) {
   switch (kind) {
     case kAbstracts: return "abstracts";
     case kIndexNames: return "index names";
@@ -128,7 +128,7 @@ class BankWriter {
     if (!CheckTexts(error)) return false;
     index_names_ = IndexNamesOf(refs_);
     if (!WriteJournalDictionary(error)) return false;
-    for (const int kind : {kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors,
+    for (const FieldKind kind : {kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors,
                            kKeywords}) {
       if (!Wanted(kind)) continue;
       const FieldValues values = ValuesOf(kind);
@@ -143,11 +143,11 @@ class BankWriter {
   }
 
  private:
-  bool Wanted(int kind) const { return options_.omit_fields.count(kind) == 0; }
+  bool Wanted(FieldKind kind) const { return options_.omit_fields.count(kind) == 0; }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
-  void Progress(int kind, std::size_t done, std::size_t total) {
+  void Progress(FieldKind kind, std::size_t done, std::size_t total) {
     if (done % kProgressStep == 0) {
       progress_.Show(StageLabel(kind), total == 0 ? 1.0 : static_cast<double>(done) / total);
     }
@@ -157,7 +157,7 @@ class BankWriter {
   bool CheckTexts(std::string* error) const {
     for (std::size_t i = 0; i < refs_.size(); ++i) {
       const SourceReference& ref = refs_[i];
-      std::vector<std::pair<int, std::string_view>> texts = {
+      std::vector<std::pair<FieldKind, std::string_view>> texts = {
           {kIndexNames, ref.id},  {kTitles, ref.title},         {kJournalReferences, ref.journal},
           {kAbstracts, ref.abstract}, {kCcField, ref.cc}};
       for (const std::string& author : ref.authors) texts.emplace_back(kAuthors, author);
@@ -173,7 +173,7 @@ class BankWriter {
   }
 
   // The values of a field, each cut where its code would not fit the 16-bit length.
-  FieldValues ValuesOf(int kind) {
+  FieldValues ValuesOf(FieldKind kind) {
     FieldValues field;
     field.first.reserve(refs_.size() + 1);
     field.values.reserve(refs_.size());
@@ -202,7 +202,7 @@ class BankWriter {
     return field;
   }
 
-  std::string_view Fitted(int kind, std::string_view text, std::size_t i) {
+  std::string_view Fitted(FieldKind kind, std::string_view text, std::size_t i) {
     // Every code byte stands for at least one character, except the escape's three bytes, which
     // stand for a name of at least one: texts this short always fit.
     if (text.size() + 2 <= kMaxCodeLength) return text;
@@ -214,14 +214,14 @@ class BankWriter {
     return text.substr(0, kept);
   }
 
-  const WordCoder& CoderOf(int kind) {
+  const WordCoder& CoderOf(FieldKind kind) {
     auto it = coders_.find(kind);
     if (it == coders_.end()) it = coders_.emplace(kind, WordCoder(kind)).first;
     return it->second;
   }
 
   // The code of text into code (emptied first); returns how much of text it holds.
-  std::size_t Encode(int kind, std::string_view text, std::string& code) {
+  std::size_t Encode(FieldKind kind, std::string_view text, std::string& code) {
     code.clear();
     const WordCoder& coder = CoderOf(kind);
     if (kind == kJournalReferences) {
@@ -270,7 +270,7 @@ class BankWriter {
 
   // The text file and the dictionary index of a field; gives the TextPointer of every object
   // and, for journal references, counts the references stored with the journal escape.
-  bool WriteDictionary(int kind, const Dictionary& dictionary, std::vector<std::int32_t>* pointers,
+  bool WriteDictionary(FieldKind kind, const Dictionary& dictionary, std::vector<std::int32_t>* pointers,
                        std::string* error) {
     RecordFile text(kTextRecordSize);
     RecordFile index(kRecordSize);
@@ -295,7 +295,7 @@ class BankWriter {
     return Finish(text, error) && Finish(index, error);
   }
 
-  bool WriteDictionaryField(int kind, const FieldValues& field, std::string* error) {
+  bool WriteDictionaryField(FieldKind kind, const FieldValues& field, std::string* error) {
     progress_.Show(StageLabel(kind), 0);
     const Dictionary dictionary = MakeDictionary(field.values);
     std::vector<std::int32_t> pointers;
@@ -305,7 +305,7 @@ class BankWriter {
   }
 
   // xx0.ban and, for authors and keywords, the value-list file.
-  bool WriteReferenceTable(int kind, const FieldValues& field, const Dictionary& dictionary,
+  bool WriteReferenceTable(FieldKind kind, const FieldValues& field, const Dictionary& dictionary,
                            const std::vector<std::int32_t>& pointers, std::string* error) {
     RecordFile table(kRecordSize);
     if (!table.Create(Path(ReferenceTableName(kind)), error)) return false;
@@ -348,7 +348,7 @@ class BankWriter {
   }
 
   // 0xx.rev: where each object's run starts; 1xx.rev: the runs, in ObjectNumber order.
-  bool WriteReverseFiles(int kind, const FieldValues& field, const Dictionary& dictionary,
+  bool WriteReverseFiles(FieldKind kind, const FieldValues& field, const Dictionary& dictionary,
                          std::string* error) {
     const std::size_t objects = dictionary.texts.size();
     std::vector<std::uint32_t> count(objects, 0);

@@ -21,7 +21,7 @@ bool StorableText(std::string_view text) {
   return true;
 }
 
-WordCoder::WordCoder(int kind) : nodes_(1) {
+WordCoder::WordCoder(FieldKind kind) : nodes_(1) {
   const std::vector<std::string_view>& table = WordTable(kind);
   for (std::size_t i = 0; i < table.size(); ++i) {
     std::size_t node = 0;

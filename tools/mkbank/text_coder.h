@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bank/field_kind.h"
+
 namespace velmorandet {
 
 inline constexpr std::uint8_t kJournalEscapeCode = 255;
@@ -30,7 +32,7 @@ bool StorableText(std::string_view text);
 
 class WordCoder {
  public:
-  explicit WordCoder(int kind);
+  explicit WordCoder(FieldKind kind);
   // Appends the code of text to code, stopping before the code bytes appended would pass
   // max_code. Returns how many bytes of text were coded (text.size() unless it stopped early).
   std::size_t Append(std::string_view text, std::string& code, std::size_t max_code) const;
