@@ -35,7 +35,7 @@
 #include "app/startup.h"
 #include "bank/bank.h"
 #include "bank/dictionary.h"
-#include "bank/record_access.h"
+#include "bank/field_tables.h"
 #include "buffer/session.h"
 #include "select/abstract_search.h"
 #include "select/dictionary_selection.h"

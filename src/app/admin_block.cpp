@@ -12,7 +12,6 @@
 #include "app/main_loop.h"
 #include "bank/bank_map.h"
 #include "bank/field_kind.h"
-#include "bank/record_access.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"
@@ -71,7 +70,7 @@ void RunMapBuild(App& app, bool clear_first) {
   Ui& ui = app.ui;
   if (clear_first) ui.console.ClearWindow();
   ui.console.Put("\n\r Wait, it takes some time...\n\r");
-  if (!BuildBankMap(app.session, kIndexNames, BankMapOutputPath(app.map_output_dir))) {
+  if (!BuildBankMap(app.session, BankMapOutputPath(app.map_output_dir))) {
     ShowAlert(ui, kMapNotWritten);
     return;
   }
@@ -168,7 +167,7 @@ std::string BankMapOutputPath(const std::string& dir) {
   return prefix + name;
 }
 
-int BuildBankMap(Session& session, FieldKind kind, const std::string& path) {
+int BuildBankMap(Session& session, const std::string& path) {
   Ui& ui = session.ui;
   Bank& bank = session.bank;
   std::vector<std::uint8_t>& page = session.map.page_buffer;
@@ -176,9 +175,7 @@ int BuildBankMap(Session& session, FieldKind kind, const std::string& path) {
   const int fd = CreateMapFile(path, page);
   if (fd < 0) return 0;
 
-  OpenFileSet(bank, 0, kind);
-  OpenFileSet(bank, 2, kind);
-  const std::int32_t index_end = EndRecord(bank, BankSlot::kValue);
+  const BankMapCells cells(bank, session.reference_bound);
   bool written = true;
   for (int p = 0; written && p < session.map.page_count; ++p) {
     ui.console.GotoXY(2, 3);
@@ -186,22 +183,16 @@ int BuildBankMap(Session& session, FieldKind kind, const std::string& path) {
     for (int j = 0; written && j < kMapPageCells; ++j) {
       ui.console.GotoXY(10, 3);
       ui.console.Printf("%5d  ", j);
-      const std::int32_t r = p * kMapPageCells + j + 1;
-      const std::uint8_t ch = BankMapCharacter(bank, r, session.reference_bound, index_end);
+      const std::uint8_t ch = cells.FillCell(page, p, j);
       if (ch != '-') {
         ui.console.GotoXY(25, 3);
         ui.console.Printf("%c", ch);
       }
-      page[2 * j] = ch;
-      page[2 * j + 1] = kMapCellAttribute;
       written = WriteAt(fd, page, static_cast<off_t>(p) * kMapPageBytes);
       ScanKeyWaiting(ui);  // shows the progress figures now and then
     }
   }
   written = close(fd) == 0 && written;
-  CloseSlot(bank, BankSlot::kValue);
-  CloseSlot(bank, BankSlot::kDictionary);
-  CloseSlot(bank, BankSlot::kText);
   ui.console.GotoXY(2, 5);
   return written ? 1 : 0;
 }

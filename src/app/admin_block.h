@@ -23,11 +23,11 @@ std::string ReadPassword(Ui& ui);
 std::string BankMapOutputPath(const std::string& dir);
 
 // Writes the bank map file at path: one page of session.map.page_count per 900 references, each
-// cell the first character of the reference's text of kind (the index names) or '-', attribute
+// cell the first character of the reference's index name or '-', attribute
 // 3; the page is written after every cell. The progress figures go to row 3 of the top window.
 // Leaves the cursor at row 5, column 2. Returns 1 when the whole map was written; 0 when the
 // file could not be created or a write failed (the block then says so instead of "ready").
-int BuildBankMap(Session& session, FieldKind kind, const std::string& path);
+int BuildBankMap(Session& session, const std::string& path);
 
 inline constexpr const char* kMapNotWritten = " BANK1.MAP not written! Check the disk..";
 

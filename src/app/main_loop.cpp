@@ -134,11 +134,8 @@ int Quit(App& app) {
   ClearScreenAtEnd(ui);
   CloseSlot(app.bank, BankSlot::kJournalIndex);
   CloseSlot(app.bank, BankSlot::kJournalText);
-  if (app.session.map.fd >= 0) {
-    close(app.session.map.fd);
-    app.session.map.fd = -1;
-    app.session.map.available = false;
-  }
+  app.session.map.file.Close();
+  app.session.map.available = false;
   return 0;
 }
 

@@ -11,29 +11,12 @@
 #include "app/title_block.h"
 #include "bank/bank_map.h"
 #include "bank/field_kind.h"
-#include "bank/record_access.h"
+#include "bank/field_tables.h"
 #include "ui/prompts.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
 namespace {
-
-constexpr int kReferenceRecordBytes = 4;
-
-// The EndRecord of kind's reference table, limited to 1 .. (records in the file) + 1; nullopt
-// when the table cannot be opened.
-std::optional<std::int32_t> ReferenceTableBound(Bank& bank, FieldKind kind) {
-  OpenFileSet(bank, 0, kind);
-  const MappedFile* table = SlotFile(bank, BankSlot::kValue);
-  std::optional<std::int32_t> bound;
-  if (table != nullptr) {
-    const std::int64_t records = static_cast<std::int64_t>(table->size() / kReferenceRecordBytes);
-    const std::int64_t end = EndRecord(bank, BankSlot::kValue);
-    bound = static_cast<std::int32_t>(std::clamp<std::int64_t>(end, 1, records + 1));
-  }
-  CloseSlot(bank, BankSlot::kValue);
-  return bound;
-}
 
 // TextBuffer and MapPageBuffer; false when the memory cannot be had.
 bool AllocateSharedBuffers(Session& session) {
@@ -75,12 +58,6 @@ std::string NoBankMessage(const Bank& bank) {
 
 }  // namespace
 
-std::int32_t ReadReferenceBound(Bank& bank) {
-  if (const auto bound = ReferenceTableBound(bank, kJournalReferences)) return *bound;
-  if (const auto bound = ReferenceTableBound(bank, kIndexNames)) return *bound;
-  return 2;
-}
-
 int AwaitScreenSize(Ui& ui) {
   Terminal& terminal = ui.terminal;
   int shown_columns = 0, shown_rows = 0;
@@ -103,13 +80,12 @@ int AwaitScreenSize(Ui& ui) {
 
 void OpenBankMap(Session& session) {
   Bank& bank = session.bank;
-  session.map.fd = -1;
+  session.map.file.Close();
   session.map.available = false;
   if (!FileExists(bank, kBankMapFile)) return;
   const auto it = bank.names.find(kBankMapFile);
   const std::string name = it != bank.names.end() ? it->second : kBankMapFile;
-  session.map.fd = open((bank.path + name).c_str(), O_RDONLY | O_CLOEXEC);
-  session.map.available = session.map.fd >= 0;
+  session.map.available = session.map.file.Open(bank.path + name) != 0;
 }
 
 int StartUp(App& app) {

@@ -30,9 +30,6 @@ int StartUp(App& app);
 inline constexpr int kResizePollMs = 250;
 int AwaitScreenSize(Ui& ui);
 
-// ReferenceBound of the located bank (see above).
-std::int32_t ReadReferenceBound(Bank& bank);
-
 // Opens bank1.map of the bank directory read-only into session.map; sets MapAvailable when it
 // could be opened.
 void OpenBankMap(Session& session);

@@ -7,8 +7,6 @@
 namespace velmorandet {
 namespace {
 
-constexpr const char* kOverflowWarning = " Internal buffer overflow! Cut some data.. ";
-
 // The record of reference r in the kind's reference table (0: no value, or no such record).
 std::int32_t ReferenceTableValue(Bank& bank, std::int32_t r, FieldKind kind) {
   OpenFileSet(bank, 0, kind);

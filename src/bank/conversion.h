@@ -8,6 +8,9 @@
 
 namespace velmorandet {
 
+// The warning of every producer of reference lists that reaches its limit.
+inline constexpr const char* kOverflowWarning = " Internal buffer overflow! Cut some data.. ";
+
 // Writes the TextPointers of field kind's values of reference r into list (a run stops at the
 // list's capacity) and returns their count; 0 for no value. Opens and closes its own files.
 int FieldValuesOfReference(Bank& bank, std::int32_t r, std::span<std::int32_t> list, FieldKind kind);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bank/int32_records.h"
+
 namespace velmorandet {
 
 int ReadRecord(const Bank& bank, BankSlot slot, std::int32_t n, int size, void* dest) {
@@ -14,10 +16,7 @@ int ReadRecord(const Bank& bank, BankSlot slot, std::int32_t n, int size, void* 
 std::int32_t ReadInt32(const Bank& bank, BankSlot slot, std::int32_t n, std::int32_t fallback) {
   std::uint8_t bytes[4];
   if (ReadRecord(bank, slot, n, 4, bytes) == 0) return fallback;
-  const std::uint32_t value =
-      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-  return static_cast<std::int32_t>(value);
+  return DecodeWord(bytes);
 }
 
 std::int32_t EndRecord(const Bank& bank, BankSlot slot) { return ReadInt32(bank, slot, 1, 0); }

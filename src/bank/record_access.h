@@ -1,3 +1,6 @@
+// Inside the storage layer (and the bank builder) only; the rest of the system reads the bank
+// through the typed readers of field_tables.h, dictionary.h, conversion.h and text_expansion.h.
+//
 // Record access: every bank file is a flat file of fixed-size records numbered from 1; record n
 // of size s starts at byte (n - 1) * s (computed in 64 bits). Record 1 is the header, whose first
 // 4 bytes hold the EndRecord. Integers are little-endian.
@@ -20,8 +23,5 @@ std::int32_t EndRecord(const Bank& bank, BankSlot slot);
 // 0), so that a loop over r < ReadableEndRecord stays inside the file whatever its header claims.
 std::int32_t ReadableEndRecord(const Bank& bank, BankSlot slot, int size);
 
-inline constexpr int kMapPageBytes = 1800;
-inline constexpr int kMapPageCells = 900;
-inline constexpr int kMapRowCells = 60;
 
 }  // namespace velmorandet

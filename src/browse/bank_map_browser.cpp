@@ -10,7 +10,7 @@
 
 #include "bank/conversion.h"
 #include "bank/field_kind.h"
-#include "bank/record_access.h"
+#include "bank/bank_map.h"
 #include "bank/text_expansion.h"
 #include "browse/reference_display.h"
 #include "buffer/buffer_operations.h"
@@ -73,12 +73,7 @@ struct MapBrowser {
 void LoadPage(MapBrowser& b, int p) {
   std::vector<std::uint8_t>& buffer = b.session.map.page_buffer;
   buffer.resize(kMapPageBytes);
-  ssize_t got = -1;
-  if (b.session.map.fd >= 0) {
-    got = pread(b.session.map.fd, buffer.data(), kMapPageBytes,
-                static_cast<off_t>(kMapPageBytes) * p);
-  }
-  for (int i = std::max<ssize_t>(got, 0) / 2; i < kMapPageCells; ++i) {
+  for (int i = b.session.map.file.ReadPage(p, buffer); i < kMapPageCells; ++i) {
     buffer[2 * i] = kAbsentCellChar;
     buffer[2 * i + 1] = kPlainCellAttr;
   }

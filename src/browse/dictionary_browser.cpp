@@ -5,10 +5,10 @@
 
 #include "bank/dictionary.h"
 #include "bank/field_kind.h"
-#include "bank/record_access.h"
+#include "bank/field_tables.h"
 #include "bank/text_expansion.h"
 #include "buffer/buffer_operations.h"
-#include "select/scan.h"
+#include "browse/reference_scan.h"
 #include "ui/colours.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
@@ -38,34 +38,20 @@ struct DictionaryBrowser {
   FieldKind kind;
   DictionaryMode mode;
 
-  bool counts = false;       // the reverse files are open and the count column is shown
-  std::int32_t end = 0;      // H: EndRecord of the dictionary index
-  std::int32_t list_end = 0; // H1: EndRecord of the reverse list
+  // The reverse files stay open for the browser's life: the count column is shown when they are
+  // present, and the conversions use them. The dictionary is let go while a conversion runs,
+  // since a scan without reverse files reads the dictionary's slots itself.
+  ReverseFiles reverse;
+  std::optional<DictionaryObjects> dictionary;
+  std::int32_t end = 0;      // H: the readable end of the dictionary index
   std::int32_t base = 1;     // the object just before row 1
   std::int32_t next = 1;     // the object most recently read
   int row = 0;               // rows drawn on this page
   std::string text;          // the text of object next, printable
 };
 
-void OpenDictionary(DictionaryBrowser& d) { OpenFileSet(d.session.bank, 2, d.kind); }
-
-void CloseDictionary(DictionaryBrowser& d) {
-  CloseSlot(d.session.bank, BankSlot::kDictionary);
-  CloseSlot(d.session.bank, BankSlot::kText);
-}
-
-// How many references hold object e, from the run starts of the reverse index.
-std::int32_t ReferenceCount(const DictionaryBrowser& d, std::int32_t e) {
-  const Bank& bank = d.session.bank;
-  const std::int32_t start = ReadInt32(bank, BankSlot::kReverseIndex, e);
-  const std::int32_t after = e + 1 == d.end ? d.list_end
-                                            : ReadInt32(bank, BankSlot::kReverseIndex, e + 1);
-  return after - start - 1;
-}
-
 void ReadNextText(DictionaryBrowser& d) {
-  std::int32_t scratch = 0;
-  ReadObjectText(d.session.bank, d.kind, d.text, d.next, scratch);
+  d.dictionary->TextOf(d.next, d.text);
   MakePrintable(d.text);
 }
 
@@ -73,7 +59,9 @@ void DrawRow(DictionaryBrowser& d) {
   Console& console = d.ui.console;
   console.GotoXY(1, d.row);
   console.Printf(" %-68.68s", d.text.c_str());
-  if (d.counts) console.Printf(" %5ld", static_cast<long>(ReferenceCount(d, d.next)));
+  if (d.reverse.Present()) {
+    console.Printf(" %5lld", static_cast<long long>(d.reverse.ReferenceCount(d.next, d.end)));
+  }
 }
 
 // Draws objects after next until the page is full or the dictionary ends.
@@ -149,13 +137,13 @@ void JumpToLetter(DictionaryBrowser& d, char letter) {
 
 void SendToBuffer(DictionaryBrowser& d, std::int32_t object) {
   Session& session = d.session;
-  CloseDictionary(d);
+  d.dictionary.reset();
   const int count = ReferencesOfObject(session, object, d.kind, session.intermediate_buffer,
                                        kBufferCapacity);
   const int kept = std::clamp(count, 0, kListCapacity);
   MergeIntoBuffer(session, std::span<const std::int32_t>(session.intermediate_buffer.data(),
                                                          static_cast<std::size_t>(kept)));
-  OpenDictionary(d);
+  d.dictionary.emplace(session.bank, d.kind);
   ShowNotice(d.ui, " OK, continue..");
 }
 
@@ -227,36 +215,20 @@ std::optional<std::string> BrowseDictionary(Session& session, FieldKind kind, Di
     ShowAlert(ui, " Unavailable in Your bank configuration...");
     return std::nullopt;
   }
-  DictionaryBrowser d{session, ui, kind, mode};
+  DictionaryBrowser d{session, ui, kind, mode, ReverseFiles(bank, kind)};
+  d.dictionary.emplace(bank, kind);
+  d.end = d.dictionary->End();
 
-  if (OpenReverseIndex(bank, kind)) {
-    d.list_end = OpenReverseList(bank, kind);
-    d.counts = d.list_end != 0;
-    if (!d.counts) {
-      CloseSlot(bank, BankSlot::kReverseIndex);
-      CloseSlot(bank, BankSlot::kReverseList);
-    }
-  }
-  OpenDictionary(d);
-  d.end = EndRecord(bank, BankSlot::kDictionary);
-
-  OpenPanel(ui, 2, 78, 2, 20, kCyan, kBlack,
-            mode == DictionaryMode::kPick
-                ? " Esc - exit, PgUp & PgDn - pages, Letter Keys - jumps, Enter - take record"
-                : " Esc - exit, PgUp & PgDn - pages, Letter Keys - jumps, Enter - to buffer",
-            " Dictionary Content ");
+  const WindowScope panel(
+      ui, 2, 78, 2, 20, kCyan, kBlack,
+      mode == DictionaryMode::kPick
+          ? " Esc - exit, PgUp & PgDn - pages, Letter Keys - jumps, Enter - take record"
+          : " Esc - exit, PgUp & PgDn - pages, Letter Keys - jumps, Enter - to buffer",
+      " Dictionary Content ");
+  if (!panel.opened()) return std::nullopt;
   AskStartText(d);
   StartPageAtBase(d);
-
-  std::optional<std::string> result = RunBrowser(d, object);
-
-  CloseWindow(ui);
-  CloseDictionary(d);
-  if (d.counts) {
-    CloseSlot(bank, BankSlot::kReverseIndex);
-    CloseSlot(bank, BankSlot::kReverseList);
-  }
-  return result;
+  return RunBrowser(d, object);
 }
 
 }  // namespace velmorandet

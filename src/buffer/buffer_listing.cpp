@@ -6,9 +6,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "bank/field_kind.h"
-#include "bank/record_access.h"
+#include "bank/field_tables.h"
 #include "bank/text_expansion.h"
 #include "buffer/key_wait.h"
 #include "ui/prompts.h"
@@ -49,32 +50,19 @@ class ValueCollector {
 };
 
 // The distinct TextPointers of `kind` over the buffered references, in order of first appearance,
-// written to session.object_list; returns their count (at most kMostValues). Opens the scan files
-// of the kind and closes them again.
+// written to session.object_list; returns their count (at most kMostValues).
 int CollectValues(Session& session, FieldKind kind) {
-  Bank& bank = session.bank;
-  OpenScanFiles(bank, kind);
-  const std::int32_t table_end = EndRecord(bank, BankSlot::kValue);
-  const std::int32_t list_end = IsMultiValued(kind) ? EndRecord(bank, BankSlot::kDictionary) : 0;
+  const ReferenceValues references(session.bank, kind);
   ValueCollector values(session);
-  bool room = true;
-  for (const std::int32_t r : session.buffer.Entries()) {
-    if (!room) break;
-    if (!session.ValidReference(r) || r >= table_end) continue;
-    const std::int32_t entry = ReadInt32(bank, BankSlot::kValue, r);
-    if (!IsMultiValued(kind)) {
-      if (entry != 0) room = values.Take(entry);
-      continue;
-    }
-    if (entry < 2 || entry >= list_end) continue;
-    for (std::int32_t s = entry; room && s < list_end; ++s) {
-      const std::int32_t v = ReadInt32(bank, BankSlot::kDictionary, s);
-      if (v == 0) break;
-      room = values.Take(v);
+  std::vector<TextPointer> values_of_reference;
+  for (const ReferenceNumber r : session.buffer.Entries()) {
+    if (!session.ValidReference(r)) continue;
+    values_of_reference.clear();
+    references.AppendValues(r, values_of_reference);
+    for (const TextPointer v : values_of_reference) {
+      if (!values.Take(v)) return values.count();
     }
   }
-  CloseSlot(bank, BankSlot::kValue);
-  CloseSlot(bank, BankSlot::kDictionary);
   return values.count();
 }
 
@@ -164,8 +152,8 @@ void ListField(Session& session, FieldKind kind) {
   OpenPanel(ui, 3, 79, 3, 21, 4, 7, " Esc - exit, PgUp/PgDn - pages, Home - top, End - bottom",
             " List of buffer reference(s) information ");
   const int count = CollectValues(session, kind);
-  OpenFileSet(bank, 2, kind);
-  if (AnyValueBelow(session, count, EndRecord(bank, BankSlot::kText))) {
+  const DictionaryObjects dictionary(bank, kind);  // the texts the pager expands
+  if (AnyValueBelow(session, count, dictionary.TextEnd())) {
     ValuePager pager(session, kind, count);
     pager.Fill();
     while (pager.Handle(WaitAtCursor(ui))) {
@@ -173,8 +161,6 @@ void ListField(Session& session, FieldKind kind) {
   } else {
     ShowAlert(ui, " This field is empty in buffer SEQ(s)...");
   }
-  CloseSlot(bank, BankSlot::kDictionary);
-  CloseSlot(bank, BankSlot::kText);
   CloseWindow(ui);
 }
 

@@ -6,19 +6,24 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "bank/bank.h"
+#include "bank/bank_map.h"
 #include "buffer/reference_buffer.h"
 #include "ui/ui.h"
 
 namespace velmorandet {
 
+// The alert of a screen that needs a field the bank does not hold.
+inline constexpr const char* kUnavailableField = " Unavailable in Your bank configuration...";
+
 // The bank map file (bank1.map of the bank directory), read page by page.
 struct MapState {
-  int fd = -1;             // MapFile, open for reading; -1 when none
+  BankMapFile file;        // MapFile, open for reading, closed with the session
   bool available = false;  // MapAvailable
   int page_count = 0;      // MapPageCount
   std::vector<std::uint8_t> page_buffer = std::vector<std::uint8_t>(1800);  // MapPageBuffer
@@ -26,9 +31,15 @@ struct MapState {
 
 enum class OutputStyle { kPaperReferencesList, kVizAzerIefLike };
 
+// Closes a print file.
+struct PrintFileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using PrintFileHandle = std::unique_ptr<std::FILE, PrintFileCloser>;
+
 // The print file and its layout choices, kept for the whole run.
 struct PrintState {
-  std::FILE* file = nullptr;  // open for appending; null when none
+  PrintFileHandle file;  // open for appending; null when none
   std::string file_name;
   OutputStyle style = OutputStyle::kVizAzerIefLike;
   // OutputFieldMarks: ID, RA, RT, RL, KW, AB.

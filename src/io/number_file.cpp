@@ -6,28 +6,19 @@
 #include <string_view>
 
 #include "bank/conversion.h"
-#include "bank/dictionary.h"
-#include "bank/field_kind.h"
-#include "bank/text_expansion.h"
+#include "search/number_file.h"
 #include "io/checked_output.h"
 #include "io/print_file.h"
 #include "ui/colours.h"
+#include "ui/progress_map.h"
 #include "ui/prompts.h"
+#include "ui/scan_poll.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
 namespace {
-
-
-constexpr int kFieldWidth = 12;
-constexpr int kFieldsPerLine = 80 / kFieldWidth;
-constexpr const char* kLineEnd = "\r\n";
-// Longest token the reader takes; a longer one is read as an empty token, which is neither a
-// number nor an index name (no real number or index name is that long, and cutting one could
-// make it read as a different one).
-constexpr std::size_t kMaxTokenLength = 64;
 
 constexpr const char* kIoMenuLines =
     "  OUTPUT FROM BUFFER object numbers and indexes to file\n\r"
@@ -36,94 +27,23 @@ constexpr const char* kIoMenuLines =
     "  SPECIFY INFORMATION FIELDS for output\n\r"
     "  PRINT INFORMATION about buffer references to file";
 
-// Writes the entries with a line break before the 1st, 7th, 13th ... entry and one at the end.
-template <typename Entry, typename FormatEntry>
-std::string FormatPart(std::span<const Entry> entries, FormatEntry format_entry) {
-  std::string text = Format(" %d", static_cast<int>(entries.size()));
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i % kFieldsPerLine == 0) text += kLineEnd;
-    text += format_entry(entries[i]);
-  }
-  text += kLineEnd;
-  return text;
-}
-
-// A token, or nullopt at the end of the file.
-class TokenReader {
+// The reading by index names on the screen: without reverse files the one pass over the index
+// table shows its progress map and stops on Esc.
+class IndexNameScanScreen : public ScanProgress {
  public:
-  explicit TokenReader(std::FILE* file) : file_(file) {}
-
-  std::optional<std::string> Next() {
-    int c = std::getc(file_);
-    while (c != EOF && IsSpace(c)) c = std::getc(file_);
-    if (c == EOF) return std::nullopt;
-    std::string token;
-    bool overlong = false;
-    for (; c != EOF && !IsSpace(c); c = std::getc(file_)) {
-      if (token.size() < kMaxTokenLength) {
-        token += static_cast<char>(c);
-      } else {
-        overlong = true;
-      }
-    }
-    if (overlong) token.clear();
-    return token;
+  explicit IndexNameScanScreen(Ui& ui) : ui_(ui) {}
+  void Start(std::int64_t items) override {
+    map_.emplace(ui_, static_cast<std::int32_t>(items));
+    stop_.emplace(ui_);
   }
+  bool Continue(std::int64_t /*r*/) override { return !stop_->StopRequested(); }
+  void Done(std::int64_t r, bool hit) override { map_->Step(static_cast<std::int32_t>(r), hit); }
 
  private:
-  static bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-  std::FILE* file_;
+  Ui& ui_;
+  std::optional<SearchProgressMap> map_;
+  std::optional<ScanStopPoll> stop_;
 };
-
-// A whole token that is a signed decimal within [low, high].
-std::optional<std::int32_t> ParseDecimalToken(const std::optional<std::string>& token,
-                                              std::int32_t low, std::int32_t high) {
-  if (!token || token->empty()) return std::nullopt;
-  const std::string_view digits =
-      (*token)[0] == '-' || (*token)[0] == '+' ? std::string_view(*token).substr(1) : *token;
-  if (digits.empty()) return std::nullopt;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  std::int32_t value = 0;
-  if (!ParseLong(*token, &value) || value < low || value > high) return std::nullopt;
-  return value;
-}
-
-// An index name that can stand as one token in the file.
-bool WritableIndexName(const std::string& name) {
-  if (name.empty()) return false;
-  for (unsigned char c : name) {
-    if (c <= ' ' || c > '~') return false;
-  }
-  return name != kMissingIndexName;
-}
-
-// The index names of the buffered references, in buffer order. Their TextPointers go through
-// the ObjectList first, at the references' buffer positions.
-std::vector<std::string> IndexNamesOfBuffer(Session& session) {
-  const auto entries = session.buffer.Entries();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::int32_t& pointer = session.object_list[i];
-    pointer = 0;
-    if (FieldValuesOfReference(session.bank, entries[i], std::span(&pointer, 1), kIndexNames) !=
-        1) {
-      pointer = 0;
-    }
-  }
-  std::vector<std::string> names;
-  OpenFileSet(session.bank, 2, kIndexNames);
-  std::string name;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    name.clear();
-    const std::int32_t pointer = session.object_list[i];
-    if (pointer != 0) ExpandText(session.bank, kIndexNames, name, pointer);
-    names.push_back(WritableIndexName(name) ? name : std::string(kMissingIndexName));
-  }
-  CloseSlot(session.bank, BankSlot::kDictionary);
-  CloseSlot(session.bank, BankSlot::kText);
-  return names;
-}
 
 // Writes question into the top window and asks (y/n); true unless the answer is N (Y and Esc
 // say yes).
@@ -148,7 +68,7 @@ bool AppendReadReference(Session& session, std::int32_t r) {
   ReferenceBuffer& buffer = session.buffer;
   if (!session.ValidReference(r) || buffer.Contains(r)) return true;
   if (buffer.Count() > kBufferCapacity || !buffer.Append(r) || buffer.Count() > kBufferCapacity) {
-    ShowAlert(session.ui, " Internal buffer overflow! Cut some data.. ");
+    ShowAlert(session.ui, kOverflowWarning);
     return false;
   }
   return true;
@@ -166,51 +86,6 @@ void PrintBuffer(Session& session) {
 }
 
 }  // namespace
-
-std::string FormatNumberPart(std::span<const std::int32_t> numbers) {
-  const std::string number_format = Format("%%-%dld", kFieldWidth);
-  return FormatPart(numbers, [&number_format](std::int32_t number) {
-    return Format(number_format.c_str(), static_cast<long>(number));
-  });
-}
-
-std::string FormatIndexPart(const std::vector<std::string>& names) {
-  return FormatPart(std::span(names), [](const std::string& name) {
-    return name.size() >= kFieldWidth ? name : name + std::string(kFieldWidth - name.size(), ' ');
-  });
-}
-
-NumberFileContents ReadNumberFileContents(std::FILE* file) {
-  NumberFileContents contents;
-  TokenReader tokens(file);
-  const auto count = ParseDecimalToken(tokens.Next(), 0, std::numeric_limits<std::int16_t>::max());
-  if (count) {
-    contents.status = NumberFileStatus::kRead;
-    for (std::int32_t i = 0; i < *count; ++i) {
-      const auto number = ParseDecimalToken(tokens.Next(), std::numeric_limits<std::int32_t>::min(),
-                                            std::numeric_limits<std::int32_t>::max());
-      if (!number) {
-        contents.status = NumberFileStatus::kStructureError;
-        break;
-      }
-      contents.numbers.push_back(*number);
-    }
-  }
-  if (contents.status == NumberFileStatus::kRead) {
-    const auto second_count = ParseDecimalToken(tokens.Next(), *count, *count);
-    bool complete = second_count.has_value();
-    for (std::int32_t i = 0; complete && i < *count; ++i) {
-      auto name = tokens.Next();
-      complete = name.has_value() && *name != kMissingIndexName;
-      if (complete) contents.names.push_back(std::move(*name));
-    }
-    contents.index_part = complete;
-    if (!complete) contents.names.clear();
-  }
-  if (std::ferror(file)) contents.status = NumberFileStatus::kReadError;
-  if (contents.status != NumberFileStatus::kRead) contents.numbers.clear();
-  return contents;
-}
 
 void IoBlock(Session& session) {
   Ui& ui = session.ui;
@@ -251,7 +126,7 @@ void WriteNumberFile(Session& session) {
   std::string text = FormatNumberPart(session.buffer.Entries());
   ui.console.ClearWindow();
   if (AskUnlessNo(ui, " Output indexes for bank version independence?")) {
-    text += FormatIndexPart(IndexNamesOfBuffer(session));
+    text += FormatIndexPart(IndexNamesOf(session.bank, session.buffer.Entries()));
   }
   if (file.Commit(text)) {
     ShowNotice(ui, " Output finished! Continue..");
@@ -286,8 +161,14 @@ void ReadNumberFile(Session& session) {
   }
   if (contents.index_part &&
       AskInRowWindow(ui, 13, " Indexes found.. Check numbers for correctness?")) {
-    for (const std::string& name : contents.names) {
-      if (!AppendReadReference(session, FindReferenceByIndex(session.bank, name))) return;
+    std::optional<std::vector<ReferenceNumber>> references;
+    {
+      IndexNameScanScreen screen(ui);
+      references = ReferencesOfIndexNames(session.bank, contents.names, screen);
+    }
+    if (!references) return;  // stopped with Esc
+    for (const ReferenceNumber r : *references) {
+      if (!AppendReadReference(session, r)) return;
     }
     ShowNotice(ui, " OK, continue..");
     return;

@@ -126,7 +126,7 @@ std::string FormatPaperReference(Session& session, std::int32_t r) {
 
 // Writes text to the open print file; shows the output error when that fails. 1 on success.
 int WriteToPrintFile(Session& session, std::string_view text) {
-  if (WriteWholeText(session.print.file, text)) return 1;
+  if (WriteWholeText(session.print.file.get(), text)) return 1;
   ShowAlert(session.ui, kOutputErrorMessage);
   return 0;
 }
@@ -216,7 +216,7 @@ void TogglePrintFile(Session& session) {
     if (file != nullptr) {
       // Unbuffered: every reference reaches the file (or fails) when it is printed.
       std::setvbuf(file, nullptr, _IONBF, 0);
-      session.print.file = file;
+      session.print.file.reset(file);
       session.print.file_name = name;
     }
   }
@@ -246,8 +246,7 @@ void ChooseOutputStyle(Session& session) {
 
 void ClosePrintFile(Session& session) {
   if (!session.print.open()) return;
-  const bool closed = std::fclose(session.print.file) == 0;
-  session.print.file = nullptr;
+  const bool closed = std::fclose(session.print.file.release()) == 0;
   session.print.file_name.clear();
   if (!closed) ShowAlert(session.ui, kOutputErrorMessage);
 }

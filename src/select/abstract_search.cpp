@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 
-#include "bank/record_access.h"
-#include "bank/text_expansion.h"
+#include "bank/conversion.h"
 #include "buffer/buffer_operations.h"
+#include "search/abstract_search.h"
 #include "select/object_search.h"
-#include "select/progress_map.h"
-#include "select/scan.h"
-#include "select/scan_poll.h"
-#include "search/wildcard.h"
+#include "ui/progress_map.h"
+#include "ui/scan_poll.h"
 #include "ui/pointer.h"
 #include "ui/prompts.h"
 #include "ui/text_util.h"
@@ -22,24 +21,6 @@ namespace {
 
 constexpr int kCounterColumn = 22;
 constexpr int kWorkRow = 8, kSelectedRow = 9, kHomologyRow = 13, kAlignmentRow = 14;
-
-// The alignment walk: from the second character on, "-" takes any text character, an equal
-// character restores the allowance, a differing one uses a unit of it.
-bool AlignmentWalkPasses(std::string_view text, std::string_view context, int allowance) {
-  int left = allowance;
-  for (std::size_t i = 1; i < context.size(); ++i) {
-    if (i >= text.size()) return false;
-    if (context[i] == '-') continue;
-    if (context[i] == text[i]) {
-      left = allowance;
-    } else if (left == 0) {
-      return false;
-    } else {
-      --left;
-    }
-  }
-  return true;
-}
 
 // Writes value as "%5ld" at (column, row) of the current window.
 void PutNumberAt(Console& console, int column, int row, long value) {
@@ -70,145 +51,110 @@ void DrawAlignment(Console& console, std::int32_t reference, std::string_view co
   console.Put(text);
 }
 
-void OpenAbstractFiles(Bank& bank) {
-  OpenFileSet(bank, 0, kAbstracts);
-  OpenFileSet(bank, 1, kAbstracts);
-}
-
-void CloseAbstractFiles(Bank& bank) {
-  CloseSlot(bank, BankSlot::kValue);
-  CloseSlot(bank, BankSlot::kDictionary);
-}
-
-// The bound of the references searched, from the journal reference table.
-std::int32_t SearchBound(Bank& bank) {
-  OpenFileSet(bank, 0, kJournalReferences);
-  const std::int32_t bound = ReadableEndRecord(bank, BankSlot::kValue, 4);
-  CloseSlot(bank, BankSlot::kValue);
-  return bound;
-}
-
-class AbstractSearch {
+// The search on the screen: the counters and the map cell of every reference, the homology line
+// or the alignment and the clicks of every hit, the buffer filled as the hits come.
+class AbstractSearchScreen : public AbstractSearchProgress {
  public:
-  AbstractSearch(Session& session, std::string context, bool mismatches)
-      : session_(session), context_(std::move(context)), mismatches_(mismatches) {}
+  AbstractSearchScreen(Session& session, const AbstractQuery& query)
+      : session_(session), query_(query) {}
 
-  void Run(std::int32_t bound) {
-    Ui& ui = session_.ui;
-    Console& console = ui.console;
-    SearchProgressMap map(ui, bound - 2);
+  void Start(std::int64_t items) override {
+    Console& console = session_.ui.console;
+    map_.emplace(session_.ui, static_cast<std::int32_t>(items));
     console.GotoXY(2, kWorkRow);
     console.Put("     Work on object: \n\r");
     console.Put(" Selected in buffer: ");
-    ScanStopPoll stop(ui);
-    bool outcome = false;
-    int shown_count = -1;
-    for (std::int32_t r = 2; r < bound; ++r) {
-      if (r > 2) map.Step(r, outcome);
-      outcome = false;
-      PutNumberAt(console, kCounterColumn, kWorkRow, r);
-      if (session_.buffer.Count() != shown_count) {
-        shown_count = session_.buffer.Count();
-        PutNumberAt(console, kCounterColumn, kSelectedRow, shown_count);
-      }
-      if (stop.StopRequested()) break;
-      if (ExpandAbstract(session_.bank, r, session_.text_buffer, kAbstracts) == 0) continue;
-      if (!Holds(session_.text_buffer, r)) continue;
-      outcome = true;
-      HighClick(ui);
-      if (session_.buffer.Contains(r)) continue;
-      const bool appended = session_.buffer.Append(r);
-      if (appended) HighClick(ui);
-      if (!appended || session_.buffer.Count() > kBufferCapacity) {
-        ShowAlert(ui, kOverflowWarning);
-        break;
-      }
-    }
-    map.Close();
+    stop_.emplace(session_.ui);
   }
 
- private:
-  bool Holds(std::string_view abstract, std::int32_t r) {
-    if (mismatches_) return HoldsWithMismatches(abstract, r);
-    if (WildcardFind(abstract, context_) == std::string_view::npos) return false;
-    session_.ui.console.GotoXY(2, kHomologyRow);
-    session_.ui.console.Printf(" Homology in Reference N %ld\n\r", static_cast<long>(r));
+  bool Continue(std::int64_t position) override {
+    const auto r = static_cast<ReferenceNumber>(position);
+    Console& console = session_.ui.console;
+    if (r > 2) map_->Step(r, outcome_);
+    outcome_ = false;
+    PutNumberAt(console, kCounterColumn, kWorkRow, r);
+    if (session_.buffer.Count() != shown_count_) {
+      shown_count_ = session_.buffer.Count();
+      PutNumberAt(console, kCounterColumn, kSelectedRow, shown_count_);
+    }
+    return !stop_->StopRequested();
+  }
+
+  bool Found(const AbstractHit& hit) override {
+    Ui& ui = session_.ui;
+    ShowHit(hit);
+    outcome_ = true;
+    HighClick(ui);
+    ReferenceBuffer& buffer = session_.buffer;
+    if (buffer.Contains(hit.reference)) return true;
+    const bool appended = buffer.Append(hit.reference);
+    if (appended) HighClick(ui);
+    if (!appended || buffer.Count() > kBufferCapacity) {
+      ShowAlert(ui, kOverflowWarning);
+      return false;
+    }
     return true;
   }
 
-  bool HoldsWithMismatches(std::string_view abstract, std::int32_t r) {
-    for (std::size_t from = 0;; ++from) {
-      from = abstract.find(context_[0], from);
-      if (from == std::string_view::npos) return false;
-      if (MatchWithMismatches(session_, abstract.substr(from), context_, marks_, r, 1,
-                              static_cast<int>(from + 1)) > 0) {
-        return true;
-      }
+ private:
+  void ShowHit(const AbstractHit& hit) {
+    Console& console = session_.ui.console;
+    if (query_.mismatches) {
+      DrawAlignment(console, hit.reference, query_.context, hit.marks, hit.text, hit.position);
+      return;
     }
+    console.GotoXY(2, kHomologyRow);
+    console.Printf(" Homology in Reference N %ld\n\r", static_cast<long>(hit.reference));
   }
 
   Session& session_;
-  const std::string context_;
-  const bool mismatches_;
-  std::string marks_;
+  const AbstractQuery& query_;
+  std::optional<SearchProgressMap> map_;
+  std::optional<ScanStopPoll> stop_;
+  bool outcome_ = false;
+  int shown_count_ = -1;
 };
 
 }  // namespace
 
 void AbstractContextSearch(Session& session) {
   Ui& ui = session.ui;
-  Bank& bank = session.bank;
-  if (!FieldPresent(bank, kAbstracts)) {
+  if (!FieldPresent(session.bank, kAbstracts)) {
     ShowAlert(ui, kUnavailableField);
     return;
   }
-  OpenPanel(ui, 2, 78, 6, 22, 4, 11, " Esc - abort search process",
-            " Search for abstract context ");
+  const WindowScope panel(ui, 2, 78, 6, 22, 4, 11, " Esc - abort search process",
+                          " Search for abstract context ");
+  if (!panel.opened()) return;
   if (!session.buffer.Empty()) {
     PutTextAt(ui, 1, 2, "Append old buffer?");
     AskAppendOldBuffer(session);
   }
-  const std::int32_t bound = SearchBound(bank);
-  OpenAbstractFiles(bank);
   PutTextAt(ui, 4, 2, "Enter context: ");
   std::string typed;
-  if (InputLine(ui, typed) <= 0) {
-    CloseAbstractFiles(bank);
-    CloseWindow(ui);
-    return;
-  }
-  std::string context = SearchContext(typed, kLineCapacity);
+  if (InputLine(ui, typed) <= 0) return;
+  AbstractQuery query{.context = SearchContext(typed, kLineCapacity)};
   for (int row : {4, 5}) {
     ui.console.GotoXY(1, row);
     ui.console.ClearToEndOfLine();
   }
   PutTextAt(ui, 4, 2, "Context: ");
-  ui.console.Printf(" %s \n\r", context.c_str());
+  ui.console.Printf(" %s \n\r", query.context.c_str());
   PutTextAt(ui, 5, 2, "Allow mismatches?");
   char answer = 0;
-  const bool mismatches = AskYesNo(ui, &answer) != -1 && answer == 'Y';
-  AbstractSearch(session, std::move(context), mismatches).Run(bound);
-  CloseAbstractFiles(bank);
-  CloseWindow(ui);
+  query.mismatches = AskYesNo(ui, &answer) != -1 && answer == 'Y';
+  AbstractSearchScreen screen(session, query);
+  SearchAbstracts(session.bank, query, screen);
 }
 
 int MatchWithMismatches(Session& session, std::string_view text, std::string_view context,
-                        std::string& marks, std::int32_t reference, int allowance,
+                        std::string& marks, ReferenceNumber reference, int allowance,
                         int position) {
-  const std::size_t length = context.size();
-  if (length == 0 || text.empty() || text[0] != context[0]) return 0;
-  if (!AlignmentWalkPasses(text, context, allowance)) return 0;
-  marks.assign(length, ' ');
-  std::size_t equal = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (context[i] == text[i]) {
-      marks[i] = '*';
-      ++equal;
-    }
-  }
-  if (equal * 10 / length < 7) return 0;
-  DrawAlignment(session.ui.console, reference, context, marks, text.substr(0, length), position);
-  return static_cast<int>(length);
+  const int length = velmorandet::MatchWithMismatches(text, context, allowance, marks);
+  if (length == 0) return 0;
+  DrawAlignment(session.ui.console, reference, context, marks, text.substr(0, context.size()),
+                position);
+  return length;
 }
 
 }  // namespace velmorandet

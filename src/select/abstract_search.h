@@ -1,9 +1,7 @@
-// The abstract context search: every abstract of the bank is expanded once and searched for a
-// context, either exactly ("-" after the first character standing for any one character) or with
-// mismatches allowed (single differing characters between equal ones, at least 70 per cent
-// identity, shown as an alignment). Every reference whose abstract holds the context is appended
-// to the ReferenceBuffer once; the search stops after the entry that makes it hold more than
-// kBufferCapacity references.
+// The abstract context search on the screen: the engine's search of every abstract, exactly or
+// with mismatches allowed (shown as an alignment), with the work counters, a progress map and Esc
+// to stop. Every reference whose abstract holds the context is appended to the ReferenceBuffer
+// once; the search stops after the entry that makes it hold more than kBufferCapacity references.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +13,11 @@
 namespace velmorandet {
 
 void AbstractContextSearch(Session& session);
-// text starts at the place where the context's first character was found; position is that
-// place counted from 1. Accepts the place when, with at most allowance differing characters in a
-// row, the context's characters meet the text's and e * 10 / L >= 7 (e the literally equal
-// characters, L the context's length). Fills marks ("*" where equal, else a blank) and draws the
-// alignment at row 14 of the current window. Returns L when accepted, else 0.
+// The engine's mismatch rule at one place (text starts where the context's first character was
+// found; position is that place counted from 1), and when it accepts the place the alignment
+// drawn at row 14 of the current window. Returns the context's length when accepted, else 0.
 int MatchWithMismatches(Session& session, std::string_view text, std::string_view context,
-                        std::string& marks, std::int32_t reference, int allowance,
+                        std::string& marks, ReferenceNumber reference, int allowance,
                         int position);
 
 }  // namespace velmorandet

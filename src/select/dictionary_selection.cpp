@@ -7,7 +7,7 @@
 #include "select/abstract_search.h"
 #include "select/group_selection.h"
 #include "select/object_search.h"
-#include "select/scan.h"
+#include "browse/reference_scan.h"
 #include "ui/pointer.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
@@ -73,7 +73,7 @@ void SelectByDictionaryContext(Session& session, FieldKind kind) {
   const std::string context = SearchContext(typed, kLineCapacity);
   ShowSearchStage(ui, context);
 
-  const ObjectSearchStyle style{.wildcard = false, .click = LowClick,
+  const ObjectSearchStyle style{.rule = ContextRule::kSubstring, .click = LowClick,
                                 .hit_format = "\n\r %d %-65s"};
   const int objects = SearchDictionaryObjects(session, kind, context, style);
   if (objects == 0) {

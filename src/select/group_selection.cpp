@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "bank/conversion.h"
-#include "bank/text_expansion.h"
 #include "browse/dictionary_browser.h"
+#include "browse/reference_scan.h"
 #include "buffer/buffer_commands.h"
 #include "buffer/buffer_operations.h"
+#include "search/title_check.h"
 #include "select/object_search.h"
-#include "select/progress_map.h"
-#include "select/scan.h"
-#include "select/scan_poll.h"
-#include "search/wildcard.h"
+#include "ui/progress_map.h"
+#include "ui/scan_poll.h"
 #include "ui/pointer.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
@@ -96,97 +95,55 @@ void SetContext(Session& session, GroupContext& context, int row) {
   }
 }
 
-// Keeps the marked (negative) entries in order with their sign restored; returns their count.
-int CompactMarked(std::span<std::int32_t> list, int count) {
-  int kept = 0;
-  for (int i = 0; i < count; ++i) {
-    if (list[i] < 0) list[kept++] = -list[i];
-  }
-  return kept;
-}
-
-// Marks, for each listed reference, the first unmarked candidate equal to it.
-void MarkListed(std::span<std::int32_t> candidates, int count,
-                std::span<const std::int32_t> listed) {
-  std::vector<std::pair<std::int32_t, int>> by_value;
-  by_value.reserve(count);
-  for (int i = 0; i < count; ++i) by_value.emplace_back(candidates[i], i);
-  std::sort(by_value.begin(), by_value.end());
-  for (std::int32_t reference : listed) {
-    auto it = std::lower_bound(by_value.begin(), by_value.end(), std::make_pair(reference, -1));
-    for (; it != by_value.end() && it->first == reference; ++it) {
-      if (candidates[it->second] > 0) {
-        candidates[it->second] = -candidates[it->second];
-        break;
-      }
-    }
-  }
-}
-
-class GroupSelection {
+// The engine's steps, each shown in its panels and windows.
+class GroupStepsOnScreen : public GroupSteps {
  public:
-  GroupSelection(Session& session, ContextTable& table)
-      : session_(session), table_(table), list_(kGroupListSlots) {}
+  explicit GroupStepsOnScreen(Session& session) : GroupSteps(session.bank), session_(session) {}
 
-  void Run() {
-    int count = FirstList();
-    if (count > 0) count = Narrow(count);
-    if (count == 0) {
-      ShowAlert(session_.ui, kNoSuchObjects);
-      return;
-    }
-    if (count > kBufferCapacity) {
-      ShowAlert(session_.ui, kOverflowWarning);
-      count = kBufferCapacity;
-    }
-    std::copy_n(list_.begin(), count, session_.intermediate_buffer.begin());
-    MergeIntoBuffer(session_, std::span<const std::int32_t>(session_.intermediate_buffer.data(),
-                                                            count));
+  int ReferencesOfObject(ObjectNumber object, FieldKind kind, std::span<ReferenceNumber> dest,
+                         int capacity) override {
+    return velmorandet::ReferencesOfObject(session_, object, kind, dest, capacity);
+  }
+  int TitleContextSelection(std::string_view context, std::span<ReferenceNumber> dest,
+                            int capacity) override {
+    return velmorandet::TitleContextSelection(session_, context, kTitles, dest, capacity);
+  }
+  void TitleContextCheck(std::string_view context,
+                         std::span<ReferenceNumber> candidates) override {
+    velmorandet::TitleContextCheck(session_, context, kTitles, candidates,
+                                   static_cast<int>(candidates.size()));
   }
 
  private:
-  int FirstList() {
-    for (int row : {kAuthorLine, kKeywordLine}) {
-      GroupContext& context = table_.Line(row);
-      if (!context.set) continue;
-      first_ = row;
-      return ReferencesOfObject(session_, context.object, context.kind, list_,
-                                kGroupListCapacity);
-    }
-    first_ = kTitleLine;
-    return TitleContextSelection(session_, table_.Line(kTitleLine).text, kTitles, list_,
-                                 kGroupListCapacity);
-  }
-
-  int Narrow(int count) {
-    for (int row : {kAuthorLine, kKeywordLine, kTitleLine}) {
-      GroupContext& context = table_.Line(row);
-      if (count == 0) break;
-      if (!context.set || row == first_) continue;
-      if (row == kTitleLine) {
-        TitleContextCheck(session_, context.text, kTitles, list_, count);
-      } else {
-        NarrowByObject(context, count);
-      }
-      count = CompactMarked(list_, count);
-    }
-    return count;
-  }
-
-  // Marks the candidates that hold the picked object, read from the reverse files or, in a
-  // bank without them, found by a scan of the reference tables.
-  void NarrowByObject(const GroupContext& context, int count) {
-    std::vector<std::int32_t> holders(kGroupListSlots);
-    const int found =
-        ReferencesOfObject(session_, context.object, context.kind, holders, kGroupListCapacity);
-    MarkListed(list_, count, std::span<const std::int32_t>(holders.data(), found));
-  }
-
   Session& session_;
-  ContextTable& table_;
-  std::vector<std::int32_t> list_;  // the GroupWorkingList
-  int first_ = kTitleLine;
 };
+
+GroupQuery QueryOf(const ContextTable& table) {
+  GroupQuery query;
+  const GroupContext& title = table.lines[kTitleLine - 1];
+  const GroupContext& author = table.lines[kAuthorLine - 1];
+  const GroupContext& keyword = table.lines[kKeywordLine - 1];
+  if (title.set) query.title = title.text;
+  if (author.set) query.author = author.object;
+  if (keyword.set) query.keyword = keyword.object;
+  return query;
+}
+
+void RunGroupSelection(Session& session, const ContextTable& table) {
+  GroupStepsOnScreen steps(session);
+  std::vector<ReferenceNumber> found = SelectByGroup(QueryOf(table), steps);
+  if (found.empty()) {
+    ShowAlert(session.ui, kNoSuchObjects);
+    return;
+  }
+  if (static_cast<int>(found.size()) > kBufferCapacity) {
+    ShowAlert(session.ui, kOverflowWarning);
+    found.resize(kBufferCapacity);
+  }
+  std::copy(found.begin(), found.end(), session.intermediate_buffer.begin());
+  MergeIntoBuffer(session, std::span<const std::int32_t>(session.intermediate_buffer.data(),
+                                                          found.size()));
+}
 
 void StartSelection(Session& session, ContextTable& table) {
   Ui& ui = session.ui;
@@ -195,7 +152,7 @@ void StartSelection(Session& session, ContextTable& table) {
     return;
   }
   AskAppendOldBufferInWindow(session, 21);
-  GroupSelection(session, table).Run();
+  RunGroupSelection(session, table);
   if (!session.buffer.Empty()) ShowBufferWindow(session);
 }
 
@@ -228,58 +185,62 @@ void GroupContextSelection(Session& session) {
 }
 
 int TitleContextSelection(Session& session, std::string_view context, FieldKind kind,
-                          std::span<std::int32_t> dest, int capacity) {
+                          std::span<ReferenceNumber> dest, int capacity) {
   Ui& ui = session.ui;
-  OpenPanel(ui, 2, 78, 7, 20, 6, 12, " Esc - abort",
-            " Intermediate selection by dictionary context ");
+  const WindowScope panel(ui, 2, 78, 7, 20, 6, 12, " Esc - abort",
+                          " Intermediate selection by dictionary context ");
+  if (!panel.opened()) return 0;
   ShowSearchStage(ui, context);
-  const ObjectSearchStyle style{.wildcard = true, .click = MiddleClick,
+  const ObjectSearchStyle style{.rule = ContextRule::kWildcard, .click = MiddleClick,
                                 .hit_format = "\n\r %d %-70s"};
   const int objects = SearchDictionaryObjects(session, kind, context, style);
-  if (objects == 0) {
-    CloseWindow(ui);
-    return 0;
-  }
+  if (objects == 0) return 0;
   ShowConvertStage(ui);
-  const std::span<const std::int32_t> found(session.object_list.data(), objects);
-  const int count = ReferencesOfObjects(session, found, kind, dest, capacity);
-  CloseWindow(ui);
-  return count;
+  const std::span<const ObjectNumber> found(session.object_list.data(), objects);
+  return ReferencesOfObjects(session, found, kind, dest, capacity);
 }
 
-int TitleContextCheck(Session& session, std::string_view context, FieldKind kind,
-                      std::span<std::int32_t> candidates, int count) {
-  Ui& ui = session.ui;
-  Bank& bank = session.bank;
-  const int checked = std::min(count, static_cast<int>(candidates.size()));
-  OpenPanel(ui, 2, 78, 7, 20, 6, 12, " Esc - abort",
-            " Check selected reference(s) on the context presence ");
-  ShowSearchStage(ui, context);
-  OpenFileSet(bank, 2, kind);
-  OpenWindow(ui, 2, 78, 20, 22, 1, 9);
-  SearchProgressMap map(ui, checked);
-  ScanStopPoll stop(ui, ScanStopPoll::Buttons::kRightStops);
-  std::string& title = session.text_buffer;
-  for (int k = 1; k <= checked; ++k) {
-    if (stop.StopRequested()) break;
-    std::int32_t& candidate = candidates[k - 1];
-    bool hit = false;
-    if (FieldValuesOfReference(bank, candidate, session.intermediate_buffer, kind) > 0) {
-      ExpandText(bank, kind, title, session.intermediate_buffer[0]);
-      hit = WildcardFind(title, context) != std::string_view::npos;
-    }
-    if (hit) {
-      MiddleClick(ui);
-      ui.console.Printf("\n\r %-70s", title.c_str());
-      candidate = -candidate;
-    }
-    map.Step(k, hit);
+namespace {
+
+// The title check on the screen: a line and the middle click per candidate that holds the
+// context, its map cell, Esc or the right button to stop.
+class TitleCheckScreen : public TitleCheckProgress {
+ public:
+  explicit TitleCheckScreen(Ui& ui) : ui_(ui) {}
+
+  void Start(std::int64_t items) override {
+    map_.emplace(ui_, static_cast<std::int32_t>(items));
+    stop_.emplace(ui_, ScanStopPoll::Buttons::kRightStops);
   }
-  CloseSlot(bank, BankSlot::kDictionary);
-  CloseSlot(bank, BankSlot::kText);
-  map.Close();
-  CloseWindow(ui);
-  CloseWindow(ui);
+  bool Continue(std::int64_t /*k*/) override { return !stop_->StopRequested(); }
+  void Found(int /*k*/, std::string_view text) override {
+    MiddleClick(ui_);
+    ui_.console.Printf("\n\r %-70s", std::string(text).c_str());
+  }
+  void Done(std::int64_t k, bool hit) override { map_->Step(static_cast<std::int32_t>(k), hit); }
+
+ private:
+  Ui& ui_;
+  std::optional<SearchProgressMap> map_;
+  std::optional<ScanStopPoll> stop_;
+};
+
+}  // namespace
+
+int TitleContextCheck(Session& session, std::string_view context, FieldKind kind,
+                      std::span<ReferenceNumber> candidates, int count) {
+  Ui& ui = session.ui;
+  const std::size_t checked =
+      static_cast<std::size_t>(std::clamp<int>(count, 0, static_cast<int>(candidates.size())));
+  const WindowScope panel(ui, 2, 78, 7, 20, 6, 12, " Esc - abort",
+                          " Check selected reference(s) on the context presence ");
+  if (!panel.opened()) return count;
+  ShowSearchStage(ui, context);
+  const WindowScope results(ui, 2, 78, 20, 22, 1, 9);
+  if (!results.opened()) return count;
+  TitleCheckScreen screen(ui);
+  MarkCandidatesHolding(session.bank, kind, ContextMatcher(context, ContextRule::kWildcard),
+                        candidates.first(checked), screen);
   return count;
 }
 

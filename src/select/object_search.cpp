@@ -1,15 +1,14 @@
 #include "select/object_search.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
-#include "bank/record_access.h"
-#include "bank/text_expansion.h"
-#include "select/int32_records.h"
-#include "select/progress_map.h"
-#include "select/scan.h"
-#include "select/scan_poll.h"
-#include "search/wildcard.h"
+#include "bank/conversion.h"
+#include "search/object_search.h"
+#include "ui/progress_map.h"
 #include "ui/prompts.h"
+#include "ui/scan_poll.h"
 #include "ui/text_util.h"
 #include "ui/window_manager.h"
 
@@ -19,47 +18,45 @@ namespace {
 constexpr int kResultLeft = 2, kResultRight = 78, kResultTop = 20, kResultBottom = 22;
 constexpr int kResultBackground = 1, kResultForeground = 9;  // blue, light blue
 
-bool Matches(std::string_view text, std::string_view context, bool wildcard) {
-  return (wildcard ? WildcardFind(text, context) : text.find(context)) != std::string_view::npos;
-}
+// The search on the screen: a hit line and the click per matching object, its map cell, Esc.
+class ObjectSearchScreen : public ObjectSearchProgress {
+ public:
+  ObjectSearchScreen(Ui& ui, const ObjectSearchStyle& style) : ui_(ui), style_(style) {}
+
+  void Start(std::int64_t items) override {
+    map_.emplace(ui_, static_cast<std::int32_t>(items));
+    stop_.emplace(ui_);
+  }
+  bool Continue(std::int64_t /*object*/) override { return !stop_->StopRequested(); }
+  void Found(int count, ObjectNumber /*object*/, std::string_view text) override {
+    if (style_.click != nullptr) style_.click(ui_);
+    ui_.console.Printf(style_.hit_format, count, std::string(text).c_str());
+  }
+  void Done(std::int64_t object, bool hit) override {
+    map_->Step(static_cast<std::int32_t>(object), hit);
+  }
+  void Overflow() override { ShowAlert(ui_, kOverflowWarning); }
+
+ private:
+  Ui& ui_;
+  const ObjectSearchStyle& style_;
+  std::optional<SearchProgressMap> map_;
+  std::optional<ScanStopPoll> stop_;
+};
 
 }  // namespace
 
 int SearchDictionaryObjects(Session& session, FieldKind kind, std::string_view context,
                             const ObjectSearchStyle& style) {
-  Bank& bank = session.bank;
   Ui& ui = session.ui;
-  OpenFileSet(bank, 2, kind);
-  const std::int32_t end = ReadableEndRecord(bank, BankSlot::kDictionary, 4);
-  OpenWindow(ui, kResultLeft, kResultRight, kResultTop, kResultBottom, kResultBackground,
-             kResultForeground);
-  SearchProgressMap map(ui, end - 2);
-  ScanStopPoll stop(ui);
-  // Each object's text as ReadObjectText gives it: the TextPointer in its index record, expanded.
-  const Int32Records index(bank, BankSlot::kDictionary);
-  std::string& text = session.text_buffer;
-  int found = 0;
-  for (std::int32_t object = 2; object < end; ++object) {
-    if (stop.StopRequested()) break;
-    ExpandText(bank, kind, text, index.At(object));
-    if (!Matches(text, context, style.wildcard)) {
-      map.Step(object, false);
-      continue;
-    }
-    session.object_list[found++] = object;
-    if (style.click != nullptr) style.click(ui);
-    ui.console.Printf(style.hit_format, found, text.c_str());
-    map.Step(object, true);
-    if (found > kBufferCapacity) {
-      ShowAlert(ui, kOverflowWarning);
-      break;
-    }
-  }
-  CloseSlot(bank, BankSlot::kDictionary);
-  CloseSlot(bank, BankSlot::kText);
-  map.Close();
-  CloseWindow(ui);
-  return found;
+  const WindowScope results(ui, kResultLeft, kResultRight, kResultTop, kResultBottom,
+                            kResultBackground, kResultForeground);
+  ObjectSearchScreen screen(ui, style);
+  const ObjectSearchResult found = SearchDictionaryObjects(
+      session.bank, kind, ContextMatcher(context, style.rule), kBufferCapacity, screen);
+  const std::size_t kept = std::min(found.objects.size(), session.object_list.size());
+  std::copy_n(found.objects.begin(), kept, session.object_list.begin());
+  return static_cast<int>(kept);
 }
 
 void ShowSearchStage(Ui& ui, std::string_view context) {
@@ -77,8 +74,7 @@ void ShowConvertStage(Ui& ui) {
 }
 
 std::string SearchContext(std::string_view typed, std::size_t capacity) {
-  std::string context = UpperAscii(typed.substr(0, capacity));
-  return context;
+  return UpperAscii(typed.substr(0, capacity));
 }
 
 }  // namespace velmorandet

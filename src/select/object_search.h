@@ -1,24 +1,26 @@
-// The first stage of the dictionary selections: every object of one field's dictionary is read
-// and tested for a context, and the ObjectNumbers of the matching objects are collected in the
-// session's ObjectList (from slot 0, at most kBufferCapacity + 1 of them). Also the lines that
-// the selection panels show about the context and the stage of the work.
+// The first stage of the dictionary selections on the screen: the engine's dictionary-context
+// search of one field, shown in a result window with one hit line per matching object and a
+// progress map, Esc stopping it; the matching ObjectNumbers go to the session's ObjectList (from
+// slot 0, at most kBufferCapacity + 1 of them). Also the lines that the selection panels show
+// about the context and the stage of the work.
 #pragma once
 
 #include <string_view>
 
 #include "buffer/session.h"
+#include "search/context_match.h"
 
 namespace velmorandet {
 
 struct ObjectSearchStyle {
-  bool wildcard = false;           // "-" after the first character stands for any one character
+  ContextRule rule = ContextRule::kSubstring;
   void (*click)(Ui&) = nullptr;    // sounded for each matching object
   const char* hit_format = "";     // printf format of a hit line, with its number and its text
 };
 
-// Scans the dictionary of kind in ObjectNumber order with a result window and a progress map
-// (both closed again), writing one hit line per matching object. Stops on Esc, and after the
-// overflow warning once more than kBufferCapacity objects match. Returns the number collected.
+// Scans the dictionary of kind in ObjectNumber order (result window and progress map closed
+// again). Stops on Esc, and after the overflow warning once more than kBufferCapacity objects
+// match. Returns the number collected.
 int SearchDictionaryObjects(Session& session, FieldKind kind, std::string_view context,
                             const ObjectSearchStyle& style);
 

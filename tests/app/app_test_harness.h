@@ -68,9 +68,6 @@ struct BasicAppHarness {
     app.admin_config_path = work.path() + "admin.conf";
     app.map_output_dir = work.path();
   }
-  ~BasicAppHarness() {
-    if (app.session.map.fd >= 0) close(app.session.map.fd);
-  }
 
   Ui& ui() { return app.ui; }
   std::string Row(int row) const { return RowText(app.ui.console, row); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_test_harness.h"
+#include "bank/bank_map.h"
 #include "gtest/gtest.h"
 #include "ui/window_manager.h"
 
@@ -105,9 +106,11 @@ TEST_F(MainLoopTest, KeysOtherThanEnterAndEscChangeNothing) {
 }
 
 TEST_F(MainLoopTest, QuitClosesTheMenuAndTheMapFileAndClearsTheScreen) {
-  h.app.session.map.fd = open("/dev/null", O_RDONLY);
+  const std::string map_path = h.work.path() + "bank1.map";
+  WriteFileBytes(map_path, std::string(kMapPageBytes, '-'), 0644);
+  ASSERT_TRUE(h.app.session.map.file.Open(map_path));
   h.app.session.map.available = true;
-  const int map_fd = h.app.session.map.fd;
+  const int map_fd = h.app.session.map.file.descriptor();
   h.terminal.AddKeys({kKeyUp, kKeyEnter});
 
   EXPECT_EQ(MainLoop(h.app), 0);
@@ -120,7 +123,7 @@ TEST_F(MainLoopTest, QuitClosesTheMenuAndTheMapFileAndClearsTheScreen) {
       ASSERT_EQ(cell.attr & 0x70, 0) << "background 0 at " << x << "," << y;
     }
   }
-  EXPECT_EQ(h.app.session.map.fd, -1);
+  EXPECT_FALSE(h.app.session.map.file.IsOpen());
   EXPECT_FALSE(h.app.session.map.available);
   EXPECT_EQ(fcntl(map_fd, F_GETFD), -1) << "the map file is closed";
   EXPECT_FALSE(SlotOpen(h.app.bank, BankSlot::kJournalIndex));
@@ -129,7 +132,7 @@ TEST_F(MainLoopTest, QuitClosesTheMenuAndTheMapFileAndClearsTheScreen) {
 
 TEST_F(MainLoopTest, QuitClosesAnOpenPrintFile) {
   const std::string path = h.work.path() + "print.txt";
-  h.app.session.print.file = std::fopen(path.c_str(), "ab");
+  h.app.session.print.file.reset(std::fopen(path.c_str(), "ab"));
   h.app.session.print.file_name = path;
   ASSERT_NE(h.app.session.print.file, nullptr);
   OpenMainMenu(h.ui());

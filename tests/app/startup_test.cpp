@@ -274,7 +274,7 @@ TEST(StartUpTest, OpensTheBankMapWhenThereIsOne) {
     PresentRecorder presents(h.terminal, h.clock);
     ASSERT_EQ(StartUp(h.app), kStartUpDone);
     EXPECT_EQ(h.app.session.map.available, with_map);
-    EXPECT_EQ(h.app.session.map.fd >= 0, with_map);
+    EXPECT_EQ(h.app.session.map.file.IsOpen(), with_map);
     for (const std::string& screen : presents.screens) {
       EXPECT_EQ(screen.find("No maps"), std::string::npos) << "start-up stays silent";
     }

@@ -79,7 +79,7 @@ struct BrowseRig {
         ui(terminal, prepared.screen.clock, prepared.screen.speaker),
         session(ui, prepared.bank) {
     terminal.Watch(&ui.console);
-    session.map.fd = prepared.session.map.fd;  // closed by prepared
+    if (prepared.session.map.file.IsOpen()) session.map.file.Open(prepared.session.map.file.path());
     session.map.available = prepared.session.map.available;
     session.map.page_count = prepared.session.map.page_count;
     AdoptStartUp(prepared, ui, session);

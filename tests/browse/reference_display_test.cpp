@@ -77,8 +77,7 @@ class ReferenceDisplayTest : public ::testing::Test {
     before_ = Grid(t_.ui());
   }
   void TearDown() override {
-    if (session_.print.file != nullptr) std::fclose(session_.print.file);
-    session_.print.file = nullptr;
+    session_.print.file.reset();
   }
   void ExpectClosedAndDone() {
     EXPECT_EQ(WindowDepth(t_.ui()), 0);
@@ -450,7 +449,7 @@ TEST_F(ReferenceDisplayTest, WithAPrintFileOpenTheReferenceCanBeWritten) {
     SCOPED_TRACE(c.answer);
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    session_.print.file = file;
+    session_.print.file.reset(file);
     ScreenLog log(t_.terminal());
     AddLine(keys(), "5");
     AddPause(keys());
@@ -465,8 +464,7 @@ TEST_F(ReferenceDisplayTest, WithAPrintFileOpenTheReferenceCanBeWritten) {
     EXPECT_NE(log.Last(RowHas(10, " Output reference information to file?(y/n)->")), nullptr);
     std::fflush(file);
     EXPECT_EQ(std::ftell(file) > 0, c.written);
-    std::fclose(file);
-    session_.print.file = nullptr;
+    session_.print.file.reset();
   }
 }
 

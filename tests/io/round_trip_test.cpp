@@ -20,7 +20,7 @@ using testing::IoFixture;
 std::string PrintWholeBank(IoFixture& io, int count) {
   io.session().print.style = OutputStyle::kVizAzerIefLike;
   io.session().print.marks.fill(true);
-  io.session().print.file = std::fopen("BANK.TXT", "wb");
+  io.session().print.file.reset(std::fopen("BANK.TXT", "wb"));
   EXPECT_TRUE(io.session().print.open());
   for (std::int32_t r = 2; r < count + 2; ++r) EXPECT_EQ(PrintReference(io.session(), r), 1);
   ClosePrintFile(io.session());

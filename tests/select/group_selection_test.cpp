@@ -8,7 +8,7 @@
 #include "bank/field_kind.h"
 #include "gtest/gtest.h"
 #include "select/sample_bank.h"
-#include "select/scan.h"
+#include "browse/reference_scan.h"
 #include "select/select_rig.h"
 #include "support/test_screen.h"
 #include "ui/pointer.h"

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "bank/dictionary.h"
-#include "bank/record_access.h"
+#include "bank/conversion.h"
+#include "bank/field_tables.h"
 #include "buffer/session.h"
 #include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
@@ -127,11 +128,7 @@ struct SelectRig {
     return found.not_found == 0 ? found.position : 0;
   }
   std::int32_t DictionaryEnd(FieldKind kind) {
-    OpenFileSet(prepared.bank, 2, kind);
-    const std::int32_t end = EndRecord(prepared.bank, BankSlot::kDictionary);
-    CloseSlot(prepared.bank, BankSlot::kDictionary);
-    CloseSlot(prepared.bank, BankSlot::kText);
-    return end;
+    return DictionaryObjects(prepared.bank, kind).End();
   }
 
   FakeSpeaker& speaker() { return prepared.screen.speaker; }

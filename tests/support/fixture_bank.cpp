@@ -78,14 +78,11 @@ TestSession::TestSession(const std::string& bank_dir, bool has_pointer)
   if (bank.located && FileExists(bank, kBankMapFile)) {
     const auto it = bank.names.find(kBankMapFile);
     const std::string name = it != bank.names.end() ? it->second : kBankMapFile;
-    session.map.fd = open((bank.path + name).c_str(), O_RDONLY | O_CLOEXEC);
-    session.map.available = session.map.fd >= 0;
+    session.map.available = session.map.file.Open(bank.path + name) != 0;
   }
 }
 
-TestSession::~TestSession() {
-  if (session.map.fd >= 0) close(session.map.fd);
-}
+TestSession::~TestSession() = default;
 
 void AdoptStartUp(TestSession& prepared, Ui& ui, Session& session) {
   ui.scan_poll_interval_ms = 0;

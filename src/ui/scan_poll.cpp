@@ -1,4 +1,4 @@
-#include "select/scan_poll.h"
+#include "ui/scan_poll.h"
 
 #include "ui/selector.h"
 

@@ -1,4 +1,4 @@
-#include "select/progress_map.h"
+#include "ui/progress_map.h"
 
 #include <string>
 

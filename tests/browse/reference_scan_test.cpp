@@ -1,4 +1,4 @@
-#include "select/scan.h"
+#include "browse/reference_scan.h"
 
 #include <array>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "bank/field_kind.h"
 #include "gtest/gtest.h"
-#include "select/progress_map.h"
+#include "ui/progress_map.h"
 #include "select/sample_bank.h"
 #include "select/select_rig.h"
 #include "support/test_screen.h"

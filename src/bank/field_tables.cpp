@@ -1,0 +1,156 @@
+#include "bank/field_tables.h"
+
+#include <algorithm>
+
+#include "bank/int32_records.h"
+#include "bank/record_access.h"
+#include "bank/text_expansion.h"
+
+namespace velmorandet {
+namespace {
+
+constexpr int kWordBytes = 4;
+
+// The records of a file of 4-byte records (none for a missing file).
+Int32Records WordsOf(const MappedFile* file) { return Int32Records(file); }
+
+// min(EndRecord, records in the file + 1), at least 0.
+std::int32_t ReadableEnd(const MappedFile* file) {
+  if (file == nullptr) return 0;
+  const Int32Records words(file);
+  const std::int64_t records = static_cast<std::int64_t>(file->size() / kWordBytes);
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(words.At(1), 0, records + 1));
+}
+
+}  // namespace
+
+ReferenceNumber ReferenceTableEnd(Bank& bank, FieldKind kind) {
+  SlotScope slots(bank);
+  slots.FileSet(0, kind);
+  return ReadableEnd(SlotFile(bank, BankSlot::kValue));
+}
+
+std::optional<ReferenceNumber> ReferenceTableBound(Bank& bank, FieldKind kind) {
+  SlotScope slots(bank);
+  slots.FileSet(0, kind);
+  const MappedFile* table = SlotFile(bank, BankSlot::kValue);
+  if (table == nullptr) return std::nullopt;
+  const std::int64_t records = static_cast<std::int64_t>(table->size() / kWordBytes);
+  const std::int64_t end = EndRecord(bank, BankSlot::kValue);
+  return static_cast<ReferenceNumber>(std::clamp<std::int64_t>(end, 1, records + 1));
+}
+
+ReferenceNumber ReadReferenceBound(Bank& bank) {
+  if (const auto bound = ReferenceTableBound(bank, kJournalReferences)) return *bound;
+  if (const auto bound = ReferenceTableBound(bank, kIndexNames)) return *bound;
+  return 2;
+}
+
+void TextPointerSet::Insert(TextPointer pointer) {
+  if (pointer <= 0) return;
+  const auto bit = static_cast<std::uint64_t>(pointer);
+  if (bit / 64 >= words_.size()) words_.resize(bit / 64 + 1, 0);
+  const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+  if ((words_[bit / 64] & mask) == 0) ++count_;
+  words_[bit / 64] |= mask;
+}
+
+ReferenceValues::ReferenceValues(Bank& bank, FieldKind kind)
+    : slots_(bank), multi_valued_(IsMultiValued(kind)) {
+  slots_.ScanFiles(kind);
+  table_ = SlotFile(bank, BankSlot::kValue);
+  lists_ = multi_valued_ ? SlotFile(bank, BankSlot::kDictionary) : nullptr;
+  end_ = ReadableEnd(table_);
+  lists_end_ = WordsOf(lists_).At(1);
+}
+
+std::int32_t ReferenceValues::TableRecord(ReferenceNumber r) const {
+  if (r < 2 || r >= end_) return 0;
+  return WordsOf(table_).At(r);
+}
+
+std::int64_t ReferenceValues::RunStart(ReferenceNumber r) const {
+  const std::int32_t start = TableRecord(r);
+  return start >= 2 && start < lists_end_ ? start : 0;
+}
+
+void ReferenceValues::AppendValues(ReferenceNumber r, std::vector<TextPointer>& out) const {
+  if (!multi_valued_) {
+    const std::int32_t value = TableRecord(r);
+    if (value != 0) out.push_back(value);
+    return;
+  }
+  const std::int64_t start = RunStart(r);
+  if (start == 0) return;
+  const Int32Records lists = WordsOf(lists_);
+  for (std::int64_t s = start;; ++s) {
+    const std::int32_t value = lists.At(s);  // 0 past the end of the file
+    if (value == 0) return;
+    out.push_back(value);
+  }
+}
+
+bool ReferenceValues::HoldsAny(ReferenceNumber r, const TextPointerSet& pointers) const {
+  if (!multi_valued_) return pointers.Holds(TableRecord(r));
+  const std::int64_t start = RunStart(r);
+  if (start == 0) return false;
+  const Int32Records lists = WordsOf(lists_);
+  for (std::int64_t s = start;; ++s) {
+    const std::int32_t value = lists.At(s);
+    if (value == 0) return false;
+    if (pointers.Holds(value)) return true;
+  }
+}
+
+DictionaryObjects::DictionaryObjects(Bank& bank, FieldKind kind)
+    : slots_(bank), bank_(bank), kind_(kind) {
+  slots_.FileSet(2, kind);
+  index_ = SlotFile(bank, BankSlot::kDictionary);
+  end_ = ReadableEnd(index_);
+  text_end_ = EndRecord(bank, BankSlot::kText);
+}
+
+TextPointer DictionaryObjects::PointerOf(ObjectNumber e) const {
+  if (e < 2 || e >= end_) return 0;
+  return WordsOf(index_).At(e);
+}
+
+void DictionaryObjects::TextOf(ObjectNumber e, std::string& dest) const {
+  ExpandText(bank_, kind_, dest, PointerOf(e));
+}
+
+TextPointerSet DictionaryObjects::PointersOf(const std::vector<ObjectNumber>& objects) const {
+  TextPointerSet pointers;
+  for (ObjectNumber e : objects) pointers.Insert(PointerOf(e));
+  return pointers;
+}
+
+ReverseFiles::ReverseFiles(Bank& bank, FieldKind kind) : bank_(bank) {
+  if (OpenReverseIndex(bank, kind) == 0) return;
+  list_end_ = OpenReverseList(bank, kind);
+  present_ = list_end_ != 0;
+  if (!present_) {
+    CloseSlot(bank, BankSlot::kReverseIndex);
+    CloseSlot(bank, BankSlot::kReverseList);
+    return;
+  }
+  index_ = SlotFile(bank, BankSlot::kReverseIndex);
+}
+
+ReverseFiles::~ReverseFiles() {
+  if (!present_) return;
+  CloseSlot(bank_, BankSlot::kReverseIndex);
+  CloseSlot(bank_, BankSlot::kReverseList);
+}
+
+std::int64_t ReverseFiles::ReferenceCount(ObjectNumber e, ObjectNumber dictionary_end) const {
+  if (!present_) return 0;
+  const Int32Records index = WordsOf(index_);
+  const std::int64_t start = index.At(e);
+  const std::int64_t after =
+      static_cast<std::int64_t>(e) + 1 == dictionary_end ? list_end_ : index.At(std::int64_t{e} + 1);
+  return std::max<std::int64_t>(after - start - 1, 0);
+}
+
+}  // namespace velmorandet

@@ -1,0 +1,29 @@
+// Where a search context stands in a text: as a plain substring, or with "-" after the first
+// character standing for any one character (the group and abstract searches).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velmorandet {
+
+enum class ContextRule { kSubstring, kWildcard };
+
+// A context prepared once for many texts.
+class ContextMatcher {
+ public:
+  ContextMatcher(std::string_view context, ContextRule rule);
+
+  // Offset of the first place in text where the context stands, or std::string_view::npos. An
+  // empty context stands nowhere under kWildcard and at offset 0 under kSubstring.
+  std::size_t Find(std::string_view text) const;
+  bool Holds(std::string_view text) const { return Find(text) != std::string_view::npos; }
+  const std::string& context() const { return context_; }
+
+ private:
+  std::string context_;
+  ContextRule rule_;
+};
+
+}  // namespace velmorandet
