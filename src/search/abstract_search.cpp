@@ -5,6 +5,7 @@
 #include "bank/field_tables.h"
 #include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
+#include "search/letter_case.h"
 #include "search/wildcard.h"
 
 namespace velmorandet {
@@ -15,7 +16,7 @@ bool AlignmentWalkPasses(std::string_view text, std::string_view context, int al
   for (std::size_t i = 1; i < context.size(); ++i) {
     if (i >= text.size()) return false;
     if (context[i] == '-') continue;
-    if (context[i] == text[i]) {
+    if (SameLetter(context[i], text[i])) {
       left = allowance;
     } else if (left == 0) {
       return false;
@@ -28,13 +29,16 @@ bool AlignmentWalkPasses(std::string_view text, std::string_view context, int al
 
 class AbstractScan {
  public:
-  AbstractScan(const AbstractQuery& query) : query_(query) {}
+  explicit AbstractScan(const AbstractQuery& query)
+      : query_(query), folded_context_(Folded(query.context)) {}
 
   // Fills hit when abstract holds the context.
   bool Holds(std::string_view abstract, AbstractHit& hit) {
     if (query_.context.empty()) return false;
+    FoldInto(abstract, folded_abstract_);
+    const std::string_view folded = folded_abstract_;
     if (!query_.mismatches) {
-      const std::size_t place = WildcardFind(abstract, query_.context);
+      const std::size_t place = WildcardFindFolded(folded, folded_context_);
       if (place == std::string_view::npos) return false;
       hit.position = static_cast<int>(place + 1);
       hit.text = {};
@@ -42,7 +46,7 @@ class AbstractScan {
       return true;
     }
     for (std::size_t from = 0;; ++from) {
-      from = abstract.find(query_.context[0], from);
+      from = folded.find(folded_context_[0], from);
       if (from == std::string_view::npos) return false;
       const std::string_view text = abstract.substr(from);
       if (MatchWithMismatches(text, query_.context, query_.allowance, marks_) > 0) {
@@ -56,6 +60,8 @@ class AbstractScan {
 
  private:
   const AbstractQuery& query_;
+  const std::string folded_context_;
+  std::string folded_abstract_;
   std::string marks_;
 };
 
@@ -87,12 +93,12 @@ ScanEnd SearchAbstracts(Bank& bank, const AbstractQuery& query, AbstractSearchPr
 int MatchWithMismatches(std::string_view text, std::string_view context, int allowance,
                         std::string& marks) {
   const std::size_t length = context.size();
-  if (length == 0 || text.empty() || text[0] != context[0]) return 0;
+  if (length == 0 || text.empty() || !SameLetter(text[0], context[0])) return 0;
   if (!AlignmentWalkPasses(text, context, allowance)) return 0;
   marks.assign(length, ' ');
   std::size_t equal = 0;
   for (std::size_t i = 0; i < length; ++i) {
-    if (context[i] == text[i]) {
+    if (SameLetter(context[i], text[i])) {
       marks[i] = '*';
       ++equal;
     }

@@ -1,14 +1,18 @@
 #include "search/context_match.h"
 
+#include "search/letter_case.h"
 #include "search/wildcard.h"
 
 namespace velmorandet {
 
 ContextMatcher::ContextMatcher(std::string_view context, ContextRule rule)
-    : context_(context), rule_(rule) {}
+    : context_(Folded(context)), rule_(rule) {}
 
 std::size_t ContextMatcher::Find(std::string_view text) const {
-  return rule_ == ContextRule::kWildcard ? WildcardFind(text, context_) : text.find(context_);
+  FoldInto(text, folded_text_);
+  const std::string_view folded = folded_text_;
+  return rule_ == ContextRule::kWildcard ? WildcardFindFolded(folded, context_)
+                                         : folded.find(context_);
 }
 
 }  // namespace velmorandet

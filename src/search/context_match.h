@@ -1,5 +1,7 @@
 // Where a search context stands in a text: as a plain substring, or with "-" after the first
-// character standing for any one character (the group and abstract searches).
+// character standing for any one character (the group and abstract searches). Letters a to z
+// match in either case, on both sides (letter_case.h). A matcher keeps a buffer for the folded
+// text, so each thread of a scan uses its own.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +24,9 @@ class ContextMatcher {
   const std::string& context() const { return context_; }
 
  private:
-  std::string context_;
+  std::string context_;  // folded
   ContextRule rule_;
+  mutable std::string folded_text_;
 };
 
 }  // namespace velmorandet

@@ -1,6 +1,9 @@
 #include "search/wildcard.h"
 
 #include <cstring>
+#include <string>
+
+#include "search/letter_case.h"
 
 namespace velmorandet {
 namespace {
@@ -16,7 +19,7 @@ bool MatchesAt(const char* text, std::string_view pattern) {
 
 }  // namespace
 
-std::size_t WildcardFind(std::string_view text, std::string_view pattern) {
+std::size_t WildcardFindFolded(std::string_view text, std::string_view pattern) {
   if (pattern.empty()) return std::string_view::npos;
   const std::string_view rest = pattern.substr(1);
   // Without a wildcard after the first character this is a plain substring search.
@@ -32,6 +35,10 @@ std::size_t WildcardFind(std::string_view text, std::string_view pattern) {
     from = place + 1;
   }
   return std::string_view::npos;
+}
+
+std::size_t WildcardFind(std::string_view text, std::string_view pattern) {
+  return WildcardFindFolded(Folded(text), Folded(pattern));
 }
 
 }  // namespace velmorandet

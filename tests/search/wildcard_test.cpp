@@ -28,7 +28,10 @@ TEST(WildcardFindTest, FindsTheFirstPlaceWhereThePatternMatches) {
       {"AAAB", "AAB", 1},            // the scan resumes one character after a failed place
       {"A--B", "A--B", 0},
       {"AXYB", "A--B", 0},
-      {"abc", "ABC", kNone},         // letter case is compared exactly
+      {"abc", "ABC", 0},             // letters a to z match in either case
+      {"XaBc", "A-C", 1},
+      {"\xE4" "BC", "\xC4" "BC", kNone},  // bytes from 128 on compare exactly
+      {"a-c", "A-C", 0},
       {"ABC", "", kNone},            // an empty pattern matches nowhere
       {"", "A", kNone},
       {"ABCABD", "AB-", 0},

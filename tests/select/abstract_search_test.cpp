@@ -181,14 +181,14 @@ TEST_P(AbstractSearchTest, TheEdgeCasesGiveTheirOwnReferences) {
     SearchCase search;
     ReferenceSet found;
   } cases[] = {
-      {{"GATC", false}, {2, 7}},
+      {{"GATC", false}, {2, 7, 9}},    // 9 holds it in lower case
       // GTTC (3), GATX (10), G-TC (10) and "GAT " (11) pass; GTAC (4) and GTTA (5) do not.
-      {{"GATC", true}, {2, 3, 7, 10, 11}},
-      {{"gatc", false}, {2, 7}},       // the lower-case abstract 9 does not hold GATC
-      {{"A-C", false}, {2, 5, 6, 7}},  // ATC, ABC and AXC, A-C, ATC
+      {{"GATC", true}, {2, 3, 7, 9, 10, 11}},
+      {{"gatc", false}, {2, 7, 9}},    // the lower-case abstract 9 holds GATC too
+      {{"A-C", false}, {2, 5, 6, 7, 9}},  // ATC, ABC and AXC, A-C, ATC, atc
       {{"AC", false}, {4, 6}},         // GTAC, AC; not ABC or A-C
       {{"-BC", false}, {7}},           // only the literal -BC
-      {{"G--C", true}, {10}},          // only G-TC itself reaches 70 per cent
+      {{"G--C", true}, {9, 10}},       // only G-TC itself (or g-tc) reaches 70 per cent
   };
   for (const auto& c : cases) {
     rig().session.buffer.Clear();
@@ -228,8 +228,8 @@ TEST_P(AbstractSearchTest, EachNewReferenceSoundsTwoHighClicksAndABufferedOneOne
   rig().terminal.AddText("Y");
   Script("GATC", false);
   Search();
-  EXPECT_EQ(rig().Buffer(), (std::vector<std::int32_t>{7, 2}));
-  EXPECT_EQ(rig().speaker().tones, std::vector<FakeSpeaker::Tone>(2 + 1, HighClickTone()));
+  EXPECT_EQ(rig().Buffer(), (std::vector<std::int32_t>{7, 2, 9}));  // 9 holds it in lower case
+  EXPECT_EQ(rig().speaker().tones, std::vector<FakeSpeaker::Tone>(2 * 2 + 1, HighClickTone()));
 }
 
 TEST_P(AbstractSearchTest, ABufferedReferenceIsNotAddedTwiceWhileItsHitStillShows) {
@@ -237,7 +237,7 @@ TEST_P(AbstractSearchTest, ABufferedReferenceIsNotAddedTwiceWhileItsHitStillShow
   rig().terminal.AddText("y");
   Script("GATC", false, 2);
   Search();
-  EXPECT_EQ(rig().Buffer(), (std::vector<std::int32_t>{2, 7}));
+  EXPECT_EQ(rig().Buffer(), (std::vector<std::int32_t>{2, 7, 9}));
   const Console& at_three = Shot(1);
   EXPECT_EQ(WindowText(at_three, 2, 13, 28), " Homology in Reference N 2  ");
   EXPECT_EQ(at_three.At(52, 9).ch, kShadeOneHit) << "the map cell of reference 2";

@@ -83,13 +83,13 @@ TEST_P(DictionarySelectionTest, SelectsTheReferencesOfEveryObjectHoldingTheConte
   }
 }
 
-TEST_P(DictionarySelectionTest, ALowerCaseContextFindsOnlyCapitals) {
+TEST_P(DictionarySelectionTest, ALowerCaseContextFindsTheLettersInEitherCase) {
   ScriptContext("ase", 1);
   Select(kTitles);
   ASSERT_EQ(rig().terminal.snapshots.size(), 1u);
   EXPECT_EQ(RowText(rig().terminal.snapshots[0], kPanelTop + 2, 2, 16), " Context:  ASE ");
-  // "kinase in lower case" (reference 3) does not hold ASE.
-  EXPECT_EQ(rig().BufferSet(), (ReferenceSet{2, 4, 7}));
+  // "kinase in lower case" (3) and "lower case abstract only" (9) hold ASE too.
+  EXPECT_EQ(rig().BufferSet(), (ReferenceSet{2, 3, 4, 7, 9}));
 }
 
 TEST_P(DictionarySelectionTest, ADashIsAnOrdinaryCharacter) {

@@ -154,7 +154,7 @@ TEST_P(GroupSelectionTest, AnAuthorsReferenceStaysExactlyWhenItsTitleHoldsTheCon
   script().Set({"KINASE", "JONES A.", std::nullopt});
   script().Select();
   Run();
-  EXPECT_EQ(rig().BufferSet(), ReferenceSet{2});
+  EXPECT_EQ(rig().BufferSet(), (ReferenceSet{2, 3})) << "kinase holds KINASE in either case";
 }
 
 TEST_P(GroupSelectionTest, AnEmptyTitleContextIsSetAndMatchesNoTitle) {
@@ -257,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(ReverseFiles, GroupSelectionTest, ::testing::Bool(),
                          });
 
 TEST(GroupTitleCheckTest, EscDuringTheTitleCheckDropsTheCandidatesNotYetTested) {
-  // KINASE: 2, 3, 5, 7, 10 (read from the reverse files, without a scan); the titles of 2 and 7
-  // hold K. The check stops at the third candidate, so that 7 is never tested.
+  // KINASE: 2, 3, 5, 7, 10 (read from the reverse files, without a scan); the titles of 2, 3 (in
+  // lower case) and 7 hold K. The check stops at the third candidate, so that 7 is never tested.
   SelectRig rig(SampleBank(true).dir());
   GroupScript script(rig);
   script.Set({"K", std::nullopt, "KINASE"});
@@ -268,7 +268,7 @@ TEST(GroupTitleCheckTest, EscDuringTheTitleCheckDropsTheCandidatesNotYetTested) 
   rig.Pause();
   script.Esc();
   GroupContextSelection(rig.session);
-  EXPECT_EQ(rig.BufferSet(), ReferenceSet{2});
+  EXPECT_EQ(rig.BufferSet(), (ReferenceSet{2, 3}));
 }
 
 TEST(GroupTitleCheckTest, TheCheckShowsEachCandidateWhoseTitleHoldsTheContext) {
@@ -283,12 +283,13 @@ TEST(GroupTitleCheckTest, TheCheckShowsEachCandidateWhoseTitleHoldsTheContext) {
   EXPECT_NE(screen.find(" Check selected reference(s) on the context presence "),
             std::string::npos);
   EXPECT_NE(screen.find(" KINASE ACTIVITY OF T-CELL RECEPTORS "), std::string::npos);
+  EXPECT_NE(screen.find(" kinase in lower case "), std::string::npos);
   EXPECT_NE(screen.find(" TWO SMITHS IN ONE PAPER ON KINASE "), std::string::npos);
   EXPECT_NE(screen.find("  Search map (5 objects)"), std::string::npos);
-  EXPECT_EQ(rig.BufferSet(), (ReferenceSet{2, 7}));
+  EXPECT_EQ(rig.BufferSet(), (ReferenceSet{2, 3, 7}));
   TestScreen probe;
   MiddleClick(probe.ui);
-  EXPECT_EQ(rig.speaker().tones, std::vector<FakeSpeaker::Tone>(2, probe.speaker.tones.at(0)))
+  EXPECT_EQ(rig.speaker().tones, std::vector<FakeSpeaker::Tone>(3, probe.speaker.tones.at(0)))
       << "the middle click for each candidate kept";
 }
 

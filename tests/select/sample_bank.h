@@ -100,18 +100,29 @@ inline std::string Upper(std::string_view text) {
   return upper;
 }
 
+// Letters a to z equal their upper-case forms; every other byte compares exactly.
+inline bool Same(char a, char b) {
+  const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  return fold(a) == fold(b);
+}
+
 // Plain substring.
 inline bool PlainHolds(std::string_view text, std::string_view context) {
-  return text.find(context) != std::string_view::npos;
+  for (std::size_t p = 0; p + context.size() <= text.size(); ++p) {
+    bool all = true;
+    for (std::size_t i = 0; all && i < context.size(); ++i) all = Same(context[i], text[p + i]);
+    if (all) return true;
+  }
+  return false;
 }
 
 // Context with "-" (after its first character) standing for any one character.
 inline bool WildcardHolds(std::string_view text, std::string_view context) {
   if (context.empty()) return false;
   for (std::size_t p = 0; p + context.size() <= text.size(); ++p) {
-    bool all = text[p] == context[0];
+    bool all = Same(text[p], context[0]);
     for (std::size_t i = 1; all && i < context.size(); ++i) {
-      all = context[i] == '-' || context[i] == text[p + i];
+      all = context[i] == '-' || Same(context[i], text[p + i]);
     }
     if (all) return true;
   }
@@ -119,19 +130,19 @@ inline bool WildcardHolds(std::string_view text, std::string_view context) {
 }
 
 // The approximate match: the first character equal, no two differing characters at consecutive
-// non-"-" places of the context after the first, and at least 70 per cent of the places
-// literally equal (rounded down, in tenths).
+// non-"-" places of the context after the first, and at least 70 per cent of the places equal
+// (rounded down, in tenths); letters equal in either case.
 inline bool ApproximatelyHolds(std::string_view text, std::string_view context) {
   const std::size_t length = context.size();
   if (length == 0) return false;
   for (std::size_t p = 0; p + length <= text.size(); ++p) {
-    if (text[p] != context[0]) continue;
+    if (!Same(text[p], context[0])) continue;
     bool previous_differed = false, rejected = false;
     std::size_t equal = 1;
     for (std::size_t i = 1; i < length && !rejected; ++i) {
-      if (context[i] == text[p + i]) ++equal;
+      if (Same(context[i], text[p + i])) ++equal;
       if (context[i] == '-') continue;
-      const bool differs = context[i] != text[p + i];
+      const bool differs = !Same(context[i], text[p + i]);
       rejected = differs && previous_differed;
       previous_differed = differs;
     }
