@@ -1,0 +1,63 @@
+#include "search/group_selection.h"
+
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "search/engine_fixture.h"
+
+namespace velmorandet::testing {
+namespace {
+
+class GroupSelectionTest : public ::testing::TestWithParam<bool> {
+ protected:
+  std::vector<ReferenceNumber> Select(const GroupQuery& query) {
+    GroupSteps steps(bank_.bank);
+    return SelectByGroup(query, steps);
+  }
+  FixtureBank fixture_{MixedCaseReferences(), WithReverseFiles(GetParam())};
+  EngineBank bank_{fixture_.dir()};
+};
+
+TEST_P(GroupSelectionTest, EveryContextMustHold) {
+  const ObjectNumber jones = bank_.ObjectOf(kAuthors, "Jones A.");
+  const ObjectNumber brown = bank_.ObjectOf(kAuthors, "Brown C.");
+  const ObjectNumber t_cell = bank_.ObjectOf(kKeywords, "T-cell");
+  ASSERT_NE(jones * brown * t_cell, 0);
+  const struct {
+    GroupQuery query;
+    std::vector<ReferenceNumber> references;  // in the order of the first list
+  } cases[] = {
+      {{.title = "KINASE"}, {2, 3, 7}},                      // either letter case
+      {{.title = "T-CELL"}, {2, 4}},                         // "-" stands for "x" of txcell
+      {{.author = jones}, {2, 3, 8}},
+      {{.title = "KINASE", .author = jones}, {2, 3}},
+      {{.author = jones, .keyword = t_cell}, {2, 8}},
+      {{.title = "NO ", .author = brown, .keyword = t_cell}, {8}},
+      {{.title = "ZZZ", .author = jones}, {}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<ReferenceNumber> found = Select(c.query);
+    if (GetParam() && !c.query.author && !c.query.keyword) std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.references) << c.query.title.value_or("") << " " << c.query.author.value_or(0);
+  }
+}
+
+TEST(GroupListTest, MarkListedAndCompactMarkedKeepTheHoldersInOrder) {
+  std::vector<ReferenceNumber> candidates = {5, 3, 9, 3, 7};
+  const std::vector<ReferenceNumber> listed = {3, 7, 8};
+  MarkListed(candidates, 5, listed);
+  EXPECT_EQ(candidates, (std::vector<ReferenceNumber>{5, -3, 9, 3, -7}))
+      << "one mark per listed reference, on the first unmarked candidate";
+  EXPECT_EQ(CompactMarked(candidates, 5), 2);
+  EXPECT_EQ(candidates[0], 3);
+  EXPECT_EQ(candidates[1], 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReverseFiles, GroupSelectionTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "With" : "Without";
+                         });
+
+}  // namespace
+}  // namespace velmorandet::testing
