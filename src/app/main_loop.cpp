@@ -7,6 +7,7 @@
 #include "browse/reference_display.h"
 #include "buffer/buffer_commands.h"
 #include "buffer/buffer_listing.h"
+#include "io/io_block.h"
 #include "io/number_file.h"
 #include "io/print_file.h"
 #include "select/dictionary_selection.h"
@@ -132,8 +133,7 @@ int Quit(App& app) {
   CloseWindow(ui);
   CloseWindow(ui);
   ClearScreenAtEnd(ui);
-  CloseSlot(app.bank, BankSlot::kJournalIndex);
-  CloseSlot(app.bank, BankSlot::kJournalText);
+  CloseAllSlots(app.bank);
   app.session.map.file.Close();
   app.session.map.available = false;
   return 0;

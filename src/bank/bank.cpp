@@ -140,6 +140,8 @@ void OpenIntoSlot(Bank& bank, BankSlot slot, const std::string& name) {
 
 void CloseSlot(Bank& bank, BankSlot slot) { bank.slots[SlotIndex(slot)] = nullptr; }
 
+void CloseAllSlots(Bank& bank) { bank.slots.fill(nullptr); }
+
 bool SlotOpen(const Bank& bank, BankSlot slot) { return SlotFile(bank, slot) != nullptr; }
 
 const MappedFile* SlotFile(const Bank& bank, BankSlot slot) { return bank.slots[SlotIndex(slot)]; }

@@ -67,6 +67,8 @@ int FileExists(Bank& bank, const std::string& name);
 // into kJournalIndex and kJournalText when kJournalText is empty.
 void OpenIntoSlot(Bank& bank, BankSlot slot, const std::string& name);
 void CloseSlot(Bank& bank, BankSlot slot);
+// Closes every slot, the journal dictionary's too (QUIT).
+void CloseAllSlots(Bank& bank);
 bool SlotOpen(const Bank& bank, BankSlot slot);
 const MappedFile* SlotFile(const Bank& bank, BankSlot slot);
 

@@ -61,6 +61,8 @@ struct MapBrowser {
   int x = 1, y = 1, page = 0;  // cursor: column, row, page
   std::int64_t refresh_time = 0;
   InfoMemory memory;
+  std::optional<WindowScope> help_window;  // the outer window, with the keys' help
+  std::optional<WindowScope> map_window;
 
   int CellNumber() const { return (y - 1) * kMapRowCells + x; }
   std::int32_t Reference() const { return kMapPageCells * page + CellNumber(); }
@@ -418,12 +420,13 @@ void RemoveUnderCursor(MapBrowser& b) {
   b.session.buffer.Remove(n);
 }
 
-void Open(MapBrowser& b) {
+// Opens the two windows and draws the first page; false when a window could not be opened.
+bool Open(MapBrowser& b) {
   Console& console = b.ui.console;
   b.refresh_time = b.ui.clock.NowSeconds();
   if (!b.out.empty()) b.out[0] = 0;
 
-  OpenWindow(b.ui, 8, 76, 2, 24, kBrown, kYellow);
+  if (!b.help_window.emplace(b.ui, 8, 76, 2, 24, kBrown, kYellow).opened()) return false;
   console.GotoXY(1, 4);
   struct HelpPiece {
     int colour;
@@ -448,7 +451,9 @@ void Open(MapBrowser& b) {
     console.Put(piece.text);
   }
 
-  OpenTitledBox(b.ui, 16, 75, 9, 23, kGreen, kBlack, " Bank MAP ");
+  if (!b.map_window.emplace(b.ui, 16, 75, 9, 23, kGreen, kBlack, " Bank MAP ").opened()) {
+    return false;
+  }
   b.outer_level = WindowDepth(b.ui) - 1;
   b.map_area = TopWindowArea(b.ui);
   b.map_attr = console.Attr();
@@ -456,11 +461,12 @@ void Open(MapBrowser& b) {
   b.page = 0;
   DrawPage(b, 0);
   b.x = b.y = 1;
+  return true;
 }
 
 void Close(MapBrowser& b) {
-  CloseWindow(b.ui);
-  CloseWindow(b.ui);
+  b.map_window.reset();
+  b.help_window.reset();
   b.memory = InfoMemory{};
 }
 
@@ -469,7 +475,10 @@ void Close(MapBrowser& b) {
 int BrowseBankMap(Session& session, std::span<std::int32_t> out, int room) {
   MapBrowser b{session, session.ui, out, room};
   b.page_count = std::max(session.map.page_count, 1);
-  Open(b);
+  if (!Open(b)) {
+    Close(b);
+    return 0;
+  }
   for (;;) {
     const KeyCode key = NextKey(b);
     switch (key) {

@@ -95,7 +95,8 @@ void StartPageAtBase(DictionaryBrowser& d) {
 }
 
 void AskStartText(DictionaryBrowser& d) {
-  OpenWindow(d.ui, 15, 65, 10, 10, kBrown, kLightGreen);
+  const WindowScope window(d.ui, 15, 65, 10, 10, kBrown, kLightGreen);
+  if (!window.opened()) return;
   d.ui.console.Put(" Start dictionary context ->");
   std::string line;
   if (InputLine(d.ui, line) <= 0) {
@@ -104,7 +105,6 @@ void AskStartText(DictionaryBrowser& d) {
     ToUpperAscii(line);
     PositionOn(d, line);
   }
-  CloseWindow(d.ui);
 }
 
 void PageUp(DictionaryBrowser& d) {
@@ -189,19 +189,17 @@ std::optional<std::string> RunBrowser(DictionaryBrowser& d, std::int32_t* object
 
 void ShowDictionary(Session& session) {
   Ui& ui = session.ui;
-  OpenTitledBox(ui, 15, 65, 6, 12, kBlack, kGreen, " Select Dictionary Type ");
+  WindowScope menu(ui, 15, 65, 6, 12, kBlack, kGreen, " Select Dictionary Type ");
+  if (!menu.opened()) return;
   ui.console.Put("  Indexes\n\r  Titles\n\r  Journals\n\r  \n\r  Authors\n\r  Keywords");
   ui.console.GotoXY(1, 1);
   for (;;) {
     const int row = SelectRowWithEnter(ui);
-    if (row == 0) {
-      CloseWindow(ui);
-      return;
-    }
+    if (row == 0) return;
     const auto line = std::find_if(kTypeMenu.begin(), kTypeMenu.end(),
                                    [row](const TypeMenuLine& l) { return l.row == row; });
     if (line == kTypeMenu.end()) continue;
-    CloseWindow(ui);
+    menu.Close();
     BrowseDictionary(session, line->kind, DictionaryMode::kToBuffer, nullptr);
     return;
   }
@@ -212,7 +210,7 @@ std::optional<std::string> BrowseDictionary(Session& session, FieldKind kind, Di
   Ui& ui = session.ui;
   Bank& bank = session.bank;
   if (!FieldPresent(bank, kind)) {
-    ShowAlert(ui, " Unavailable in Your bank configuration...");
+    ShowAlert(ui, kUnavailableField);
     return std::nullopt;
   }
   DictionaryBrowser d{session, ui, kind, mode, ReverseFiles(bank, kind)};

@@ -113,11 +113,11 @@ bool WriteAbstractRow(Session& session, std::int32_t r) {
 
 void AskToPrint(Session& session, std::int32_t r) {
   Ui& ui = session.ui;
-  OpenWindow(ui, 5, 76, 10, 10, 4, 14);
+  const WindowScope window(ui, 5, 76, 10, 10, 4, 14);
+  if (!window.opened()) return;
   ui.console.Put(" Output reference information to file?");
   char answer = 0;
   if (AskYesNo(ui, &answer) != -1 && answer == 'Y') PrintReference(session, r);
-  CloseWindow(ui);
 }
 
 // The reference window for a valid number r, from the caller's window.
@@ -126,7 +126,8 @@ void ShowReferenceWindow(Session& session, std::int32_t r) {
   ClearFrom(ui, 1, 1);
   const char* title =
       session.buffer.Contains(r) ? " BUFFER Reference Information " : " Reference Information ";
-  OpenPanel(ui, 2, 78, 2, 22, 1, kLabelColour, " Esc - exit, F1 - abstract", title);
+  const WindowScope panel(ui, 2, 78, 2, 22, 1, kLabelColour, " Esc - exit, F1 - abstract", title);
+  if (!panel.opened()) return;
   WriteIndexRow(session, r);
   for (const FieldRow& row : kFieldRows) WriteFieldRow(session, r, row);
   const bool has_abstract = WriteAbstractRow(session, r);
@@ -141,7 +142,6 @@ void ShowReferenceWindow(Session& session, std::int32_t r) {
     }
   }
   if (session.print.open()) AskToPrint(session, r);
-  CloseWindow(ui);
 }
 
 void ShowNumberedReference(Session& session, std::int32_t r) {
@@ -236,10 +236,11 @@ Next RunStep(Session& session, Next step) {
 
 void ShowObject(Session& session) {
   Ui& ui = session.ui;
-  OpenWindow(ui, 7, 72, 7, 7, 4, 10);
+  WindowScope window(ui, 7, 72, 7, 7, 4, 10);
+  if (!window.opened()) return;
   Next step = session.buffer.Empty() ? Next::kNumberPrompt : StepThroughBuffer(session);
   while (step != Next::kEnd && step != Next::kMapping) step = RunStep(session, step);
-  CloseWindow(ui);
+  window.Close();
   if (step == Next::kMapping) {
     BrowseBankMap(session, session.object_list, kListCapacity - session.buffer.Count());
   }
@@ -255,11 +256,11 @@ void ShowAbstract(Session& session, std::int32_t number) {
   std::string text;
   if (!ReadAbstract(session, number, text)) return;
   const int top = std::max(2, 19 - static_cast<int>(text.size() / 60));
-  OpenPanel(ui, 3, 77, top, 22, 0, 2, " Esc - exit", " Abstract window ");
+  const WindowScope panel(ui, 3, 77, top, 22, 0, 2, " Esc - exit", " Abstract window ");
+  if (!panel.opened()) return;
   PageText(ui, 2, 72, text);
   while (WaitAtCursor(ui) != kKeyEsc) {
   }
-  CloseWindow(ui);
 }
 
 }  // namespace velmorandet

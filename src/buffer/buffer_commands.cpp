@@ -140,13 +140,17 @@ void AddDialog(Session& session) {
       ShowAlert(ui, kScreenFull);
       return;
     }
-    OpenWindow(ui, 2, 78, 3, 22, 6, 11);
-    WriteNumberList(ui.console, session.buffer);
-    const int list_level = WindowDepth(ui);
-    OpenPanel(ui, 25, 65, 19, 19, 4, 15, " Esc - exit, Enter - mapping", " Add numbers to buffer ");
-    const AddOutcome outcome = ReadNumbersToAdd(session, list_level);
-    CloseWindow(ui);
-    CloseWindow(ui);
+    AddOutcome outcome = AddOutcome::kDone;
+    {
+      const WindowScope list(ui, 2, 78, 3, 22, 6, 11);
+      if (!list.opened()) return;
+      WriteNumberList(ui.console, session.buffer);
+      const int list_level = WindowDepth(ui);
+      const WindowScope panel(ui, 25, 65, 19, 19, 4, 15, " Esc - exit, Enter - mapping",
+                              " Add numbers to buffer ");
+      if (!panel.opened()) return;
+      outcome = ReadNumbersToAdd(session, list_level);
+    }
     if (outcome == AddOutcome::kDone) return;
     RunBankMap(session);
   }
@@ -207,12 +211,13 @@ void DeleteDialog(Session& session) {
     --top;
     --bottom;
   }
-  OpenPanel(ui, 2, 78, top, bottom, 2, 14, " Esc - exit, Del - delete, Enter - for mapping",
-            " Delete numbers from buffer ");
+  WindowScope panel(ui, 2, 78, top, bottom, 2, 14, " Esc - exit, Del - delete, Enter - for mapping",
+                    " Delete numbers from buffer ");
+  if (!panel.opened()) return;
   WriteNumberList(ui.console, session.buffer);
   ui.console.GotoXY(1, 1);
   const bool mapping = SelectNumbersToDelete(session);
-  CloseWindow(ui);
+  panel.Close();
   if (mapping) RunBankMap(session);
 }
 
@@ -222,7 +227,8 @@ void ShowBufferWindow(Session& session) {
   Ui& ui = session.ui;
   const int count = session.buffer.Count();
   const int rows = std::min(LayoutOf(session.buffer).Rows(count), kShowBufferMaxRows);
-  OpenTitledBox(ui, 2, 78, 2, rows + 2, 4, 11, " Buffer ");
+  const WindowScope window(ui, 2, 78, 2, rows + 2, 4, 11, " Buffer ");
+  if (!window.opened()) return;
   WriteNumberList(ui.console, session.buffer);
   ui.console.SetForeground(14);
   ui.console.Printf("\n\r In total: %d reference number(s)", count);
@@ -230,7 +236,6 @@ void ShowBufferWindow(Session& session) {
   ui.console.Put("             Esc to exit...");
   while (WaitAtCursor(ui) != kKeyEsc) {
   }
-  CloseWindow(ui);
 }
 
 void ShowBuffer(Session& session) {
@@ -243,7 +248,8 @@ void ShowBuffer(Session& session) {
 
 void ChangeBuffer(Session& session) {
   Ui& ui = session.ui;
-  OpenTitledBox(ui, 15, 65, 6, 7, 0, 2, " Select Operation Type ");
+  WindowScope menu(ui, 15, 65, 6, 7, 0, 2, " Select Operation Type ");
+  if (!menu.opened()) return;
   ui.console.Put(" Delete reference numbers from buffer\n\r Add reference numbers to buffer");
   ui.console.GotoXY(1, 1);
   int row = 1;
@@ -252,7 +258,7 @@ void ChangeBuffer(Session& session) {
   do {
     line = SelectLine(ui, &row, &key);
   } while (line && key != kKeyEnter);
-  CloseWindow(ui);
+  menu.Close();
   if (!line) return;
   if (row == 1) {
     DeleteDialog(session);

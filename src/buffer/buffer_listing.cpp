@@ -146,11 +146,13 @@ void ListField(Session& session, FieldKind kind) {
   Ui& ui = session.ui;
   Bank& bank = session.bank;
   if (!FieldPresent(bank, kind)) {
-    ShowAlert(ui, " Unavailable in Your bank configuration...");
+    ShowAlert(ui, kUnavailableField);
     return;
   }
-  OpenPanel(ui, 3, 79, 3, 21, 4, 7, " Esc - exit, PgUp/PgDn - pages, Home - top, End - bottom",
-            " List of buffer reference(s) information ");
+  const WindowScope panel(ui, 3, 79, 3, 21, 4, 7,
+                          " Esc - exit, PgUp/PgDn - pages, Home - top, End - bottom",
+                          " List of buffer reference(s) information ");
+  if (!panel.opened()) return;
   const int count = CollectValues(session, kind);
   const DictionaryObjects dictionary(bank, kind);  // the texts the pager expands
   if (AnyValueBelow(session, count, dictionary.TextEnd())) {
@@ -161,7 +163,6 @@ void ListField(Session& session, FieldKind kind) {
   } else {
     ShowAlert(ui, " This field is empty in buffer SEQ(s)...");
   }
-  CloseWindow(ui);
 }
 
 }  // namespace
@@ -172,14 +173,15 @@ void ListBuffer(Session& session) {
     ShowAlert(ui, " Sorry, buffer is empty...");
     return;
   }
-  OpenTitledBox(ui, 12, 68, 6, 19, 0, 2, " BUFFER LISTING: Select Information Type ");
+  const WindowScope menu(ui, 12, 68, 6, 19, 0, 2, " BUFFER LISTING: Select Information Type ");
+  if (!menu.opened()) return;
   ui.console.Put("  Indexes\n\r  Titles\n\r  Journals\n\r  \n\r  Authors\n\r  Keywords");
   ui.console.GotoXY(1, 1);
   for (int row = SelectRowWithEnter(ui); row != 0; row = SelectRowWithEnter(ui)) {
     if (row > int(kMenuKinds.size())) continue;
-    if (kMenuKinds[std::size_t(row - 1)] != kAbstracts) ListField(session, kMenuKinds[std::size_t(row - 1)]);
+    const FieldKind kind = kMenuKinds[std::size_t(row - 1)];
+    if (kind != kAbstracts) ListField(session, kind);
   }
-  CloseWindow(ui);
 }
 
 }  // namespace velmorandet

@@ -43,10 +43,10 @@ void AskAppendOldBuffer(Session& session) {
 void AskAppendOldBufferInWindow(Session& session, int row) {
   if (session.buffer.Empty()) return;
   Ui& ui = session.ui;
-  OpenWindow(ui, 28, 58, row, row, 4, 15);
+  const WindowScope window(ui, 28, 58, row, row, 4, 15);
+  if (!window.opened()) return;
   ui.console.Put(" Append old buffer?");
   AskAppendOldBuffer(session);
-  CloseWindow(ui);
 }
 
 bool ReadTypedNumber(std::string_view line, std::int32_t* n) {

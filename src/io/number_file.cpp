@@ -20,13 +20,6 @@
 namespace velmorandet {
 namespace {
 
-constexpr const char* kIoMenuLines =
-    "  OUTPUT FROM BUFFER object numbers and indexes to file\n\r"
-    "  READ TO BUFFER object numbers from file\n\r"
-    "  OPEN/CLOSE PRINT FILE for references data output\n\r"
-    "  SPECIFY INFORMATION FIELDS for output\n\r"
-    "  PRINT INFORMATION about buffer references to file";
-
 // The reading by index names on the screen: without reverse files the one pass over the index
 // table shows its progress map and stops on Esc.
 class IndexNameScanScreen : public ScanProgress {
@@ -56,10 +49,9 @@ bool AskUnlessNo(Ui& ui, std::string_view question) {
 
 // AskUnlessNo in a one-row window of its own at row.
 bool AskInRowWindow(Ui& ui, int row, std::string_view question) {
-  OpenWindow(ui, 5, 75, row, row, kBlack, kLightGreen);
-  const bool yes = AskUnlessNo(ui, question);
-  CloseWindow(ui);
-  return yes;
+  const WindowScope window(ui, 5, 75, row, row, kBlack, kLightGreen);
+  if (!window.opened()) return true;  // as if answered with Esc
+  return AskUnlessNo(ui, question);
 }
 
 // Appends r when it is a valid reference not yet buffered. False when the buffer overflowed
@@ -74,53 +66,18 @@ bool AppendReadReference(Session& session, std::int32_t r) {
   return true;
 }
 
-void PrintBuffer(Session& session) {
-  if (!session.print.open()) {
-    ShowAlert(session.ui, " Open i/o file please ! ");
-    return;
-  }
-  for (std::int32_t r : session.buffer.Entries()) {
-    if (PrintReference(session, r) != 1) return;
-  }
-  ShowNotice(session.ui, " Output finished! Continue..");
-}
-
 }  // namespace
-
-void IoBlock(Session& session) {
-  Ui& ui = session.ui;
-  if (!OpenPanel(ui, 10, 70, 6, 10, kBlack, kGreen, " Esc - exit, Enter - start operation",
-                 " Select Input/Output Operation ")) {
-    return;
-  }
-  ui.console.Put(kIoMenuLines);
-  ui.console.GotoXY(1, 1);
-  for (int row = SelectRowWithEnter(ui); row != 0; row = SelectRowWithEnter(ui)) {
-    switch (row) {
-      case 1: WriteNumberFile(session); break;
-      case 2: ReadNumberFile(session); break;
-      case 3: TogglePrintFile(session); break;
-      case 4: ChooseOutputStyle(session); break;
-      case 5: PrintBuffer(session); break;
-      default: break;
-    }
-  }
-  CloseWindow(ui);
-}
 
 void WriteNumberFile(Session& session) {
   Ui& ui = session.ui;
-  OpenWindow(ui, 5, 75, 12, 12, kBlack, kLightGreen);
+  const WindowScope window(ui, 5, 75, 12, 12, kBlack, kLightGreen);
+  if (!window.opened()) return;
   ui.console.Put(" Enter reference numbers filename->");
   std::string name;
-  if (InputLine(ui, name) <= 0) {
-    CloseWindow(ui);
-    return;
-  }
+  if (InputLine(ui, name) <= 0) return;
   ReplacingFile file;
   if (!file.Begin(name)) {
     ShowAlert(ui, "Can't open output file!");
-    CloseWindow(ui);
     return;
   }
   std::string text = FormatNumberPart(session.buffer.Entries());
@@ -133,7 +90,6 @@ void WriteNumberFile(Session& session) {
   } else {
     ShowAlert(ui, kOutputErrorMessage);
   }
-  CloseWindow(ui);
 }
 
 void ReadNumberFile(Session& session) {

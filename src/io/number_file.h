@@ -1,4 +1,4 @@
-// I/O_BLOCK and the screens of reference-number files (*.nom): writing the buffer's numbers, with
+// The screens of reference-number files (*.nom): writing the buffer's numbers, with
 // the references' index names when the user wants them, and reading a file back into the buffer,
 // by the index names when it has them and the user wants it (search/number_file.h holds the
 // file's layout and its reader).
@@ -15,7 +15,6 @@
 
 namespace velmorandet {
 
-void IoBlock(Session& session);  // I/O_BLOCK
 void WriteNumberFile(Session& session);
 void ReadNumberFile(Session& session);
 

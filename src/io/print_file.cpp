@@ -140,10 +140,9 @@ void ShowMarkLine(Ui& ui, const PrintState& print, int row) {
 // The (un)mark window: Enter flips the mark of its line; Esc ends.
 void ChooseFieldMarks(Session& session) {
   Ui& ui = session.ui;
-  if (!OpenPanel(ui, 20, 65, 10, 15, kGreen, kBlack, "  Esc - exit, Enter - (un)mark field",
-                 " (Un)Mark Output Fields ")) {
-    return;
-  }
+  const WindowScope panel(ui, 20, 65, 10, 15, kGreen, kBlack,
+                          "  Esc - exit, Enter - (un)mark field", " (Un)Mark Output Fields ");
+  if (!panel.opened()) return;
   const std::uint8_t window_attr = ui.console.Attr();
   for (int row = 1; row <= kMarkCount; ++row) ShowMarkLine(ui, session.print, row);
   ui.console.SetAttr(window_attr);
@@ -156,7 +155,6 @@ void ChooseFieldMarks(Session& session) {
     ui.console.SetAttr(window_attr);
     ui.console.GotoXY(1, row % kMarkCount + 1);
   }
-  CloseWindow(ui);
 }
 
 }  // namespace
@@ -208,7 +206,8 @@ void TogglePrintFile(Session& session) {
     ShowNotice(ui, " Current output file closed! Continue..");
     return;
   }
-  OpenWindow(ui, 10, 75, 16, 16, kBlack, kLightGreen);
+  const WindowScope window(ui, 10, 75, 16, 16, kBlack, kLightGreen);
+  if (!window.opened()) return;
   ui.console.Put(" Enter print filename->");
   std::string name;
   if (InputLine(ui, name) > 0) {
@@ -220,28 +219,27 @@ void TogglePrintFile(Session& session) {
       session.print.file_name = name;
     }
   }
-  CloseWindow(ui);
 }
 
 void ChooseOutputStyle(Session& session) {
   Ui& ui = session.ui;
-  if (!OpenTitledBox(ui, 20, 65, 10, 11, kGreen, kBlack, " Select Output Style ")) return;
+  WindowScope menu(ui, 20, 65, 10, 11, kGreen, kBlack, " Select Output Style ");
+  if (!menu.opened()) return;
   ui.console.Put(" Paper References List\n\r VizAzerIef-like Format ");
   ui.console.GotoXY(1, 1);
   for (int row = SelectRowWithEnter(ui); row != 0; row = SelectRowWithEnter(ui)) {
     if (row == 1) {
-      CloseWindow(ui);
+      menu.Close();
       session.print.style = OutputStyle::kPaperReferencesList;
       return;
     }
     if (row == 2) {
-      CloseWindow(ui);
+      menu.Close();
       session.print.style = OutputStyle::kVizAzerIefLike;
       ChooseFieldMarks(session);
       return;
     }
   }
-  CloseWindow(ui);
 }
 
 void ClosePrintFile(Session& session) {

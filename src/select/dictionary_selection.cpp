@@ -43,11 +43,12 @@ int ConvertFoundObjects(Session& session, FieldKind kind, int objects) {
 
 void SelectRef(Session& session) {
   Ui& ui = session.ui;
-  OpenTitledBox(ui, 15, 65, 6, 16, 0, 2, " Select Reference Field ");
+  WindowScope menu(ui, 15, 65, 6, 16, 0, 2, " Select Reference Field ");
+  if (!menu.opened()) return;
   ui.console.Put(kFieldMenu);
   ui.console.GotoXY(1, 1);
   const int row = SelectRowWithEnter(ui);
-  CloseWindow(ui);
+  menu.Close();
   if (row != 0) RunFieldMenuLine(session, row);
 }
 
@@ -58,33 +59,27 @@ void SelectByDictionaryContext(Session& session, FieldKind kind) {
     return;
   }
   TakeKey(ui);  // a key typed ahead is dropped
-  OpenPanel(ui, 2, 78, 7, 20, 4, 11, " Esc - abort select process",
-            " Select reference(s) by dictionary context ");
+  const WindowScope panel(ui, 2, 78, 7, 20, 4, 11, " Esc - abort select process",
+                          " Select reference(s) by dictionary context ");
+  if (!panel.opened()) return;
   if (!session.buffer.Empty()) {
     ui.console.Put(" Append old buffer?");
     AskAppendOldBuffer(session);
   }
   PutTextAt(ui, 3, 1, " Enter search context->");
   std::string typed;
-  if (InputLine(ui, typed) <= 0) {
-    CloseWindow(ui);
-    return;
-  }
+  if (InputLine(ui, typed) <= 0) return;
   const std::string context = SearchContext(typed, kLineCapacity);
   ShowSearchStage(ui, context);
 
   const ObjectSearchStyle style{.rule = ContextRule::kSubstring, .click = LowClick,
                                 .hit_format = "\n\r %d %-65s"};
   const int objects = SearchDictionaryObjects(session, kind, context, style);
-  if (objects == 0) {
-    CloseWindow(ui);
-    return;
-  }
+  if (objects == 0) return;
   ShowConvertStage(ui);
   const int references = ConvertFoundObjects(session, kind, objects);
   MergeIntoBuffer(session, std::span<const std::int32_t>(session.intermediate_buffer.data(),
                                                          references));
-  CloseWindow(ui);
 }
 
 }  // namespace velmorandet

@@ -61,11 +61,12 @@ void ClearContext(Ui& ui, GroupContext& context, int row) {
 }
 
 void InputTitleContext(Ui& ui, GroupContext& context) {
-  OpenWindow(ui, 15, 65, 19, 19, 1, 15);
+  WindowScope window(ui, 15, 65, 19, 19, 1, 15);
+  if (!window.opened()) return;
   ui.console.Put(" Input reference TITLE context->");
   std::string typed;
   const int length = InputLine(ui, typed);
-  CloseWindow(ui);
+  window.Close();
   if (length < 0) return;
   context.text = SearchContext(typed, kTitleContextCapacity);
   context.set = true;
@@ -160,9 +161,10 @@ void StartSelection(Session& session, ContextTable& table) {
 
 void GroupContextSelection(Session& session) {
   Ui& ui = session.ui;
-  OpenPanel(ui, 10, 70, 15, 18, 4, kPanelForeground,
-            " Esc - exit, Enter - input/delete context, F1 - selection",
-            " Select reference(s) in buffer by group of contexts");
+  const WindowScope panel(ui, 10, 70, 15, 18, 4, kPanelForeground,
+                          " Esc - exit, Enter - input/delete context, F1 - selection",
+                          " Select reference(s) in buffer by group of contexts");
+  if (!panel.opened()) return;
   ui.console.Put(" Title context\n\r Author\n\r Keyword");
   ContextTable table;
   int row = kTitleLine;
@@ -181,7 +183,6 @@ void GroupContextSelection(Session& session) {
       }
     }
   }
-  CloseWindow(ui);
 }
 
 int TitleContextSelection(Session& session, std::string_view context, FieldKind kind,

@@ -1,3 +1,4 @@
+#include "io/io_block.h"
 #include "io/number_file.h"
 
 #include <sys/stat.h>

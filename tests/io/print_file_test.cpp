@@ -5,6 +5,7 @@
 
 #include "gtest/gtest.h"
 #include "io/io_fixture.h"
+#include "io/io_block.h"
 #include "io/number_file.h"
 #include "ui/prompts.h"
 
