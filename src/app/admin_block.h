@@ -13,9 +13,9 @@
 namespace velmorandet {
 
 inline constexpr int kWrongPasswordWaitSeconds = 1000;
-// The longest configuration file name NoPasswordsAlert shows whole: the alert then fits the
-// one-row message window.
-inline constexpr std::size_t kMaxShownConfigName = 16;
+// The longest configuration file name NoPasswordsAlert shows whole: the alert's window and its
+// shadow then fit the screen.
+inline constexpr std::size_t kMaxShownConfigName = 13;
 
 // The whole block, from its panel to the cleared screen. Returns the exit status, always 1.
 int AdministratorBlock(App& app);

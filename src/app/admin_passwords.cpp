@@ -143,7 +143,9 @@ std::string ConfigFileProblem(const struct stat& info, uid_t user) {
   if (info.st_uid != user && info.st_uid != 0) {
     return "owned by another user (uid " + std::to_string(info.st_uid) + ")";
   }
-  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "writable by group or others (chmod 600 it)";
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return "writable by group or others (chmod 600 it)";
+  }
   return "";
 }
 

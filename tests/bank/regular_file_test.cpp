@@ -43,10 +43,14 @@ TEST(OpenRegularFileTest, OnlyRegularFilesOpenAndNothingWaits) {
     std::string path;
     int error;  // 0 when the file opens
   } cases[] = {
-      {raw.dir() + "plain.ban", 0},      {raw.dir() + "to-plain", 0},
-      {raw.dir() + "fifo.ban", EINVAL},  {raw.dir() + "to-fifo", EINVAL},
-      {"/dev/null", EINVAL},             {raw.dir() + "to-device", EINVAL},
-      {raw.dir(), EINVAL},               {raw.dir() + "absent.ban", ENOENT},
+      {raw.dir() + "plain.ban", 0},
+      {raw.dir() + "to-plain", 0},
+      {raw.dir() + "fifo.ban", EINVAL},
+      {raw.dir() + "to-fifo", EINVAL},
+      {"/dev/null", EINVAL},
+      {raw.dir() + "to-device", EINVAL},
+      {raw.dir(), EINVAL},
+      {raw.dir() + "absent.ban", ENOENT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -92,8 +96,9 @@ TEST(OpenRegularFileTest, FifoInPlaceOfABankFileIsAnAbsentFile) {
   ASSERT_TRUE(fifo.made());
 
   bool mapped = true;
-  EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] { mapped = MappedFile::Open(fifo.path()) != nullptr; }))
-      << "MappedFile::Open held";
+  EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] {
+    mapped = MappedFile::Open(fifo.path()) != nullptr;
+  })) << "MappedFile::Open held";
   EXPECT_FALSE(mapped);
 
   Bank bank;
