@@ -12,6 +12,7 @@
 #include "app/main_loop.h"
 #include "bank/bank_map.h"
 #include "bank/field_kind.h"
+#include "bank/regular_file.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"
@@ -49,13 +50,14 @@ bool WriteAt(int fd, const std::vector<std::uint8_t>& bytes, off_t offset) {
 }
 
 // Step 1 of the build: the file made anew holding the page buffer as it is, then opened again
-// for update. -1 when it cannot be created or opened.
+// for update. -1 when it cannot be created or opened, or when path holds something other than a
+// regular file (a FIFO there is never waited on).
 int CreateMapFile(const std::string& path, const std::vector<std::uint8_t>& page) {
-  const int created = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int created = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (created < 0) return -1;
   const bool written = WriteAt(created, page, 0);
   if (close(created) != 0 || !written) return -1;
-  return open(path.c_str(), O_RDWR | O_CLOEXEC);
+  return OpenRegularFile(path, O_RDWR);
 }
 
 // The line "  MAP" and the selector on it: true on Enter, false on Esc; other keys are ignored.

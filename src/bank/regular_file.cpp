@@ -1,6 +1,5 @@
 #include "bank/regular_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,18 +7,19 @@
 
 namespace velmorandet {
 
-int OpenRegularFile(const std::string& path) {
+int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return -1;
-  if (!S_ISREG(info.st_mode)) {
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT || (flags & O_CREAT) == 0) return -1;
+  } else if (!S_ISREG(info.st_mode)) {
     errno = EINVAL;
     return -1;
   }
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
   if (fd < 0) return -1;
-  const int flags = fcntl(fd, F_GETFL);
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  const int status_flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || status_flags < 0 ||
+      fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
     close(fd);
     errno = EINVAL;
     return -1;

@@ -407,6 +407,26 @@ TEST_F(AdminBlockTest, UncreatableMapFileIsReportedNotCalledReady) {
   EXPECT_EQ(h_.terminal.Bells(), 0);
 }
 
+TEST_F(AdminBlockTest, MapFileThatIsAFifoIsNotWrittenNorWaitedOn) {
+  ScopedFifo fifo(MapPath());
+  ASSERT_TRUE(fifo.made());
+  PresentRecorder presents(h_.terminal, h_.clock);
+  ChooseSystem(h_.terminal);
+  TypePassword(h_.terminal, kAdministrator);
+  h_.terminal.AddKey(kKeyEnter);
+
+  int status = 0;
+  EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] { status = RunApp(h_.app); }))
+      << "MAP waited in open()";
+
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(AnyScreenHolds(presents, kMapNotWritten));
+  EXPECT_FALSE(AnyScreenHolds(presents, " BANK1.MAP ready!"));
+  struct stat info {};
+  ASSERT_EQ(lstat(MapPath().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO is left as it was";
+}
+
 // A bank of 900 references (ReferenceBound 902) whose index names start with different letters,
 // one of them with an empty index record.
 class BankMapBuildTest : public ::testing::Test {

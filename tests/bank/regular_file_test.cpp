@@ -12,6 +12,7 @@
 #include "bank/mapped_file.h"
 #include "gtest/gtest.h"
 #include "support/fifo_guard.h"
+#include "support/fixture_bank.h"
 #include "support/raw_bank.h"
 
 namespace velmorandet {
@@ -67,6 +68,28 @@ TEST(OpenRegularFileTest, OnlyRegularFilesOpenAndNothingWaits) {
     EXPECT_EQ(ReadSome(fd), "plain bytes");
     close(fd);
   }
+}
+
+TEST(OpenRegularFileTest, ForWritingAnAbsentFileIsMadeAndAFifoIsRefused) {
+  RawBank raw;
+  ScopedFifo fifo(raw.dir() + "BANK1.MAP");
+  ASSERT_TRUE(fifo.made());
+  const std::string made = raw.dir() + "new.map";
+
+  int fd = OpenRegularFile(made, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(write(fd, "map", 3), 3);
+  close(fd);
+  EXPECT_EQ(testing::ReadWholeFile(made), "map");
+  EXPECT_EQ(OpenRegularFile(raw.dir() + "absent.map", O_RDWR), -1) << "no O_CREAT, no file";
+
+  int error = 0;
+  EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] {
+    fd = OpenRegularFile(fifo.path(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    error = errno;
+  })) << "held in open()";
+  EXPECT_EQ(fd, -1);
+  EXPECT_EQ(error, EINVAL);
 }
 
 TEST(OpenRegularFileTest, StreamReadsARegularFileAndRefusesAFifo) {
