@@ -294,7 +294,7 @@ TEST(StartUpTest, ABankMapThatIsAFifoIsNoMapAndIsNotWaitedOn) {
       << "start-up held in open()";
   EXPECT_EQ(status, kStartUpDone);
   EXPECT_FALSE(h.app.session.map.available);
-  EXPECT_EQ(h.app.session.map.fd, -1);
+  EXPECT_FALSE(h.app.session.map.file.IsOpen());
 }
 
 }  // namespace
