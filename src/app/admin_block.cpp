@@ -12,6 +12,7 @@
 #include "app/main_loop.h"
 #include "bank/bank_map.h"
 #include "bank/field_kind.h"
+#include "bank/regular_file.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"
@@ -49,13 +50,14 @@ bool WriteAt(int fd, const std::vector<std::uint8_t>& bytes, off_t offset) {
 }
 
 // Step 1 of the build: the file made anew holding the page buffer as it is, then opened again
-// for update. -1 when it cannot be created or opened.
+// for update. -1 when it cannot be created or opened, or when path holds something other than a
+// regular file (a FIFO there is never waited on).
 int CreateMapFile(const std::string& path, const std::vector<std::uint8_t>& page) {
-  const int created = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int created = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (created < 0) return -1;
   const bool written = WriteAt(created, page, 0);
   if (close(created) != 0 || !written) return -1;
-  return open(path.c_str(), O_RDWR | O_CLOEXEC);
+  return OpenRegularFile(path, O_RDWR);
 }
 
 // The line "  MAP" and the selector on it: true on Enter, false on Esc; other keys are ignored.
@@ -87,21 +89,35 @@ void WaitWithoutKeys(Clock& clock, int seconds) {
   }
 }
 
-bool NoPasswordsSet(const AdminPasswords& passwords) {
-  return std::all_of(passwords.hashes.begin(), passwords.hashes.end(),
-                     [](const std::string& hash) { return hash.empty(); });
+// The configuration file's name as the alert shows it: its last part, cut at the front to fit.
+std::string ShownConfigName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) name = "admin.conf";
+  if (name.size() > kMaxShownConfigName) {
+    name = "..." + name.substr(name.size() - (kMaxShownConfigName - 3));
+  }
+  return name;
 }
 
 // The block's dialogue inside its panel; returns when the block is to end.
 void RunBlock(App& app) {
   Ui& ui = app.ui;
-  ui.console.Put(" 1st level password->");
-  const Secret first(ReadPassword(ui));
-  if (first.empty()) return;
-
   std::string warnings;
   const AdminPasswords passwords = LoadAdminPasswords(app.admin_config_path, &warnings);
   app.exit_error += warnings;
+  if (!FirstLevelPasswordsSet(passwords)) {
+    app.exit_error += "velmorandet: no administrator passwords are set in " +
+                      (app.admin_config_path.empty() ? std::string("(no path)")
+                                                     : app.admin_config_path) +
+                      "; velmorandet-passwd sets them\n";
+    ShowAlert(ui, NoPasswordsAlert(app.admin_config_path));
+    return;
+  }
+
+  ui.console.Put(" 1st level password->");
+  const Secret first(ReadPassword(ui));
+  if (first.empty()) return;
 
   if (PasswordMatches(first.text(), passwords.Hash(AdminRole::kAdministrator))) {
     if (ChooseMap(ui)) RunMapBuild(app, false);
@@ -119,12 +135,6 @@ void RunBlock(App& app) {
     }
     RunMapBuild(app, true);
     return;
-  }
-  if (NoPasswordsSet(passwords)) {
-    app.exit_error += "velmorandet: no administrator passwords are set in " +
-                      (app.admin_config_path.empty() ? std::string("(no path)")
-                                                     : app.admin_config_path) +
-                      "; velmorandet-passwd sets them\n";
   }
   ShowAlert(ui, " Wrong.. Wait or reboot computer..");
   PresentScreen(ui);
@@ -150,6 +160,10 @@ std::string ReadPassword(Ui& ui) {
     if (ch >= 32 && ch <= 126) typed.push_back(static_cast<char>(ch));
   }
   return typed;
+}
+
+std::string NoPasswordsAlert(const std::string& config_path) {
+  return " No passwords in " + ShownConfigName(config_path) + "; velmorandet-passwd sets them";
 }
 
 std::string BankMapOutputPath(const std::string& dir) {

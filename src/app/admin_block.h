@@ -1,8 +1,11 @@
 // SYSTEM: the " Bank administrators block ". Guarded by the passwords of admin_passwords.h, it
 // offers MAP, which rebuilds the bank map file; whatever happens, the program ends after it.
-// A wrong first-level password costs a 1000-second wait on the Clock, keys unread.
+// A wrong first-level password costs a 1000-second wait on the Clock, keys unread. When no
+// first-level password can be checked at all (no configuration file, one that is ignored, or
+// one without those hashes), the block says so at once instead of asking for one.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "app/app.h"
@@ -10,9 +13,16 @@
 namespace velmorandet {
 
 inline constexpr int kWrongPasswordWaitSeconds = 1000;
+// The longest configuration file name NoPasswordsAlert shows whole: the alert's window and its
+// shadow then fit the screen.
+inline constexpr std::size_t kMaxShownConfigName = 13;
 
 // The whole block, from its panel to the cleared screen. Returns the exit status, always 1.
 int AdministratorBlock(App& app);
+
+// The alert shown when no first-level password can be checked: the configuration file's name
+// (cut to kMaxShownConfigName) and the program that sets the passwords.
+std::string NoPasswordsAlert(const std::string& config_path);
 
 // Reads a password at the cursor without echo: at most kMaxPasswordLength printable characters,
 // Enter ends it early, Backspace takes back the last one. "" on Esc.

@@ -1,7 +1,6 @@
 #include "app/admin_passwords.h"
 
 #include <crypt.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "bank/regular_file.h"
 
 namespace velmorandet {
 namespace {
@@ -137,12 +138,39 @@ std::string DefaultAdminConfigPath() {
   return "";
 }
 
+std::string ConfigFileProblem(const struct stat& info, uid_t user) {
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (info.st_uid != user && info.st_uid != 0) {
+    return "owned by another user (uid " + std::to_string(info.st_uid) + ")";
+  }
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return "writable by group or others (chmod 600 it)";
+  }
+  return "";
+}
+
+std::string_view WeakHashMethod(std::string_view hash) {
+  constexpr std::string_view kDesAlphabet =
+      "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  if (hash.starts_with("$1$")) return "md5crypt";
+  if (hash.starts_with("$3$")) return "NT";
+  if (hash.size() == 20 && hash[0] == '_') return "bsdi";
+  if (hash.size() == 13 && hash.find_first_not_of(kDesAlphabet) == std::string_view::npos) {
+    return "DES";
+  }
+  return "";
+}
+
 AdminPasswords LoadAdminPasswords(const std::string& path, std::string* warnings) {
   AdminPasswords passwords;
   if (path.empty()) return passwords;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) {
-    if (errno != ENOENT) *warnings += path + ": " + ErrnoText() + "; passwords ignored\n";
+    if (errno == EINVAL) {
+      *warnings += path + ": not a regular file; passwords ignored\n";
+    } else if (errno != ENOENT) {
+      *warnings += path + ": " + ErrnoText() + "; passwords ignored\n";
+    }
     return passwords;
   }
   struct stat info {};
@@ -150,12 +178,9 @@ AdminPasswords LoadAdminPasswords(const std::string& path, std::string* warnings
   std::string problem;
   if (fstat(fd, &info) != 0) {
     problem = ErrnoText();
-  } else if (!S_ISREG(info.st_mode)) {
-    problem = "not a regular file";
-  } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    problem = "writable by group or others (chmod 600 it)";
-  } else if (!ReadAll(fd, &contents)) {
-    problem = "cannot be read";
+  } else {
+    problem = ConfigFileProblem(info, geteuid());
+    if (problem.empty() && !ReadAll(fd, &contents)) problem = "cannot be read";
   }
   close(fd);
   if (!problem.empty()) {
@@ -182,12 +207,26 @@ AdminPasswords LoadAdminPasswords(const std::string& path, std::string* warnings
     }
     seen[index] = true;
     passwords.hashes[index] = std::string(line->hash);
+    if (const std::string_view method = WeakHashMethod(line->hash); !method.empty()) {
+      *warnings += where + std::string(line->role) + " has a weak " + std::string(method) +
+                   " hash; rewrite it with velmorandet-passwd " + std::string(line->role) +
+                   "\n";
+    }
   }
   return passwords;
 }
 
+bool HashUsable(const std::string& hash) {
+  return !hash.empty() && hash[0] != '*' && hash[0] != '!';
+}
+
+bool FirstLevelPasswordsSet(const AdminPasswords& passwords) {
+  return HashUsable(passwords.Hash(AdminRole::kAdministrator)) ||
+         HashUsable(passwords.Hash(AdminRole::kOperator));
+}
+
 bool PasswordMatches(std::string_view typed, const std::string& hash) {
-  if (hash.empty() || hash[0] == '*') return false;
+  if (!HashUsable(hash)) return false;
   std::string phrase(typed);
   CryptArea area;
   const char* result = area.Hash(phrase, hash.c_str());
@@ -244,13 +283,16 @@ bool StoreAdminPassword(const std::string& path, AdminRole role, std::string_vie
   if (slash != std::string::npos && !MakeDirectories(dir, error)) return false;
 
   std::string contents;
-  if (const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+  if (const int fd = OpenRegularFile(path); fd >= 0) {
     const bool read_ok = ReadAll(fd, &contents);
     close(fd);
     if (!read_ok) {
       *error = "cannot read " + path;
       return false;
     }
+  } else if (errno == EINVAL) {
+    *error = path + " is not a regular file";
+    return false;
   } else if (errno != ENOENT) {
     *error = "cannot read " + path + ": " + ErrnoText();
     return false;

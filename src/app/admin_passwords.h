@@ -1,10 +1,15 @@
 // The administrator passwords: three settings kept outside the program, in a configuration file
 // of lines "ROLE = HASH" (roles administrator, operator, second-level; "#" starts a comment), each
 // HASH a crypt(3) hash. The file lies at $VELMORANDET_ADMIN_CONF, else
-// $XDG_CONFIG_HOME/velmorandet/admin.conf, else ~/.config/velmorandet/admin.conf. A file that
-// its group or others can write is ignored. A role without a hash accepts no password.
-// Passwords are compared only through their hashes, never kept in the clear.
+// $XDG_CONFIG_HOME/velmorandet/admin.conf, else ~/.config/velmorandet/admin.conf. Only a regular
+// file owned by the user or by root, that neither its group nor others can write, is read; any
+// other is ignored. A role without a hash accepts no password. A hash of an old, weak method is
+// still accepted, with a warning to rewrite it. Passwords are compared only through their
+// hashes, never kept in the clear.
 #pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <array>
 #include <optional>
@@ -32,13 +37,27 @@ struct AdminPasswords {
   const std::string& Hash(AdminRole role) const { return hashes[static_cast<int>(role)]; }
 };
 
+// Whether hash can accept some password: not empty and not a locked hash ("*" or "!" first).
+bool HashUsable(const std::string& hash);
+// Whether a first-level password (administrator or operator) can be checked at all.
+bool FirstLevelPasswordsSet(const AdminPasswords& passwords);
+
+// Why a configuration file of this type, owner and mode is ignored when read by user ("" when
+// it is read): not a regular file, owned by someone other than user and root, or writable by
+// group or others.
+std::string ConfigFileProblem(const struct stat& info, uid_t user);
+
+// The name of hash's method when it is one of the weak old ones ("DES", "md5crypt", "NT",
+// "bsdi"), else "".
+std::string_view WeakHashMethod(std::string_view hash);
+
 // Reads the file at path. A missing file gives no hashes and no warning; an unreadable file, a
-// file writable by group or others, and malformed lines give a warning (one line each, for
-// standard error) in *warnings.
+// file ConfigFileProblem refuses, malformed lines and weak hashes give a warning (one line
+// each, for standard error) in *warnings.
 AdminPasswords LoadAdminPasswords(const std::string& path, std::string* warnings);
 
 // Whether typed is the password of the hash: crypt(3) of typed with the hash as setting must
-// reproduce the hash exactly (compared in constant time). False for an empty hash.
+// reproduce the hash exactly (compared in constant time). False for a hash that is not usable.
 bool PasswordMatches(std::string_view typed, const std::string& hash);
 
 // A new hash of password with libcrypt's preferred method and a fresh salt; "" on failure.

@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <new>
 #include <optional>

@@ -31,7 +31,7 @@ inline constexpr int kResizePollMs = 250;
 int AwaitScreenSize(Ui& ui);
 
 // Opens bank1.map of the bank directory read-only into session.map; sets MapAvailable when it
-// could be opened.
+// could be opened as a regular file (a FIFO or a device there is no map).
 void OpenBankMap(Session& session);
 
 }  // namespace velmorandet

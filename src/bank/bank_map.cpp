@@ -1,7 +1,5 @@
 #include "bank/bank_map.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +7,7 @@
 #include <utility>
 
 #include "bank/record_access.h"
+#include "bank/regular_file.h"
 #include "bank/text_expansion.h"
 
 namespace velmorandet {
@@ -69,14 +68,8 @@ BankMapFile& BankMapFile::operator=(BankMapFile&& other) noexcept {
 
 int BankMapFile::Open(const std::string& path) {
   Close();
-  // Non-blocking, so that a FIFO under the map's name cannot stop the program in open().
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = OpenRegularFile(path);  // a FIFO under the map's name is never waited on
   if (fd < 0) return 0;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return 0;
-  }
   fd_ = fd;
   path_ = path;
   return 1;

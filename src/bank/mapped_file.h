@@ -13,8 +13,8 @@ namespace velmorandet {
 
 class MappedFile {
  public:
-  // Maps the file at path; null when it cannot be opened for reading. An empty file maps to a
-  // file of size 0.
+  // Maps the file at path; null when it cannot be opened for reading or is not a regular file
+  // (regular_file.h: a FIFO is refused, never waited on). An empty file maps to a file of size 0.
   static std::unique_ptr<MappedFile> Open(const std::string& path);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;

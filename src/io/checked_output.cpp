@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 #include "ui/text_util.h"
 
@@ -22,6 +24,26 @@ std::string DirectoryOf(const std::string& path) {
 std::string BaseNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+enum class OutputTarget { kAbsent, kRegularFile, kDirectory, kOther };
+
+// What a replacing write of path would replace. *target receives the name to replace: path
+// itself, or for a symbolic link the real name of the file it leads to; *info that node's
+// status when it exists. A name that cannot even be examined counts as absent (creating the
+// file beside it then fails).
+OutputTarget ResolveOutputTarget(const std::string& path, std::string* target,
+                                 struct stat* info) {
+  *target = path;
+  if (lstat(path.c_str(), info) != 0) return OutputTarget::kAbsent;
+  if (S_ISLNK(info->st_mode)) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
+                                                               &std::free);
+    if (resolved == nullptr || stat(resolved.get(), info) != 0) return OutputTarget::kOther;
+    *target = resolved.get();
+  }
+  if (S_ISDIR(info->st_mode)) return OutputTarget::kDirectory;
+  return S_ISREG(info->st_mode) ? OutputTarget::kRegularFile : OutputTarget::kOther;
 }
 
 bool WriteAllToDescriptor(int fd, std::string_view text) {
@@ -45,18 +67,25 @@ int ReplacingFile::Begin(const std::string& path) {
   Abandon();
   const std::string base = BaseNameOf(path);
   if (base.empty() || base == "." || base == "..") return 0;
+  std::string target;
   struct stat existing {};
-  const bool exists = stat(path.c_str(), &existing) == 0;
-  if (exists && (S_ISDIR(existing.st_mode) || access(path.c_str(), W_OK) != 0)) return 0;
+  const OutputTarget kind = ResolveOutputTarget(path, &target, &existing);
+  if (kind == OutputTarget::kDirectory) return 0;
+  if (kind == OutputTarget::kOther) {
+    refused_ = true;
+    return 1;
+  }
+  if (kind == OutputTarget::kRegularFile && access(target.c_str(), W_OK) != 0) return 0;
 
-  const std::string directory = DirectoryOf(path);
+  const std::string directory = DirectoryOf(target);
+  const std::string target_base = BaseNameOf(target);
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    const std::string candidate =
-        directory + "." + base + Format(".%ld.%d.tmp", static_cast<long>(getpid()), attempt);
+    const std::string candidate = directory + "." + target_base +
+                                  Format(".%ld.%d.tmp", static_cast<long>(getpid()), attempt);
     const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      if (exists && S_ISREG(existing.st_mode)) fchmod(fd, existing.st_mode & 07777);
-      path_ = path;
+      if (kind == OutputTarget::kRegularFile) fchmod(fd, existing.st_mode & 07777);
+      path_ = target;
       temp_path_ = candidate;
       fd_ = fd;
       return 1;
@@ -67,6 +96,10 @@ int ReplacingFile::Begin(const std::string& path) {
 }
 
 int ReplacingFile::Commit(std::string_view contents) {
+  if (refused_) {
+    refused_ = false;
+    return 0;
+  }
   if (fd_ < 0) return 0;
   bool ok = WriteAllToDescriptor(fd_, contents) && fsync(fd_) == 0;
   ok = close(fd_) == 0 && ok;
@@ -80,6 +113,7 @@ int ReplacingFile::Commit(std::string_view contents) {
 }
 
 void ReplacingFile::Abandon() {
+  refused_ = false;
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!temp_path_.empty()) unlink(temp_path_.c_str());

@@ -4,7 +4,9 @@
 //
 // ReplacingFile gives a file its new contents all at once: the text goes to a temporary file in
 // the target's directory, which is renamed over the target only when it was written in full. A
-// failed write therefore leaves the file that was there untouched.
+// failed write therefore leaves the file that was there untouched. It replaces only regular
+// files: a symbolic link is written through (the file it leads to is replaced, the link stays),
+// and a name holding anything else (a device, a FIFO, a socket, a link to nothing) is refused.
 #pragma once
 
 #include <cstdio>
@@ -23,10 +25,12 @@ class ReplacingFile {
   ~ReplacingFile();  // an uncommitted temporary file is removed
 
   // Creates the temporary file for path. 0 when path names a directory, an existing file that
-  // may not be written, or a place where no file can be created.
+  // may not be written, or a place where no file can be created. A refused name gives 1 and
+  // no temporary file: its Commit fails, so that it is reported as a failed write is.
   int Begin(const std::string& path);
   // Writes contents to the temporary file, flushes it to the disk and renames it to the path
-  // given to Begin. 1 on success; 0 when any step failed (the temporary file is removed).
+  // given to Begin (through its links). 1 on success; 0 when any step failed (the temporary
+  // file is removed) or the name was refused (nothing is written).
   int Commit(std::string_view contents);
 
  private:
@@ -35,6 +39,7 @@ class ReplacingFile {
   std::string path_;
   std::string temp_path_;
   int fd_ = -1;
+  bool refused_ = false;  // Begin found a name that is not to be replaced
 };
 
 // Writes text to an open stream and flushes it. 1 on success. On failure the stream's error

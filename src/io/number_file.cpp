@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bank/conversion.h"
+#include "bank/regular_file.h"
 #include "search/number_file.h"
 #include "io/checked_output.h"
 #include "io/print_file.h"
@@ -100,7 +101,7 @@ void ReadNumberFile(Session& session) {
   std::string path;
   PickFile(ui, " Enter reference numbers filename ", "*.nom", path);
   if (path.empty()) return;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenRegularFileStream(path);
   if (file == nullptr) {
     ShowAlert(ui, "Can't open read file!");
     return;

@@ -1,5 +1,9 @@
 #include "io/print_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -131,6 +135,25 @@ int WriteToPrintFile(Session& session, std::string_view text) {
   return 0;
 }
 
+// The print file opened for appending (created when absent), or null. A FIFO is refused: open()
+// would wait for a reader, and a print that its reader stopped taking would end the program. A
+// regular file or a device (a printer, /dev/null) is taken.
+std::FILE* OpenForAppending(const std::string& name) {
+  const int fd =
+      open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "ab");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
 void ShowMarkLine(Ui& ui, const PrintState& print, int row) {
   ui.console.GotoXY(1, row);
   ui.console.SetForeground(print.marks[static_cast<std::size_t>(row - 1)] ? kYellow : kBrown);
@@ -211,7 +234,7 @@ void TogglePrintFile(Session& session) {
   ui.console.Put(" Enter print filename->");
   std::string name;
   if (InputLine(ui, name) > 0) {
-    std::FILE* file = std::fopen(name.c_str(), "ab");
+    std::FILE* file = OpenForAppending(name);
     if (file != nullptr) {
       // Unbuffered: every reference reaches the file (or fails) when it is printed.
       std::setvbuf(file, nullptr, _IONBF, 0);

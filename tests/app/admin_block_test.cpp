@@ -1,5 +1,6 @@
 #include "app/admin_block.h"
 
+#include <crypt.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "app/startup.h"
 #include "browse/bank_map_browser.h"
 #include "gtest/gtest.h"
+#include "support/fifo_guard.h"
+#include "ui/prompts.h"
 #include "ui/text_util.h"
 #include "ui/window_manager.h"
 
@@ -229,7 +232,8 @@ TEST_F(AdminBlockTest, ConfigurationThatOthersCanWriteIsIgnoredWithAMessage) {
 
     EXPECT_EQ(RunApp(h.app), 1);
 
-    EXPECT_TRUE(AnyScreenHolds(presents, kWrongAlert));
+    EXPECT_TRUE(AnyScreenHolds(presents, NoPasswordsAlert(h.app.admin_config_path)));
+    EXPECT_FALSE(AnyScreenHolds(presents, kWrongAlert));
     EXPECT_EQ(access((h.work.path() + "BANK1.MAP").c_str(), F_OK), -1);
     EXPECT_NE(h.app.exit_error.find(h.app.admin_config_path + ": writable by group or others"),
               std::string::npos)
@@ -246,7 +250,8 @@ TEST_F(AdminBlockTest, WithoutAConfigurationNoPasswordIsAccepted) {
 
   EXPECT_EQ(RunApp(h_.app), 1);
 
-  EXPECT_TRUE(AnyScreenHolds(presents, kWrongAlert));
+  EXPECT_TRUE(AnyScreenHolds(presents, NoPasswordsAlert(h_.app.admin_config_path)));
+  EXPECT_FALSE(AnyScreenHolds(presents, kWrongAlert));
   EXPECT_FALSE(MapWritten());
   EXPECT_NE(h_.app.exit_error.find("velmorandet-passwd"), std::string::npos) << h_.app.exit_error;
 }
@@ -265,6 +270,129 @@ TEST_F(AdminBlockTest, RoleWithoutAHashAcceptsNothing) {
   EXPECT_FALSE(AnyScreenHolds(presents, "  MAP"));
 }
 
+// Configurations under which no first-level password can be checked: the block says so at once,
+// asks for no password, skips the wait and ends as it always does.
+TEST_F(AdminBlockTest, WithoutACheckablePasswordTheBlockSaysWhyAtOnce) {
+  struct Case {
+    const char* name;
+    std::string config;  // absent when empty
+    mode_t mode;
+    const char* exit_reason;  // on standard error besides the line naming velmorandet-passwd
+  } cases[] = {
+      {"no file", "", 0600, ""},
+      {"writable by its group", ConfigWithAllThreeRoles(), 0660, "writable by group or others"},
+      {"comments only", "# passwords to come\n", 0600, ""},
+      {"roles without hashes", "administrator =\noperator =\n", 0600, ""},
+      {"only the second level", "second-level = " + HashPassword(kSecondLevel) + "\n", 0600, ""},
+      {"locked hashes", "administrator = *\noperator = !" + HashPassword(kOperator) + "\n", 0600,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness h(bank_.dir());
+    const std::string& path = h.app.admin_config_path;
+    if (!c.config.empty()) WriteFileBytes(path, c.config, c.mode);
+    PresentRecorder presents(h.terminal, h.clock);
+    ChooseSystem(h.terminal);
+
+    EXPECT_EQ(RunApp(h.app), 1);
+
+    const std::int64_t alert_at = FirstShownAt(presents, NoPasswordsAlert(path));
+    ASSERT_GE(alert_at, 0);
+    EXPECT_LE(h.clock.NowMs() - alert_at, kAlertMs + 1000) << "no wait after the alert";
+    EXPECT_TRUE(AnyScreenHolds(presents, " Esc - exit")) << "inside the block's panel";
+    EXPECT_FALSE(AnyScreenHolds(presents, " 1st level password->"));
+    EXPECT_FALSE(AnyScreenHolds(presents, kWrongAlert));
+    EXPECT_NE(h.app.exit_error.find("no administrator passwords are set in " + path +
+                                    "; velmorandet-passwd sets them"),
+              std::string::npos)
+        << h.app.exit_error;
+    EXPECT_NE(h.app.exit_error.find(c.exit_reason), std::string::npos) << h.app.exit_error;
+    EXPECT_FALSE(access((h.work.path() + "BANK1.MAP").c_str(), F_OK) == 0);
+    EXPECT_EQ(WindowDepth(h.ui()), 0);
+    ExpectScreenClearedToBlack(h);
+  }
+}
+
+// The rightmost column of row 14 holding a top right corner: the alert's frame, right of the
+// block's panel.
+int RightmostCornerOnRow14(const Console& console) {
+  constexpr std::uint8_t kTopRightCorner = 0xBB;
+  for (int x = kScreenWidth; x >= 1; --x) {
+    if (console.At(x, 14).ch == kTopRightCorner) return x;
+  }
+  return 0;
+}
+
+TEST_F(AdminBlockTest, NoPasswordsAlertNamesTheFileAndFitsTheScreen) {
+  struct Case {
+    std::string path;
+    std::string shown_name;
+  } cases[] = {
+      {"/home/u/.config/velmorandet/admin.conf", "admin.conf"},
+      {"/etc/vm-admin.conf", "vm-admin.conf"},
+      {"/srv/block/the-administrators-own-settings.conf", "...tings.conf"},
+      {"", "admin.conf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string alert = NoPasswordsAlert(c.path);
+    EXPECT_EQ(alert, " No passwords in " + c.shown_name + "; velmorandet-passwd sets them");
+
+    AppHarness h(bank_.dir());
+    h.app.admin_config_path = c.path;
+    std::string alert_row;
+    int frame_right = 0;
+    h.terminal.on_present = [&](const Console& console) {
+      const std::string row = RowText(console, 15);
+      if (row.find(" No passwords in ") == std::string::npos) return;
+      alert_row = row;
+      frame_right = RightmostCornerOnRow14(console);
+    };
+    ChooseSystem(h.terminal);
+    EXPECT_EQ(RunApp(h.app), 1);
+    EXPECT_NE(alert_row.find(alert), std::string::npos) << "the whole alert on its row: "
+                                                        << alert_row;
+    EXPECT_LE(frame_right, kScreenWidth - 2) << "the window and its shadow on the screen";
+  }
+}
+
+TEST_F(AdminBlockTest, ConfigurationThatIsAFifoIsNotWaitedOn) {
+  ScopedFifo fifo(h_.app.admin_config_path);
+  ASSERT_TRUE(fifo.made());
+  PresentRecorder presents(h_.terminal, h_.clock);
+  ChooseSystem(h_.terminal);
+  int status = 0;
+  EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] { status = RunApp(h_.app); }))
+      << "the block waited in open()";
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(AnyScreenHolds(presents, NoPasswordsAlert(h_.app.admin_config_path)));
+  EXPECT_NE(h_.app.exit_error.find(h_.app.admin_config_path + ": not a regular file"),
+            std::string::npos)
+      << h_.app.exit_error;
+}
+
+TEST_F(AdminBlockTest, WeakHashStillOpensTheBlockAndAsksForARewrite) {
+  char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+  ASSERT_NE(crypt_gensalt_rn("$1$", 0, nullptr, 0, setting, sizeof setting), nullptr);
+  const char* md5 = crypt(std::string(kAdministrator).c_str(), setting);
+  ASSERT_NE(md5, nullptr);
+  WriteFileBytes(h_.app.admin_config_path, std::string("administrator = ") + md5 + "\n");
+  PresentRecorder presents(h_.terminal, h_.clock);
+  ChooseSystem(h_.terminal);
+  TypePassword(h_.terminal, kAdministrator);
+  h_.terminal.AddKey(kKeyEnter);
+
+  EXPECT_EQ(RunApp(h_.app), 1);
+
+  EXPECT_TRUE(AnyScreenHolds(presents, " BANK1.MAP ready!"));
+  EXPECT_TRUE(MapWritten());
+  EXPECT_NE(h_.app.exit_error.find("weak md5crypt hash; rewrite it with velmorandet-passwd "
+                                   "administrator"),
+            std::string::npos)
+      << h_.app.exit_error;
+}
+
 TEST_F(AdminBlockTest, UncreatableMapFileIsReportedNotCalledReady) {
   h_.app.map_output_dir = h_.work.path() + "missing-directory/";
   PresentRecorder presents(h_.terminal, h_.clock);
@@ -277,6 +405,26 @@ TEST_F(AdminBlockTest, UncreatableMapFileIsReportedNotCalledReady) {
   EXPECT_TRUE(AnyScreenHolds(presents, kMapNotWritten));
   EXPECT_FALSE(AnyScreenHolds(presents, " BANK1.MAP ready!"));
   EXPECT_EQ(h_.terminal.Bells(), 0);
+}
+
+TEST_F(AdminBlockTest, MapFileThatIsAFifoIsNotWrittenNorWaitedOn) {
+  ScopedFifo fifo(MapPath());
+  ASSERT_TRUE(fifo.made());
+  PresentRecorder presents(h_.terminal, h_.clock);
+  ChooseSystem(h_.terminal);
+  TypePassword(h_.terminal, kAdministrator);
+  h_.terminal.AddKey(kKeyEnter);
+
+  int status = 0;
+  EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] { status = RunApp(h_.app); }))
+      << "MAP waited in open()";
+
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(AnyScreenHolds(presents, kMapNotWritten));
+  EXPECT_FALSE(AnyScreenHolds(presents, " BANK1.MAP ready!"));
+  struct stat info {};
+  ASSERT_EQ(lstat(MapPath().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO is left as it was";
 }
 
 // A bank of 900 references (ReferenceBound 902) whose index names start with different letters,

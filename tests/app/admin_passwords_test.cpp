@@ -1,6 +1,10 @@
 #include "app/admin_passwords.h"
 
+#include <crypt.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <string>
 
@@ -85,6 +89,96 @@ TEST(AdminPasswordsTest, FileThatOthersCanWriteIsIgnoredAndAMissingOneIsQuiet) {
   const AdminPasswords directory = LoadAdminPasswords(dir.path(), &warnings);
   EXPECT_EQ(directory.Hash(AdminRole::kAdministrator), "");
   EXPECT_NE(warnings.find("not a regular file"), std::string::npos) << warnings;
+}
+
+TEST(AdminPasswordsTest, OnlyRegularFilesOfTheUserOrRootThatOthersCannotWriteAreRead) {
+  constexpr uid_t kUser = 1000;
+  struct Case {
+    mode_t mode;
+    uid_t owner;
+    uid_t reader;
+    const char* problem;  // "" when the file is read
+  } cases[] = {
+      {S_IFREG | 0600, kUser, kUser, ""},
+      {S_IFREG | 0644, 0, kUser, ""},
+      {S_IFREG | 0400, 0, 0, ""},
+      {S_IFREG | 0644, kUser + 1, kUser, "owned by another user (uid 1001)"},
+      {S_IFREG | 0600, kUser, 0, "owned by another user (uid 1000)"},
+      {S_IFREG | 0620, kUser, kUser, "writable by group or others"},
+      {S_IFREG | 0602, 0, kUser, "writable by group or others"},
+      {S_IFDIR | 0700, kUser, kUser, "not a regular file"},
+      {S_IFIFO | 0600, kUser, kUser, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    struct stat info {};
+    info.st_mode = c.mode;
+    info.st_uid = c.owner;
+    const std::string problem = ConfigFileProblem(info, c.reader);
+    SCOPED_TRACE(::testing::Message() << std::oct << c.mode << std::dec << " owner " << c.owner
+                                      << " reader " << c.reader);
+    if (*c.problem == '\0') {
+      EXPECT_EQ(problem, "");
+    } else {
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+  }
+}
+
+TEST(AdminPasswordsTest, FileOfAnotherUserIsIgnoredWithAMessage) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  TempDir dir;
+  const std::string path = dir.path() + "admin.conf";
+  WriteFileBytes(path, "administrator = $y$abc\n", 0644);
+  ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  std::string warnings;
+  const AdminPasswords passwords = LoadAdminPasswords(path, &warnings);
+  EXPECT_EQ(passwords.Hash(AdminRole::kAdministrator), "");
+  EXPECT_EQ(warnings, path + ": owned by another user (uid 65534); passwords ignored\n");
+}
+
+// A hash of method setting ("" for DES) for password, made by libcrypt itself.
+std::string HashWithMethod(const char* setting_prefix, const char* password) {
+  char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+  if (crypt_gensalt_rn(*setting_prefix ? setting_prefix : nullptr, 0, nullptr, 0, setting,
+                       sizeof setting) == nullptr) {
+    return "";
+  }
+  if (*setting_prefix == '\0') std::strcpy(setting, "ab");  // a DES salt
+  const char* hash = crypt(password, setting);
+  return hash != nullptr && hash[0] != '*' ? hash : "";
+}
+
+TEST(AdminPasswordsTest, WeakHashesAreAcceptedWithAWarningToRewriteThem) {
+  struct Case {
+    const char* prefix;
+    const char* method;  // "" for a method that is not weak
+  } cases[] = {
+      {"", "DES"},   {"$1$", "md5crypt"}, {"$3$", "NT"}, {"_", "bsdi"},
+      {"$y$", ""},   {"$6$", ""},         {"$5$", ""},   {"$2b$", ""},
+  };
+  TempDir dir;
+  const std::string path = dir.path() + "admin.conf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    const std::string hash = HashWithMethod(c.prefix, "lintel");
+    ASSERT_FALSE(hash.empty()) << "libcrypt offers the method";
+    EXPECT_EQ(WeakHashMethod(hash), c.method) << hash;
+    WriteFileBytes(path, "# roles\noperator = " + hash + "\n");
+    std::string warnings;
+    const AdminPasswords passwords = LoadAdminPasswords(path, &warnings);
+    EXPECT_EQ(passwords.Hash(AdminRole::kOperator), hash);
+    EXPECT_TRUE(PasswordMatches("lintel", hash));
+    EXPECT_FALSE(PasswordMatches("lintem", hash));
+    if (*c.method == '\0') {
+      EXPECT_EQ(warnings, "");
+    } else {
+      EXPECT_EQ(warnings, path + ":2: operator has a weak " + c.method +
+                              " hash; rewrite it with velmorandet-passwd operator\n");
+    }
+  }
+  for (const char* not_a_hash : {"", "*", "!", "short", "$y$", "ab$defghijklm", "_J9..QRqEVPc"}) {
+    EXPECT_EQ(WeakHashMethod(not_a_hash), "") << not_a_hash;
+  }
 }
 
 TEST(AdminPasswordsTest, OnlyPasswordsTheBlockCanReadBackMaySetARole) {

@@ -8,6 +8,7 @@
 #include "app/title_block.h"
 #include "browse/bank_map_browser.h"
 #include "gtest/gtest.h"
+#include "support/fifo_guard.h"
 #include "ui/text_util.h"
 #include "ui/window_manager.h"
 
@@ -279,6 +280,21 @@ TEST(StartUpTest, OpensTheBankMapWhenThereIsOne) {
       EXPECT_EQ(screen.find("No maps"), std::string::npos) << "start-up stays silent";
     }
   }
+}
+
+TEST(StartUpTest, ABankMapThatIsAFifoIsNoMapAndIsNotWaitedOn) {
+  BuildOptions options;
+  options.bank_map = false;
+  FixtureBank bank(JournalReferences(3), options);
+  ScopedFifo fifo(bank.dir() + "bank1.map");
+  ASSERT_TRUE(fifo.made());
+  AppHarness h(bank.dir());
+  int status = -1;
+  EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] { status = StartUp(h.app); }))
+      << "start-up held in open()";
+  EXPECT_EQ(status, kStartUpDone);
+  EXPECT_FALSE(h.app.session.map.available);
+  EXPECT_FALSE(h.app.session.map.file.IsOpen());
 }
 
 }  // namespace

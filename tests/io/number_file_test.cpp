@@ -9,6 +9,7 @@
 
 #include "gtest/gtest.h"
 #include "io/io_fixture.h"
+#include "support/fifo_guard.h"
 #include "ui/prompts.h"
 #include "ui/text_util.h"
 
@@ -17,7 +18,9 @@ namespace {
 
 using testing::FillBuffer;
 using testing::IoFixture;
+using testing::kFifoLimit;
 using testing::NumberedReferences;
+using testing::ScopedFifo;
 using testing::ReadWholeFile;
 using testing::WriteFileBytes;
 
@@ -312,6 +315,35 @@ TEST(ReadNumberFileTest, UnreadableFileIsReported) {
   WriteFileBytes(kFileName, " 1\r\n2\r\n");
   chmod(kFileName, 0);
   ReadList(io, 'y', 0);
+  EXPECT_TRUE(io.Shown("Can't open read file!"));
+  EXPECT_TRUE(io.session().buffer.Empty());
+}
+
+// The file chosen from the list is replaced by a FIFO while the list is shown: the reader must
+// refuse it instead of waiting in open() for a writer that never comes.
+TEST(ReadNumberFileTest, FileThatBecameAFifoAfterTheListIsNotWaitedOn) {
+  IoFixture io(NumberedReferences(3));
+  ASSERT_TRUE(io.in_work_dir());
+  ScopedFifo fifo(io.work_dir() + kFileName);
+  ASSERT_TRUE(fifo.made());
+  ASSERT_EQ(rename(kFileName, ".fifo-to-come"), 0);  // hidden: the list does not show it
+  WriteFileBytes(kFileName, " 1\r\n2\r\n");
+  const auto record = io.terminal().on_present;
+  bool swapped = false;
+  io.terminal().on_present = [&](const Console& console) {
+    record(console);
+    if (!swapped && ScreenText(console).find(" Match Files in Dir ") != std::string::npos) {
+      swapped = rename(".fifo-to-come", kFileName) == 0;
+    }
+  };
+  io.TypeLine("");  // the proposed mask
+  io.Pause();
+  io.terminal().AddKey(kKeyEnter);  // the one file listed
+  io.Pause();
+
+  EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] { ReadNumberFile(io.session()); }))
+      << "held in open()";
+  EXPECT_TRUE(swapped);
   EXPECT_TRUE(io.Shown("Can't open read file!"));
   EXPECT_TRUE(io.session().buffer.Empty());
 }

@@ -7,14 +7,17 @@
 #include "io/io_fixture.h"
 #include "io/io_block.h"
 #include "io/number_file.h"
+#include "support/fifo_guard.h"
 #include "ui/prompts.h"
 
 namespace velmorandet {
 namespace {
 
 using testing::IoFixture;
+using testing::kFifoLimit;
 using testing::MakeReference;
 using testing::ReadWholeFile;
+using testing::ScopedFifo;
 using testing::WriteFileBytes;
 
 constexpr const char* kPrintName = "OUT.TXT";
@@ -196,6 +199,15 @@ TEST(PrintReferenceTest, UnopenableFileLeavesThePrintFileClosed) {
   EXPECT_FALSE(io.session().print.open());
   io.TypeLine("");
   TogglePrintFile(io.session());
+  EXPECT_FALSE(io.session().print.open());
+}
+
+TEST(PrintReferenceTest, FifoIsNotTakenAsThePrintFileNorWaitedOn) {
+  IoFixture io(SmallBank());
+  ScopedFifo fifo(io.work_dir() + "PRINTER.TXT");
+  ASSERT_TRUE(fifo.made());
+  EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] { OpenPrintFile(io, "PRINTER.TXT"); }))
+      << "held in open()";
   EXPECT_FALSE(io.session().print.open());
 }
 
