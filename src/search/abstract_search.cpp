@@ -1,11 +1,13 @@
 #include "search/abstract_search.h"
 
+#include <optional>
 #include <string>
 
 #include "bank/field_tables.h"
 #include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 #include "search/letter_case.h"
+#include "search/ordered_scan.h"
 #include "search/wildcard.h"
 
 namespace velmorandet {
@@ -27,42 +29,49 @@ bool AlignmentWalkPasses(std::string_view text, std::string_view context, int al
   return true;
 }
 
-class AbstractScan {
- public:
-  explicit AbstractScan(const AbstractQuery& query)
-      : query_(query), folded_context_(Folded(query.context)) {}
+constexpr std::int64_t kAbstractsPerBlock = 256;
 
-  // Fills hit when abstract holds the context.
-  bool Holds(std::string_view abstract, AbstractHit& hit) {
-    if (query_.context.empty()) return false;
-    FoldInto(abstract, folded_abstract_);
-    const std::string_view folded = folded_abstract_;
-    if (!query_.mismatches) {
-      const std::size_t place = WildcardFindFolded(folded, folded_context_);
-      if (place == std::string_view::npos) return false;
-      hit.position = static_cast<int>(place + 1);
-      hit.text = {};
-      hit.marks = {};
-      return true;
+// Where an abstract holds the context, as the scan's result for one reference.
+struct AbstractMatch {
+  int position = 0;
+  std::string text, marks;  // with mismatches
+};
+
+// Tests one reference's abstract on a worker, with buffers of its own.
+class AbstractTester {
+ public:
+  AbstractTester(Bank& bank, const AbstractQuery& query)
+      : bank_(&bank), query_(&query), folded_context_(Folded(query.context)) {}
+
+  std::optional<AbstractMatch> operator()(std::int64_t r) {
+    if (query_->context.empty()) return std::nullopt;
+    if (ExpandAbstract(*bank_, static_cast<ReferenceNumber>(r), abstract_, kAbstracts) == 0) {
+      return std::nullopt;
     }
+    FoldInto(abstract_, folded_abstract_);
+    const std::string_view folded = folded_abstract_;
+    if (!query_->mismatches) {
+      const std::size_t place = WildcardFindFolded(folded, folded_context_);
+      if (place == std::string_view::npos) return std::nullopt;
+      return AbstractMatch{static_cast<int>(place + 1), {}, {}};
+    }
+    const std::string_view abstract = abstract_;
     for (std::size_t from = 0;; ++from) {
       from = folded.find(folded_context_[0], from);
-      if (from == std::string_view::npos) return false;
+      if (from == std::string_view::npos) return std::nullopt;
       const std::string_view text = abstract.substr(from);
-      if (MatchWithMismatches(text, query_.context, query_.allowance, marks_) > 0) {
-        hit.position = static_cast<int>(from + 1);
-        hit.text = text.substr(0, query_.context.size());
-        hit.marks = marks_;
-        return true;
+      if (MatchWithMismatches(text, query_->context, query_->allowance, marks_) > 0) {
+        return AbstractMatch{static_cast<int>(from + 1),
+                             std::string(text.substr(0, query_->context.size())), marks_};
       }
     }
   }
 
  private:
-  const AbstractQuery& query_;
-  const std::string folded_context_;
-  std::string folded_abstract_;
-  std::string marks_;
+  Bank* bank_;
+  const AbstractQuery* query_;
+  std::string folded_context_;
+  std::string abstract_, folded_abstract_, marks_;
 };
 
 }  // namespace
@@ -71,23 +80,28 @@ ScanEnd SearchAbstracts(Bank& bank, const AbstractQuery& query, AbstractSearchPr
   const ReferenceNumber bound = ReferenceTableEnd(bank, kJournalReferences);
   SlotScope slots(bank);
   slots.FileSet(0, kAbstracts).FileSet(1, kAbstracts);
-  AbstractScan scan(query);
-  std::string abstract;
-  AbstractHit hit;
   progress.Start(static_cast<std::int64_t>(bound) - 2);
-  for (ReferenceNumber r = 2; r < bound; ++r) {
-    if (!progress.Continue(r)) return ScanEnd::kCancelled;
-    const bool found = ExpandAbstract(bank, r, abstract, kAbstracts) != 0 && scan.Holds(abstract, hit);
-    if (found) {
-      hit.reference = r;
-      if (!progress.Found(hit)) {
-        progress.Done(r, true);
-        return ScanEnd::kOverflowed;
-      }
-    }
-    progress.Done(r, found);
-  }
-  return ScanEnd::kCompleted;
+  ScanEnd end = ScanEnd::kCompleted;
+  OrderedScan<AbstractMatch>(
+      2, bound, ScanThreadCount(), kAbstractsPerBlock, AbstractTester(bank, query),
+      [&](std::int64_t r, const std::optional<AbstractMatch>& match) {
+        if (!progress.Continue(r)) {
+          end = ScanEnd::kCancelled;
+          return false;
+        }
+        if (match) {
+          const AbstractHit hit{static_cast<ReferenceNumber>(r), match->position, match->text,
+                                match->marks};
+          if (!progress.Found(hit)) {
+            progress.Done(r, true);
+            end = ScanEnd::kOverflowed;
+            return false;
+          }
+        }
+        progress.Done(r, match.has_value());
+        return true;
+      });
+  return end;
 }
 
 int MatchWithMismatches(std::string_view text, std::string_view context, int allowance,

@@ -1,0 +1,120 @@
+// Scans on every core with the results taken strictly in item order. Worker threads test blocks
+// of items ahead of the caller (reading and expanding texts, searching them), while the calling
+// thread takes each item's outcome in order: that is where a scan reports its progress, sounds,
+// polls for Esc and counts against its limit, exactly as a single-threaded scan does, so the
+// results, their order and everything reported are the same whatever the number of threads.
+// When the caller stops (a cancel, a full list) the workers stop at once and are joined.
+//
+// The number of threads: VELMORANDET_THREADS when set (1 runs the plain loop on the calling
+// thread), else the machine's cores, at most kMaxScanThreads.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace velmorandet {
+
+inline constexpr int kMaxScanThreads = 8;
+
+// The threads a scan uses (see above); at least 1.
+inline int ScanThreadCount() {
+  if (const char* setting = std::getenv("VELMORANDET_THREADS"); setting != nullptr) {
+    const int threads = std::atoi(setting);
+    if (threads >= 1) return std::min(threads, 64);
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(static_cast<int>(cores), 1, kMaxScanThreads);
+}
+
+// Runs a scan of the items [first, end). Tester is copied into each worker (so each has its own
+// buffers) and called as `std::optional<Outcome> tester(item)` (nullopt: no hit); visit is called
+// on the calling thread as `bool visit(item, const std::optional<Outcome>&)` in item order, and
+// returning false stops the scan. block is the most items a worker takes at a time.
+template <typename Outcome, typename Tester, typename Visit>
+void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t block,
+                 const Tester& tester, Visit visit) {
+  // Small scans take small blocks, so that every thread has some of them.
+  block = std::clamp<std::int64_t>((end - first) / (std::int64_t{threads} * 8), 1, block);
+  if (threads <= 1 || end - first < 2) {
+    Tester own = tester;
+    for (std::int64_t item = first; item < end; ++item) {
+      if (!visit(item, own(item))) return;
+    }
+    return;
+  }
+  struct Block {
+    std::vector<std::optional<Outcome>> outcomes;
+    bool ready = false;
+  };
+  const std::int64_t blocks = (end - first + block - 1) / block;
+  const std::int64_t ahead = static_cast<std::int64_t>(threads) * 4;  // blocks tested ahead
+  std::deque<Block> done(static_cast<std::size_t>(blocks));
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::int64_t next_block = 0, taken_block = 0;
+  bool stop = false;
+  std::atomic<bool> stopped{false};  // stop, for a look without the lock
+
+  const auto work = [&]() {
+    Tester own = tester;
+    for (;;) {
+      std::int64_t index = 0;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop || next_block >= blocks || next_block < taken_block + ahead; });
+        if (stop || next_block >= blocks) return;
+        index = next_block++;
+      }
+      std::vector<std::optional<Outcome>> outcomes;
+      const std::int64_t from = first + index * block;
+      const std::int64_t to = std::min(end, from + block);
+      outcomes.reserve(static_cast<std::size_t>(to - from));
+      for (std::int64_t item = from; item < to; ++item) {
+        if ((item & 255) == 0 && stopped.load(std::memory_order_relaxed)) return;
+        outcomes.push_back(own(item));
+      }
+      {
+        std::lock_guard lock(mutex);
+        done[static_cast<std::size_t>(index)].outcomes = std::move(outcomes);
+        done[static_cast<std::size_t>(index)].ready = true;
+      }
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> workers;
+  workers.reserve(static_cast<std::size_t>(threads));
+  for (int i = 0; i < threads; ++i) workers.emplace_back(work);
+
+  bool go_on = true;
+  for (std::int64_t index = 0; go_on && index < blocks; ++index) {
+    std::vector<std::optional<Outcome>> outcomes;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return done[static_cast<std::size_t>(index)].ready; });
+      outcomes = std::move(done[static_cast<std::size_t>(index)].outcomes);
+      taken_block = index + 1;
+    }
+    changed.notify_all();
+    const std::int64_t from = first + index * block;
+    for (std::size_t i = 0; go_on && i < outcomes.size(); ++i) {
+      go_on = visit(from + static_cast<std::int64_t>(i), outcomes[i]);
+    }
+  }
+  {
+    std::lock_guard lock(mutex);
+    stop = true;
+    stopped = true;
+  }
+  changed.notify_all();
+  for (std::thread& worker : workers) worker.join();
+}
+
+}  // namespace velmorandet
