@@ -3,17 +3,16 @@
 #include <algorithm>
 
 #include "bank/record_access.h"
+#include "bank/slot_scope.h"
 
 namespace velmorandet {
 namespace {
 
 // The record of reference r in the kind's reference table (0: no value, or no such record).
 std::int32_t ReferenceTableValue(Bank& bank, std::int32_t r, FieldKind kind) {
-  OpenFileSet(bank, 0, kind);
-  std::int32_t value = 0;
-  if (r < EndRecord(bank, BankSlot::kValue)) value = ReadInt32(bank, BankSlot::kValue, r);
-  CloseSlot(bank, BankSlot::kValue);
-  return value;
+  SlotScope slots(bank);
+  slots.FileSet(0, kind);
+  return r < EndRecord(bank, BankSlot::kValue) ? ReadInt32(bank, BankSlot::kValue, r) : 0;
 }
 
 // Reads the run that starts at record `start` of the value-list file in kValue into list: each
@@ -43,13 +42,10 @@ int FieldValuesOfReference(Bank& bank, std::int32_t r, std::span<std::int32_t> l
     list[0] = value;
     return 1;
   }
-  OpenFileSet(bank, 1, kind);
-  int count = 0;
-  if (value >= 2 && value < EndRecord(bank, BankSlot::kValue)) {
-    count = ReadValueRun(bank, value, list);
-  }
-  CloseSlot(bank, BankSlot::kValue);
-  return count;
+  SlotScope slots(bank);
+  slots.FileSet(1, kind);
+  if (value < 2 || value >= EndRecord(bank, BankSlot::kValue)) return 0;
+  return ReadValueRun(bank, value, list);
 }
 
 int ConvertObjectsToReferences(Bank& bank, std::span<std::int32_t> out, int limit,

@@ -1,6 +1,7 @@
 #include "bank/dictionary.h"
 
 #include "bank/record_access.h"
+#include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 
 namespace velmorandet {
@@ -98,24 +99,21 @@ std::int32_t ScanIndexTable(const Bank& bank, std::int32_t text_pointer) {
 }  // namespace
 
 std::int32_t FindReferenceByIndex(Bank& bank, std::string_view key) {
-  OpenFileSet(bank, 2, kIndexNames);
-  const DictionarySearch search = FindInDictionary(bank, kIndexNames, key);
-  CloseSlot(bank, BankSlot::kDictionary);
-  CloseSlot(bank, BankSlot::kText);
+  DictionarySearch search;
+  {
+    SlotScope dictionary(bank);
+    dictionary.FileSet(2, kIndexNames);
+    search = FindInDictionary(bank, kIndexNames, key);
+  }
   if (search.not_found != 0) return 0;
 
-  std::int32_t reference = 0;
-  OpenReversePair(bank, kIndexNames);
+  SlotScope slots(bank);
+  slots.ReversePair(kIndexNames);
   if (SlotOpen(bank, BankSlot::kReverseIndex) && SlotOpen(bank, BankSlot::kReverseList)) {
-    reference = FirstReferenceOfRun(bank, search.position);
-  } else {
-    OpenFileSet(bank, 0, kIndexNames);
-    reference = ScanIndexTable(bank, search.scratch);
+    return FirstReferenceOfRun(bank, search.position);
   }
-  CloseSlot(bank, BankSlot::kValue);
-  CloseSlot(bank, BankSlot::kReverseIndex);
-  CloseSlot(bank, BankSlot::kReverseList);
-  return reference;
+  slots.FileSet(0, kIndexNames);
+  return ScanIndexTable(bank, search.scratch);
 }
 
 }  // namespace velmorandet

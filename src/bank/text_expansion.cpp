@@ -7,6 +7,7 @@
 #include "bank/conversion.h"
 #include "bank/field_kind.h"
 #include "bank/record_access.h"
+#include "bank/slot_scope.h"
 #include "bank/word_tables.h"
 
 namespace velmorandet {
@@ -174,22 +175,19 @@ std::vector<std::string> FieldValueTexts(Bank& bank, std::int32_t r, FieldKind k
   const int count = FieldValuesOfReference(bank, r, pointers, kind);
   std::vector<std::string> texts;
   if (count <= 0) return texts;
-  OpenFileSet(bank, 2, kind);
+  SlotScope slots(bank);
+  slots.FileSet(2, kind);
   for (int i = 0; i < count; ++i) {
     ExpandText(bank, kind, texts.emplace_back(), pointers[static_cast<std::size_t>(i)]);
   }
-  CloseSlot(bank, BankSlot::kDictionary);
-  CloseSlot(bank, BankSlot::kText);
   return texts;
 }
 
 std::string ReferenceAbstract(Bank& bank, std::int32_t r) {
-  OpenFileSet(bank, 0, kAbstracts);
-  OpenFileSet(bank, 1, kAbstracts);
+  SlotScope slots(bank);
+  slots.FileSet(0, kAbstracts).FileSet(1, kAbstracts);
   std::string abstract;
   if (ExpandAbstract(bank, r, abstract, kAbstracts) != 1) abstract.clear();
-  CloseSlot(bank, BankSlot::kValue);
-  CloseSlot(bank, BankSlot::kDictionary);
   return abstract;
 }
 
