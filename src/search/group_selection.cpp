@@ -22,7 +22,7 @@ class GroupSelection {
         list_(static_cast<std::size_t>(capacity) + 2) {}
 
   std::vector<ReferenceNumber> Run() {
-    int count = FirstList();
+    int count = KeepReferenceNumbers(FirstList());
     if (count > 0) count = Narrow(count);
     list_.resize(static_cast<std::size_t>(std::max(count, 0)));
     return std::move(list_);
@@ -57,6 +57,16 @@ class GroupSelection {
       count = CompactMarked(list_, count);
     }
     return count;
+  }
+
+  // Drops the entries of the first list that cannot be reference numbers (a damaged reverse list
+  // can hold any word): the narrowing marks a kept candidate by its sign.
+  int KeepReferenceNumbers(int count) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+      if (list_[i] > 0) list_[kept++] = list_[i];
+    }
+    return kept;
   }
 
   // Keeps the candidates that hold the object.

@@ -54,6 +54,26 @@ TEST(GroupListTest, MarkListedAndCompactMarkedKeepTheHoldersInOrder) {
   EXPECT_EQ(candidates[1], 7);
 }
 
+// A reverse list damaged to hold words that are no reference numbers (0, negative, the most
+// negative) gives them no place among the candidates.
+TEST(GroupDamageTest, WordsThatAreNoReferenceNumbersAreNoCandidates) {
+  FixtureBank fixture(MixedCaseReferences());
+  EngineBank bank(fixture.dir());
+  const ObjectNumber jones = bank.ObjectOf(kAuthors, "Jones A.");
+  class Steps : public GroupSteps {
+   public:
+    using GroupSteps::GroupSteps;
+    int ReferencesOfObject(ObjectNumber, FieldKind, std::span<ReferenceNumber> dest,
+                           int) override {
+      const ReferenceNumber damaged[] = {3, INT32_MIN, -2, 0, 2};
+      std::copy(std::begin(damaged), std::end(damaged), dest.begin());
+      return 5;
+    }
+  } steps(bank.bank);
+  EXPECT_EQ(SelectByGroup({.title = "KINASE", .author = jones}, steps),
+            (std::vector<ReferenceNumber>{3, 2}));
+}
+
 INSTANTIATE_TEST_SUITE_P(ReverseFiles, GroupSelectionTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) {
                            return p.param ? "With" : "Without";
