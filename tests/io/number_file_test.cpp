@@ -280,6 +280,28 @@ TEST(ReadNumberFileTest, RebuiltBankFindsReferencesByIndexName) {
   }
 }
 
+// Without reverse files the names are found in one pass over the index table, shown with the
+// progress map; Esc stops that pass and adds nothing.
+TEST(ReadNumberFileTest, NamesWithoutReverseFilesAreFoundInOnePassThatEscStops) {
+  BuildOptions options;
+  options.reverse_files = false;
+  IoFixture io(NumberedReferences(300), options);  // references 2 .. 301
+  WriteFileBytes(kFileName, " 3\r\n5 6 7\r\n 3\r\nREF0100 NOSUCHREF REF0002\r\n");
+  ReadList(io, 'y', 'y');
+  EXPECT_EQ(io.Buffer(), (std::vector<std::int32_t>{100, 2}));
+  EXPECT_TRUE(io.Shown("Search map (300 objects)"));
+  EXPECT_TRUE(io.Shown(kByNamesNotice));
+
+  io.session().buffer.Clear();
+  io.ForgetScreens();
+  io.TypeLine(kFileName);
+  io.Type("y");
+  io.terminal().AddKey(kKeyEsc);  // during the pass
+  ReadNumberFile(io.session());
+  EXPECT_TRUE(io.Buffer().empty());
+  EXPECT_FALSE(io.Shown(kByNamesNotice));
+}
+
 TEST(ReadNumberFileTest, NoAppendThenNoFileLeavesTheBufferEmpty) {
   IoFixture io(NumberedReferences(4));
   WriteFileBytes(kFileName, " 1\r\n3\r\n");
