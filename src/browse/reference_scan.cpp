@@ -1,13 +1,10 @@
 #include "browse/reference_scan.h"
 
-#include <optional>
-
 #include "bank/conversion.h"
 #include "search/object_references.h"
 #include "ui/pointer.h"
-#include "ui/progress_map.h"
 #include "ui/prompts.h"
-#include "ui/scan_poll.h"
+#include "ui/scan_screen.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
@@ -17,16 +14,13 @@ namespace {
 // is reached, so the last reference's outcome is never drawn.
 class ReferenceScanScreen : public ReferenceScanProgress {
  public:
-  explicit ReferenceScanScreen(Ui& ui) : ui_(ui) {}
+  explicit ReferenceScanScreen(Ui& ui) : ui_(ui), screen_(ui, ScanStopPoll::Buttons::kRightStops) {}
 
-  void Start(std::int64_t items) override {
-    map_.emplace(ui_, static_cast<std::int32_t>(items));
-    stop_.emplace(ui_, ScanStopPoll::Buttons::kRightStops);
-  }
+  void Start(std::int64_t items) override { screen_.Start(items); }
   bool Continue(std::int64_t r) override {
-    map_->Step(static_cast<std::int32_t>(r), last_hit_);
+    screen_.Step(r, last_hit_);
     last_hit_ = false;
-    return !stop_->StopRequested();
+    return !screen_.StopRequested();
   }
   void Done(std::int64_t /*r*/, bool hit) override { last_hit_ = hit; }
   void Found(ReferenceNumber /*r*/) override { HighClick(ui_); }
@@ -34,8 +28,7 @@ class ReferenceScanScreen : public ReferenceScanProgress {
 
  private:
   Ui& ui_;
-  std::optional<SearchProgressMap> map_;
-  std::optional<ScanStopPoll> stop_;
+  ScanScreen screen_;
   bool last_hit_ = false;
 };
 

@@ -11,9 +11,8 @@
 #include "io/checked_output.h"
 #include "io/print_file.h"
 #include "ui/colours.h"
-#include "ui/progress_map.h"
 #include "ui/prompts.h"
-#include "ui/scan_poll.h"
+#include "ui/scan_screen.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"
 #include "ui/window_manager.h"
@@ -25,18 +24,13 @@ namespace {
 // table shows its progress map and stops on Esc.
 class IndexNameScanScreen : public ScanProgress {
  public:
-  explicit IndexNameScanScreen(Ui& ui) : ui_(ui) {}
-  void Start(std::int64_t items) override {
-    map_.emplace(ui_, static_cast<std::int32_t>(items));
-    stop_.emplace(ui_);
-  }
-  bool Continue(std::int64_t /*r*/) override { return !stop_->StopRequested(); }
-  void Done(std::int64_t r, bool hit) override { map_->Step(static_cast<std::int32_t>(r), hit); }
+  explicit IndexNameScanScreen(Ui& ui) : screen_(ui) {}
+  void Start(std::int64_t items) override { screen_.Start(items); }
+  bool Continue(std::int64_t /*r*/) override { return !screen_.StopRequested(); }
+  void Done(std::int64_t r, bool hit) override { screen_.Step(r, hit); }
 
  private:
-  Ui& ui_;
-  std::optional<SearchProgressMap> map_;
-  std::optional<ScanStopPoll> stop_;
+  ScanScreen screen_;
 };
 
 // Writes question into the top window and asks (y/n); true unless the answer is N (Y and Esc

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <string>
 
 #include "bank/conversion.h"
 #include "buffer/buffer_operations.h"
 #include "search/abstract_search.h"
 #include "select/object_search.h"
-#include "ui/progress_map.h"
-#include "ui/scan_poll.h"
+#include "ui/scan_screen.h"
 #include "ui/pointer.h"
 #include "ui/prompts.h"
 #include "ui/text_util.h"
@@ -56,28 +54,27 @@ void DrawAlignment(Console& console, std::int32_t reference, std::string_view co
 class AbstractSearchScreen : public AbstractSearchProgress {
  public:
   AbstractSearchScreen(Session& session, const AbstractQuery& query)
-      : session_(session), query_(query) {}
+      : session_(session), query_(query), screen_(session.ui) {}
 
   void Start(std::int64_t items) override {
     Console& console = session_.ui.console;
-    map_.emplace(session_.ui, static_cast<std::int32_t>(items));
+    screen_.Start(items);
     console.GotoXY(2, kWorkRow);
     console.Put("     Work on object: \n\r");
     console.Put(" Selected in buffer: ");
-    stop_.emplace(session_.ui);
   }
 
   bool Continue(std::int64_t position) override {
     const auto r = static_cast<ReferenceNumber>(position);
     Console& console = session_.ui.console;
-    if (r > 2) map_->Step(r, outcome_);
+    if (r > 2) screen_.Step(r, outcome_);
     outcome_ = false;
     PutNumberAt(console, kCounterColumn, kWorkRow, r);
     if (session_.buffer.Count() != shown_count_) {
       shown_count_ = session_.buffer.Count();
       PutNumberAt(console, kCounterColumn, kSelectedRow, shown_count_);
     }
-    return !stop_->StopRequested();
+    return !screen_.StopRequested();
   }
 
   bool Found(const AbstractHit& hit) override {
@@ -109,8 +106,7 @@ class AbstractSearchScreen : public AbstractSearchProgress {
 
   Session& session_;
   const AbstractQuery& query_;
-  std::optional<SearchProgressMap> map_;
-  std::optional<ScanStopPoll> stop_;
+  ScanScreen screen_;
   bool outcome_ = false;
   int shown_count_ = -1;
 };

@@ -14,8 +14,7 @@
 #include "buffer/buffer_operations.h"
 #include "search/title_check.h"
 #include "select/object_search.h"
-#include "ui/progress_map.h"
-#include "ui/scan_poll.h"
+#include "ui/scan_screen.h"
 #include "ui/pointer.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
@@ -207,23 +206,19 @@ namespace {
 // context, its map cell, Esc or the right button to stop.
 class TitleCheckScreen : public TitleCheckProgress {
  public:
-  explicit TitleCheckScreen(Ui& ui) : ui_(ui) {}
+  explicit TitleCheckScreen(Ui& ui) : ui_(ui), screen_(ui, ScanStopPoll::Buttons::kRightStops) {}
 
-  void Start(std::int64_t items) override {
-    map_.emplace(ui_, static_cast<std::int32_t>(items));
-    stop_.emplace(ui_, ScanStopPoll::Buttons::kRightStops);
-  }
-  bool Continue(std::int64_t /*k*/) override { return !stop_->StopRequested(); }
+  void Start(std::int64_t items) override { screen_.Start(items); }
+  bool Continue(std::int64_t /*k*/) override { return !screen_.StopRequested(); }
   void Found(int /*k*/, std::string_view text) override {
     MiddleClick(ui_);
     ui_.console.Printf("\n\r %-70s", std::string(text).c_str());
   }
-  void Done(std::int64_t k, bool hit) override { map_->Step(static_cast<std::int32_t>(k), hit); }
+  void Done(std::int64_t k, bool hit) override { screen_.Step(k, hit); }
 
  private:
   Ui& ui_;
-  std::optional<SearchProgressMap> map_;
-  std::optional<ScanStopPoll> stop_;
+  ScanScreen screen_;
 };
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "select/object_search.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "bank/conversion.h"
 #include "search/object_search.h"
-#include "ui/progress_map.h"
 #include "ui/prompts.h"
-#include "ui/scan_poll.h"
+#include "ui/scan_screen.h"
 #include "ui/text_util.h"
 #include "ui/window_manager.h"
 
@@ -21,27 +19,22 @@ constexpr int kResultBackground = 1, kResultForeground = 9;  // blue, light blue
 // The search on the screen: a hit line and the click per matching object, its map cell, Esc.
 class ObjectSearchScreen : public ObjectSearchProgress {
  public:
-  ObjectSearchScreen(Ui& ui, const ObjectSearchStyle& style) : ui_(ui), style_(style) {}
+  ObjectSearchScreen(Ui& ui, const ObjectSearchStyle& style)
+      : ui_(ui), style_(style), screen_(ui) {}
 
-  void Start(std::int64_t items) override {
-    map_.emplace(ui_, static_cast<std::int32_t>(items));
-    stop_.emplace(ui_);
-  }
-  bool Continue(std::int64_t /*object*/) override { return !stop_->StopRequested(); }
+  void Start(std::int64_t items) override { screen_.Start(items); }
+  bool Continue(std::int64_t /*object*/) override { return !screen_.StopRequested(); }
   void Found(int count, ObjectNumber /*object*/, std::string_view text) override {
     if (style_.click != nullptr) style_.click(ui_);
     ui_.console.Printf(style_.hit_format, count, std::string(text).c_str());
   }
-  void Done(std::int64_t object, bool hit) override {
-    map_->Step(static_cast<std::int32_t>(object), hit);
-  }
+  void Done(std::int64_t object, bool hit) override { screen_.Step(object, hit); }
   void Overflow() override { ShowAlert(ui_, kOverflowWarning); }
 
  private:
   Ui& ui_;
   const ObjectSearchStyle& style_;
-  std::optional<SearchProgressMap> map_;
-  std::optional<ScanStopPoll> stop_;
+  ScanScreen screen_;
 };
 
 }  // namespace
