@@ -237,27 +237,39 @@ INSTANTIATE_TEST_SUITE_P(EveryFile, DamagedBankCommandsTest, ::testing::ValuesIn
 // The two overflows once found: words 0 and INT32_MIN at bytes 4 to 11 of 0ti_rt.rev (a count
 // of the title dictionary's first object), and an INT32_MIN header in ti_rt2.ban (the start
 // prompt's page positioning).
-TEST(DamagedBankCommandsCaseTest, TheTitleDictionaryWithOverflowingWords) {
-  FixtureBank fixture(SoundReferences());
-  PatchRecord(fixture.dir() + "0ti_rt.rev", 2, 0);
-  PatchRecord(fixture.dir() + "0ti_rt.rev", 3, INT32_MIN);
-  {
-    AppHarness h(fixture.dir());
-    ASSERT_EQ(StartUp(h.app), kStartUpDone);
-    h.terminal.AddKeys({kKeyDown, kKeyEnter});
-    Keys(h.terminal, "");
-    h.terminal.AddKeys({kKeyEsc, kKeyEsc});
-    ShowDictionary(h.app.session);
-    EXPECT_EQ(WindowDepth(h.ui()), 0);
-  }
-  PatchRecord(fixture.dir() + "ti_rt2.ban", 1, INT32_MIN);
-  AppHarness h(fixture.dir());
-  ASSERT_EQ(StartUp(h.app), kStartUpDone);
-  h.terminal.AddKeys({kKeyDown, kKeyEnter});
-  Keys(h.terminal, "ALPHA");
-  h.terminal.AddKeys({kKeyEsc, kKeyEsc});
+// The title dictionary browsed from the start text typed, on a bank with the damage made; the
+// count column of the row of "Alpha helices" as shown.
+std::string BrowsedTitleCount(const std::string& dir, std::string_view start) {
+  AppHarness h(dir);
+  PresentRecorder shown(h.terminal, h.clock);
+  EXPECT_EQ(StartUp(h.app), kStartUpDone);
+  Press(h.terminal, {kKeyDown, kKeyEnter});
+  Keys(h.terminal, start);
+  Press(h.terminal, {kKeyEsc, kKeyEsc});
   ShowDictionary(h.app.session);
   EXPECT_EQ(WindowDepth(h.ui()), 0);
+  for (auto screen = shown.screens.rbegin(); screen != shown.screens.rend(); ++screen) {
+    const std::size_t row = screen->find(" Alpha helices  ");
+    if (row == std::string::npos) continue;
+    // The first word after the title: the count, " %5lld" after the 68 columns of the text.
+    const std::string line = screen->substr(row + 15, screen->find('\n', row) - row - 15);
+    const std::size_t count_start = line.find_first_not_of(' ');
+    return line.substr(count_start, line.find(' ', count_start) - count_start);
+  }
+  return "(not shown)";
+}
+
+// The two overflows once found: words 0 and INT32_MIN at bytes 4 to 11 of 0ti_rt.rev (the run
+// starts of the title dictionary's first two objects: a count of INT32_MIN - 1), and an
+// INT32_MIN header in ti_rt2.ban (the start prompt's page positioning).
+TEST(DamagedBankCommandsCaseTest, TheTitleDictionaryWithOverflowingWords) {
+  FixtureBank fixture(SoundReferences());
+  EXPECT_EQ(BrowsedTitleCount(fixture.dir(), ""), "1") << "the sound bank";
+  PatchRecord(fixture.dir() + "0ti_rt.rev", 2, 0);
+  PatchRecord(fixture.dir() + "0ti_rt.rev", 3, INT32_MIN);
+  EXPECT_EQ(BrowsedTitleCount(fixture.dir(), ""), "0") << "a count is never below 0";
+  PatchRecord(fixture.dir() + "ti_rt2.ban", 1, INT32_MIN);
+  EXPECT_EQ(BrowsedTitleCount(fixture.dir(), "ALPHA"), "(not shown)") << "an empty dictionary";
 }
 
 }  // namespace
