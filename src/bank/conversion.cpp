@@ -32,7 +32,8 @@ int ReadValueRun(const Bank& bank, std::int32_t start, std::span<std::int32_t> l
 
 }  // namespace
 
-int FieldValuesOfReference(Bank& bank, std::int32_t r, std::span<std::int32_t> list, FieldKind kind) {
+int FieldValuesOfReference(Bank& bank, ReferenceNumber r, std::span<TextPointer> list,
+                           FieldKind kind) {
   if (!HasReverseFiles(kind)) return 0;  // not a field of references (10..13, 20, 21)
   if (FileExists(bank, ReferenceTableName(kind)) == 0) return 0;
   if (r < 2 || list.empty()) return 0;
@@ -48,8 +49,8 @@ int FieldValuesOfReference(Bank& bank, std::int32_t r, std::span<std::int32_t> l
   return ReadValueRun(bank, value, list);
 }
 
-int ConvertObjectsToReferences(Bank& bank, std::span<std::int32_t> out, int limit,
-                               std::span<const std::int32_t> objects, FieldKind kind) {
+int ConvertObjectsToReferences(Bank& bank, std::span<ReferenceNumber> out, int limit,
+                               std::span<const ObjectNumber> objects, FieldKind kind) {
   if (!FieldPresent(bank, kind)) return 0;
   if (out.empty()) return 0;
   limit = std::clamp<int>(limit, 0, static_cast<int>(out.size()) - 1);

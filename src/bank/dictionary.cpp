@@ -98,7 +98,7 @@ std::int32_t ScanIndexTable(const Bank& bank, std::int32_t text_pointer) {
 
 }  // namespace
 
-std::int32_t FindReferenceByIndex(Bank& bank, std::string_view key) {
+ReferenceNumber FindReferenceByIndex(Bank& bank, std::string_view key) {
   DictionarySearch search;
   {
     SlotScope dictionary(bank);

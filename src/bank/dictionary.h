@@ -16,17 +16,18 @@ int CompareDictionary(std::string_view a, std::string_view b);
 
 // The expanded text of object e (file set 2 of the kind open). scratch receives the index's
 // EndRecord, then object e's TextPointer. dest is empty when e is not below the EndRecord.
-void ReadObjectText(Bank& bank, FieldKind kind, std::string& dest, std::int32_t e, std::int32_t& scratch);
+void ReadObjectText(Bank& bank, FieldKind kind, std::string& dest, ObjectNumber e,
+                    std::int32_t& scratch);
 
 struct DictionarySearch {
-  std::int32_t position = 2;  // the found object, or the first object sorting after the key
-  std::int32_t scratch = 0;   // TextPointer of the object last read
+  ObjectNumber position = 2;  // the found object, or the first object sorting after the key
+  TextPointer scratch = 0;    // TextPointer of the object last read
   int not_found = 1;
 };
 // Binary search of key (file set 2 of the kind open).
 DictionarySearch FindInDictionary(Bank& bank, FieldKind kind, std::string_view key);
 
 // The ReferenceNumber whose index name is key, or 0. Opens and closes what it needs.
-std::int32_t FindReferenceByIndex(Bank& bank, std::string_view key);
+ReferenceNumber FindReferenceByIndex(Bank& bank, std::string_view key);
 
 }  // namespace velmorandet
