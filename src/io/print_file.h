@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "buffer/session.h"
+#include "search/reference_text.h"  // AppendWrappedField, the layouts
 
 namespace velmorandet {
 
@@ -27,11 +28,6 @@ void ChooseOutputStyle(Session& session);  // style and field marks
 int PrintReference(Session& session, std::int32_t r);
 // Writes prefix and text to the print file, wrapped at 78 - prefix length.
 void WrapField(Session& session, std::string_view prefix, std::string_view text);
-// Appends the lines WrapField writes to out, p being the prefix's length: a rest of at most
-// 78 - p characters makes the last line; a longer rest is cut after the last blank, comma, full
-// stop or hyphen at offsets 1 .. 78 - p, or, when there is none, written whole. The first line
-// starts with the prefix, every further line with p blanks.
-void AppendWrappedField(std::string& out, std::string_view prefix, std::string_view text);
 // Closes the print file if open (QUIT).
 void ClosePrintFile(Session& session);
 
