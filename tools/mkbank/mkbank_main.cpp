@@ -1,8 +1,11 @@
-// velmorandet-mkbank: builds a bank directory from reference files in the line format.
+// velmorandet-mkbank: builds a bank directory from reference files: the line format, BibTeX,
+// RIS, MEDLINE text or PubMed XML, several of them and of mixed formats (formats/importer.h).
 //
-//   velmorandet-mkbank INPUT... -o DIR [--force] [--no-reverse] [--omit FIELD]... [--quiet]
+//   velmorandet-mkbank INPUT... -o DIR [--from FORMAT] [--force] [--no-reverse] [--omit FIELD]...
+//                      [--quiet]
 //
-// INPUT "-" reads standard input. FIELD is abstracts, indexes, titles, cc, journals, authors,
+// INPUT "-" reads standard input. Merges, renames and the converter library's warnings are
+// reported on standard error, one line each. FIELD is abstracts, indexes, titles, cc, journals, authors,
 // keywords, or a FieldKind number. Exit status 0 when the bank was written, 2 on bad input, a
 // write failure or a bad command line; then no directory is left behind.
 #include <unistd.h>
@@ -12,15 +15,17 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bank/field_kind.h"
+#include "formats/importer.h"
 #include "mkbank/bank_builder.h"
 #include "mkbank/progress_bar.h"
-#include "mkbank/reference_parser.h"
 
 namespace velmorandet {
 namespace {
@@ -29,19 +34,25 @@ constexpr const char* kProgram = "velmorandet-mkbank";
 constexpr int kExitFailure = 2;
 
 constexpr const char* kUsage =
-    "usage: velmorandet-mkbank INPUT... -o DIR [--force] [--no-reverse] [--omit FIELD]... "
-    "[--quiet]\n"
-    "  INPUT         a file of references in the line format (ID, RA, RT, RL, KW, AB, CC, //);\n"
-    "                \"-\" reads standard input\n"
+    "usage: velmorandet-mkbank INPUT... -o DIR [--from FORMAT] [--force] [--no-reverse]\n"
+    "                          [--omit FIELD]... [--quiet]\n"
+    "  INPUT         a file of references: the line format (ID, RA, RT, RL, KW, AB, CC, //),\n"
+    "                BibTeX, RIS, MEDLINE text (.nbib, .medline) or PubMed XML, recognised by\n"
+    "                content and extension; \"-\" reads standard input\n"
     "  -o DIR        the bank directory to write\n"
+    "  --from FORMAT read every input as FORMAT: lines, bibtex, ris, medline, pubmed-xml\n"
     "  --force       replace DIR when it already holds a bank\n"
     "  --no-reverse  leave out the reverse files (0xx.rev, 1xx.rev)\n"
     "  --omit FIELD  leave out a field: abstracts, indexes, titles, cc, journals, authors,\n"
     "                keywords, or its number (0, 10, 11, 12, 13, 20, 21)\n"
-    "  --quiet       no progress bar and no summary line\n";
+    "  --quiet       no progress bar and no summary line\n"
+    "  --help        this text; --version the program's version\n";
 
 struct CommandLine {
   std::vector<std::string> inputs;
+  std::optional<ReferenceFormat> from;
+  bool help = false;
+  bool version = false;
   std::string output;
   BuildOptions options;
   bool quiet = false;
@@ -84,6 +95,16 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
     if (arg == "-o" || arg == "--output") {
       if (!has_value) return Refuse(error, arg + " needs a directory");
       line->output = argv[++i];
+    } else if (arg == "--from") {
+      if (!has_value) return Refuse(error, "--from needs a format");
+      line->from = ParseReferenceFormat(argv[++i]);
+      if (!line->from) return Refuse(error, "unknown format " + std::string(argv[i]));
+    } else if (arg == "--help") {
+      line->help = true;
+      return true;
+    } else if (arg == "--version") {
+      line->version = true;
+      return true;
     } else if (arg == "--force") {
       line->options.force = true;
     } else if (arg == "--no-reverse") {
@@ -106,34 +127,28 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
   return true;
 }
 
-// Reads one input into refs; false with *error set.
-bool ReadInput(const std::string& name, ProgressBar& progress, std::vector<SourceReference>* refs,
-               ParseReport* report) {
+// Reads one input into the importer; false with the error in the importer's report, or in
+// *error when the file cannot be read.
+bool ReadInput(const std::string& name, const std::optional<ReferenceFormat>& from,
+               ProgressBar& progress, Importer& importer, std::string* error) {
   std::ifstream file;
   std::istream* in = &std::cin;
-  std::streamoff size = 0;
   if (name != "-") {
     file.open(name, std::ios::binary);
     if (!file) {
-      report->error = name + ": " + std::strerror(errno);
+      *error = name + ": " + std::strerror(errno);
       return false;
     }
-    file.seekg(0, std::ios::end);
-    size = file.tellg();
-    file.seekg(0, std::ios::beg);
     in = &file;
   }
-  const std::string stage = "reading " + name;
-  report->progress = [&](long) {
-    if (size > 0) progress.Show(stage, static_cast<double>(in->tellg()) / size);
-  };
-  const bool read = ParseReferences(*in, name == "-" ? "<stdin>" : name, refs, report);
-  report->progress = nullptr;
-  if (read && in->bad()) {
-    report->error = name + ": read error";
+  std::string contents{std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()};
+  if (in->bad()) {
+    *error = name + ": read error";
     return false;
   }
-  return read;
+  const std::string stage = "reading " + name;
+  return importer.AddInput(name == "-" ? "<stdin>" : name, contents, from,
+                           [&](double fraction) { progress.Show(stage, fraction); });
 }
 
 std::string SummaryLine(const std::string& dir, const BuildSummary& summary) {
@@ -161,29 +176,41 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kUsage);
     return kExitFailure;
   }
+  if (command.help) {
+    std::printf("%s", kUsage);
+    return 0;
+  }
+  if (command.version) {
+    std::printf("%s %s\n", kProgram, VELMORANDET_VERSION);
+    return 0;
+  }
   const bool progress_shown = !command.quiet && isatty(STDERR_FILENO);
   ProgressBar progress(progress_shown);
-  std::vector<SourceReference> refs;
-  ParseReport report;
+  Importer importer;
   for (const std::string& input : command.inputs) {
-    if (!ReadInput(input, progress, &refs, &report)) {
+    if (!ReadInput(input, command.from, progress, importer, &error)) {
       progress.Done();
-      std::fprintf(stderr, "%s\n", report.error.c_str());
+      if (error.empty()) error = importer.report().error;
+      std::fprintf(stderr, "%s\n", error.c_str());
       return kExitFailure;
     }
   }
   progress.Done();
-  if (!AssignIndexNames(&refs, command.inputs.front(), &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  std::vector<SourceReference> refs;
+  const bool named = importer.Finish(&refs);
+  const ImportReport& report = importer.report();
+  for (const std::string& note : report.notes) std::fprintf(stderr, "%s\n", note.c_str());
+  if (!named) {
+    std::fprintf(stderr, "%s\n", report.error.c_str());
     return kExitFailure;
   }
-  if (report.untransliterated > 0) {
+  if (report.dropped > 0) {
     std::fprintf(stderr, "%s: warning: %d characters have no ASCII form and were written as '?'\n",
-                 kProgram, report.untransliterated);
+                 kProgram, report.dropped);
   }
-  if (report.cut_ids > 0) {
+  if (report.cut_keys > 0) {
     std::fprintf(stderr, "%s: warning: %d index names were cut to 9 characters\n", kProgram,
-                 report.cut_ids);
+                 report.cut_keys);
   }
   command.options.progress = progress_shown;
   BuildSummary summary;
@@ -194,7 +221,11 @@ int Run(int argc, char** argv) {
   for (const std::string& cut : summary.cut_texts) {
     std::fprintf(stderr, "%s: warning: %s\n", kProgram, cut.c_str());
   }
-  if (!command.quiet) std::printf("%s\n", SummaryLine(command.output, summary).c_str());
+  if (!command.quiet) {
+    std::string line = SummaryLine(command.output, summary);
+    if (report.library_formats) line += "; " + ImportSummary(report);
+    std::printf("%s\n", line.c_str());
+  }
   return 0;
 }
 

@@ -1,0 +1,195 @@
+// velmorandet-export: writes a bank's references in a reference format.
+//
+//   velmorandet-export BANK [--numbers FILE.nom] --to bibtex|ris|medline|lines [-o FILE]
+//
+// Every reference of the bank, or those of a reference-number file that the browser wrote (by
+// their index names when the file holds them, else by their numbers), in order, to standard
+// output or FILE. The bank is read through the storage layer only. Exit status 0 when all was
+// written; 2 on a bad command line, a bank that cannot be opened, a number file that cannot be
+// read, or a write failure (a partly written FILE is removed).
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "bank/bank.h"
+#include "bank/dictionary.h"
+#include "buffer/reference_buffer.h"
+#include "formats/input_format.h"
+#include "formats/reference_writer.h"
+#include "io/number_file.h"
+#include "search/reference_text.h"
+
+namespace velmorandet {
+namespace {
+
+constexpr const char* kProgram = "velmorandet-export";
+constexpr int kExitFailure = 2;
+
+constexpr const char* kUsage =
+    "usage: velmorandet-export BANK [--numbers FILE.nom] --to bibtex|ris|medline|lines "
+    "[-o FILE]\n"
+    "  BANK               the bank directory\n"
+    "  --numbers FILE.nom only the references of a reference-number file (by index names when\n"
+    "                     it holds them, else by numbers)\n"
+    "  --to FORMAT        bibtex, ris, medline, or lines (the print file's line layout)\n"
+    "  -o FILE            write to FILE instead of standard output\n"
+    "  --help             this text; --version the program's version\n";
+
+struct CommandLine {
+  std::string bank;
+  std::string numbers;
+  std::string output;
+  std::optional<ReferenceFormat> format;
+  bool help = false;
+  bool version = false;
+};
+
+bool Refuse(std::string* error, std::string message) {
+  *error = std::move(message);
+  return false;
+}
+
+bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--help") {
+      line->help = true;
+      return true;
+    } else if (arg == "--version") {
+      line->version = true;
+      return true;
+    } else if (arg == "--to") {
+      if (!has_value) return Refuse(error, "--to needs a format");
+      line->format = ParseReferenceFormat(argv[++i]);
+      if (!line->format || *line->format == ReferenceFormat::kPubmedXml) {
+        return Refuse(error, "unknown output format " + std::string(argv[i]));
+      }
+    } else if (arg == "--numbers") {
+      if (!has_value) return Refuse(error, "--numbers needs a file");
+      line->numbers = argv[++i];
+    } else if (arg == "-o" || arg == "--output") {
+      if (!has_value) return Refuse(error, arg + " needs a file");
+      line->output = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Refuse(error, "unknown option " + arg);
+    } else if (line->bank.empty()) {
+      line->bank = arg;
+    } else {
+      return Refuse(error, "more than one bank: " + arg);
+    }
+  }
+  if (line->bank.empty()) return Refuse(error, "no bank directory");
+  if (!line->format) return Refuse(error, "no output format (--to FORMAT)");
+  return true;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The references to write: those of the number file, or all of the bank.
+bool ChooseReferences(Bank& bank, std::int32_t bound, const std::string& numbers,
+                      std::vector<std::int32_t>* refs, std::string* error) {
+  if (numbers.empty()) {
+    for (std::int32_t r = 2; r < bound; ++r) refs->push_back(r);
+    return true;
+  }
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(numbers.c_str(), "rb"));
+  if (!file) return Refuse(error, numbers + ": " + std::strerror(errno));
+  const NumberFileContents contents = ReadNumberFileContents(file.get());
+  if (contents.status == NumberFileStatus::kReadError) return Refuse(error, numbers + ": read error");
+  if (contents.status == NumberFileStatus::kStructureError) {
+    return Refuse(error, numbers + ": not a reference-number file (error in its numbers part)");
+  }
+  if (contents.index_part) {
+    for (const std::string& name : contents.names) {
+      const std::int32_t r = FindReferenceByIndex(bank, name);
+      if (r < 2) {
+        std::fprintf(stderr, "%s: %s: warning: no reference %s in the bank\n", kProgram,
+                     numbers.c_str(), name.c_str());
+        continue;
+      }
+      refs->push_back(r);
+    }
+    return true;
+  }
+  for (const std::int32_t r : contents.numbers) {
+    if (r < 2 || r >= bound) {
+      std::fprintf(stderr, "%s: %s: warning: no reference %ld in the bank\n", kProgram,
+                   numbers.c_str(), static_cast<long>(r));
+      continue;
+    }
+    refs->push_back(r);
+  }
+  return true;
+}
+
+int Run(int argc, char** argv) {
+  CommandLine command;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, &command, &error)) {
+    std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kUsage);
+    return kExitFailure;
+  }
+  if (command.help) {
+    std::printf("%s", kUsage);
+    return 0;
+  }
+  if (command.version) {
+    std::printf("%s %s\n", kProgram, VELMORANDET_VERSION);
+    return 0;
+  }
+  Bank bank;
+  std::string dir = command.bank;
+  if (dir.back() != '/') dir += '/';
+  bank.search.candidates = {dir};
+  if (LocateBank(bank) != 1 || ProbeBankConfiguration(bank) != 1) {
+    std::fprintf(stderr, "%s: %s: not a bank (no JOUDIC.BAN)\n", kProgram, command.bank.c_str());
+    return kExitFailure;
+  }
+  const std::int32_t bound = ReadReferenceBound(bank);
+  std::vector<std::int32_t> numbers;
+  if (!ChooseReferences(bank, bound, command.numbers, &numbers, &error)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return kExitFailure;
+  }
+  WorkList pointers{};
+  std::vector<ReferenceTexts> references;
+  references.reserve(numbers.size());
+  for (const std::int32_t r : numbers) references.push_back(ReadReferenceTexts(bank, r, pointers));
+
+  std::unique_ptr<std::FILE, FileCloser> file;
+  std::FILE* out = stdout;
+  if (!command.output.empty()) {
+    file.reset(std::fopen(command.output.c_str(), "wb"));
+    if (!file) {
+      std::fprintf(stderr, "%s: %s: %s\n", kProgram, command.output.c_str(), std::strerror(errno));
+      return kExitFailure;
+    }
+    out = file.get();
+  }
+  std::vector<std::string> warnings;
+  const bool written = WriteReferences(references, *command.format, out, &warnings, &error);
+  for (const std::string& warning : warnings) {
+    std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
+  }
+  const bool closed = !file || std::fclose(file.release()) == 0;
+  if (!written || !closed) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram,
+                 command.output.empty() ? "<stdout>" : command.output.c_str(),
+                 written ? "write error" : error.c_str());
+    if (!command.output.empty()) std::remove(command.output.c_str());
+    return kExitFailure;
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace velmorandet
+
+int main(int argc, char** argv) { return velmorandet::Run(argc, argv); }
