@@ -131,8 +131,12 @@ JournalParts SplitJournalReference(std::string_view text) {
   const std::size_t dash = pages.find('-');
   parts.first_page = pages.substr(0, dash);
   if (dash != std::string_view::npos) parts.last_page = pages.substr(dash + 1);
-  if (ComposeJournalReference(parts.journal, parts.volume, parts.first_page, parts.last_page,
-                              parts.year) != text) {
+  // The library's writers and readers trim and join white space: parts must not rely on it.
+  const bool plain = NormalizeSpace(parts.journal) == parts.journal &&
+                     NormalizeSpace(parts.volume) == parts.volume &&
+                     NormalizeSpace(pages) == pages;
+  if (!plain || ComposeJournalReference(parts.journal, parts.volume, parts.first_page,
+                                        parts.last_page, parts.year) != text) {
     parts = JournalParts();
     parts.journal = text;
   }

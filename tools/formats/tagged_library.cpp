@@ -152,6 +152,25 @@ TaggedRecord RecordOf(fields* f) {
   return record;
 }
 
+// Writes records[start .. end-1] with the library.
+int WriteBibliography(const std::vector<TaggedRecord>& records, std::size_t start,
+                      std::size_t end, std::FILE* out, param* parameters) {
+  Bibliography bibliography;
+  for (std::size_t i = start; i < end; ++i) {
+    fields* f = fields_new();
+    if (f == nullptr) return BIBL_ERR_MEMERR;
+    for (const TaggedField& field : records[i]) {
+      _fields_add(f, field.tag.c_str(), field.value.c_str(), nullptr, field.level,
+                  FIELDS_CAN_DUP);
+    }
+    if (bibl_addref(bibliography.get(), f) != BIBL_OK) {
+      fields_delete(f);
+      return BIBL_ERR_MEMERR;
+    }
+  }
+  return bibl_write(bibliography.get(), out, parameters);
+}
+
 }  // namespace
 
 TaggedRead ReadTaggedRecords(std::string_view contents, ReferenceFormat format) {
@@ -203,21 +222,17 @@ bool WriteTaggedRecords(const std::vector<TaggedRecord>& records, ReferenceForma
     return false;
   }
   parameters.get()->utf8bom = 0;
-  Bibliography bibliography;
-  for (const TaggedRecord& record : records) {
-    fields* f = fields_new();
-    if (f == nullptr) {
-      *error = LibraryError(BIBL_ERR_MEMERR);
-      return false;
-    }
-    for (const TaggedField& field : record) {
-      _fields_add(f, field.tag.c_str(), field.value.c_str(), nullptr, field.level,
-                  FIELDS_CAN_DUP);
-    }
-    bibl_addref(bibliography.get(), f);
-  }
+  // The MEDLINE reader starts a record only at a "PMID- " line, which the writer leaves out for
+  // a record without a PMID: such records are written one by one after an empty "PMID- " line.
+  const bool one_by_one = format == ReferenceFormat::kMedline;
   StandardErrorCapture capture;
-  const int status = bibl_write(bibliography.get(), out, parameters.get());
+  int status = BIBL_OK;
+  for (std::size_t start = 0; start < records.size() && status == BIBL_OK;) {
+    const std::size_t end = one_by_one ? start + 1 : records.size();
+    if (one_by_one && FindTagged(records[start], "PMID").empty()) std::fputs("PMID- \n", out);
+    status = WriteBibliography(records, start, end, out, parameters.get());
+    start = end;
+  }
   *warnings = capture.Release();
   if (status != BIBL_OK) {
     *error = LibraryError(status);

@@ -1,0 +1,119 @@
+// Export and re-import: a bank's references written as BibTeX, RIS or MEDLINE text read back
+// into the same fields; the line format written exactly as the print file writes it.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "formats/import_rig.h"
+#include "gtest/gtest.h"
+#include "io/print_file.h"
+#include "support/fixture_bank.h"
+
+namespace velmorandet {
+namespace {
+
+using testing::BankTexts;
+using testing::Describe;
+using testing::ImportText;
+using testing::WrittenText;
+
+// References as an import makes them: every field, particles, a suffix, a journal reference
+// without pages, one that does not split, a structured abstract.
+std::vector<SourceReference> ImportedStyleReferences() {
+  return {
+      testing::MakeReference("VDBERG200", {"van der Berg A.B.", "Mueller-Kronast N.H."},
+                             "The DNA of eleves: a study & more", "J. Mol. Biol. 12:100-110(2001)",
+                             {"alpha", "Biomarkers, Tumor"},
+                             "BACKGROUND: One sentence. METHODS: Two sentences.",
+                             "PMID 1234567; DOI 10.1000/xyz"),
+      testing::MakeReference("SMITH99", {"Smith Jr. J.Q."}, "A book-like thing",
+                             "Cell 7(1999)", {}, "", "DOI 10.2/b"),
+      testing::MakeReference("KAY91", {"Kay B."}, "Odd journal",
+                             "Infect. Immun. 77 (4), 1532-1542 (2009)", {"one"}, "", ""),
+  };
+}
+
+struct RoundTripCase {
+  ReferenceFormat format;
+  const char* file_name;
+  bool keeps_index_names;  // MEDLINE text has no field for them
+};
+
+class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTripTest, ExportedAndReadAgainKeepsEveryField) {
+  const RoundTripCase c = GetParam();
+  const std::vector<SourceReference> refs = ImportedStyleReferences();
+  const std::string written = WrittenText(BankTexts(refs), c.format);
+  const auto again = ImportText(c.file_name, written);
+  ASSERT_TRUE(again.ok) << again.report.error << "\n" << written;
+  ASSERT_EQ(again.refs.size(), refs.size()) << written;
+  EXPECT_EQ(again.report.merged, 0);
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    SourceReference expected = refs[i];
+    SourceReference read = again.refs[i];
+    if (!c.keeps_index_names) read.id = expected.id;
+    EXPECT_EQ(Describe(read), Describe(expected)) << written;
+  }
+  // A second pass changes nothing more.
+  const std::string rewritten = WrittenText(BankTexts(again.refs), c.format);
+  EXPECT_EQ(rewritten, WrittenText(BankTexts(again.refs), c.format));
+  const auto third = ImportText(c.file_name, rewritten);
+  ASSERT_TRUE(third.ok) << third.report.error;
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    EXPECT_EQ(Describe(third.refs[i]), Describe(again.refs[i]));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RoundTripTest,
+                         ::testing::Values(RoundTripCase{ReferenceFormat::kBibtex, "x.bib", true},
+                                           RoundTripCase{ReferenceFormat::kRis, "x.ris", true},
+                                           RoundTripCase{ReferenceFormat::kMedline, "x.nbib",
+                                                         false}));
+
+TEST(RoundTripTest, ImportedBibtexSurvivesTheBankAndBack) {
+  const std::string bib =
+      "@article{vdBerg2001,\n"
+      "  author = {van der Berg, Anna and M{\\\"u}ller, Hans-J{\\\"o}rg and {WHO Study Group}},\n"
+      "  title = {The {DNA} of \\'{e}l\\`eves: a study},\n"
+      "  journal = {J. Mol. Biol.}, volume = 12, pages = {100--110}, year = 2001,\n"
+      "  doi = {10.1000/xyz}, keywords = {alpha; beta gamma}, abstract = {Short.},\n"
+      "}\n";
+  const auto first = ImportText("a.bib", bib);
+  ASSERT_TRUE(first.ok) << first.report.error;
+  EXPECT_EQ(first.refs[0].authors,
+            (std::vector<std::string>{"van der Berg A.", "Muller H.J.", "WHO Study Group"}));
+  const auto again = ImportText("b.bib", WrittenText(BankTexts(first.refs), ReferenceFormat::kBibtex));
+  ASSERT_TRUE(again.ok) << again.report.error;
+  ASSERT_EQ(again.refs.size(), 1u);
+  EXPECT_EQ(Describe(again.refs[0]), Describe(first.refs[0]));
+}
+
+// The print file's line layout with every field marked, written by PrintReference.
+std::string PrintFileText(const std::string& bank_dir, int count) {
+  testing::TestSession prepared(bank_dir);
+  Session& session = prepared.session;
+  std::FILE* file = std::tmpfile();
+  session.print.file = file;
+  for (int r = 2; r < 2 + count; ++r) EXPECT_EQ(PrintReference(session, r), 1);
+  std::rewind(file);
+  std::string text;
+  for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file)) text.push_back(static_cast<char>(ch));
+  session.print.file = nullptr;
+  std::fclose(file);
+  return text;
+}
+
+TEST(LineExportTest, IsTheTextOfThePrintFile) {
+  std::vector<SourceReference> refs = ImportedStyleReferences();
+  refs.push_back(testing::MakeReference("", {}, "Only a title"));
+  refs[0].abstract = std::string(300, 'x') + " and a long abstract, wrapped at break characters.";
+  testing::FixtureBank fixture(refs);
+  const std::string printed = PrintFileText(fixture.dir(), static_cast<int>(refs.size()));
+  EXPECT_EQ(WrittenText(BankTexts(refs), ReferenceFormat::kLines), printed);
+  EXPECT_NE(printed.find("ID   VDBERG200         (Velmorandet bank N 2)\r\n"), std::string::npos)
+      << printed;
+}
+
+}  // namespace
+}  // namespace velmorandet
