@@ -52,13 +52,25 @@ bool StartsWithBibtexEntry(std::string_view text) {
   return i < text.size() && (text[i] == '{' || text[i] == '(');
 }
 
+// A line of the line format: one of its codes and a blank, or "//".
+bool StartsWithLineCode(std::string_view text) {
+  static constexpr std::array<std::string_view, 7> kCodes = {"ID", "RA", "RT", "RL", "KW", "AB",
+                                                             "CC"};
+  if (text.substr(0, 2) == "//") return true;
+  if (text.size() < 3 || text[2] != ' ') return false;
+  for (const std::string_view code : kCodes) {
+    if (text.substr(0, 2) == code) return true;
+  }
+  return false;
+}
+
 std::optional<ReferenceFormat> FormatOfContent(std::string_view head) {
   const std::string_view text = FirstText(WithoutByteOrderMark(head));
   if (text.substr(0, 6) == "PMID- ") return ReferenceFormat::kMedline;
   if (IsPubmedXml(text)) return ReferenceFormat::kPubmedXml;
   if (StartsWithBibtexEntry(text)) return ReferenceFormat::kBibtex;
   if (text.substr(0, 6) == "TY  - ") return ReferenceFormat::kRis;
-  if (text.substr(0, 5) == "ID   ") return ReferenceFormat::kLines;
+  if (StartsWithLineCode(text)) return ReferenceFormat::kLines;
   return std::nullopt;
 }
 

@@ -1,0 +1,191 @@
+// velmorandet-mkbank on the reference formats and velmorandet-export: command lines, reports,
+// exit statuses, and what the programs leave behind.
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bank/bank.h"
+#include "gtest/gtest.h"
+#include "support/directory_names.h"
+#include "support/fixture_bank.h"
+#include "tools/program_runner.h"
+
+namespace velmorandet {
+namespace {
+
+using testing::BuiltProgram;
+using testing::DirectoryNameSet;
+using testing::ProgramRun;
+using testing::RunProgram;
+using testing::TempDir;
+
+constexpr const char* kBibtex =
+    "@article{Kay1991, author={Kay, Barbara and van Dijk, Jan}, title={ABC transporters},\n"
+    "  journal={Cell}, volume=7, pages={1--9}, year=1991, doi={10.1/kay}}\n"
+    "@article{Kay1991b, author={Kay, B.}, title={A second paper}, year=1992}\n";
+constexpr const char* kMedline =
+    "PMID- 1234567\nTI  - Same DOI as the first.\nFAU - Kay, Barbara\nAU  - Kay B\n"
+    "LID - 10.1/KAY [doi]\nAB  - An abstract only this record has.\nPT  - Journal Article\n\n"
+    "PMID- 7654321\nTI  - Third paper.\nFAU - Lee, Chan\nAU  - Lee C\nDP  - 2000\nTA  - Gene\n"
+    "PT  - Journal Article\n";
+constexpr const char* kLines = "ID   OWN1\nRA   Mine A.;\nRT   My own\n//\n";
+
+class FormatCommandsTest : public ::testing::Test {
+ protected:
+  ProgramRun Run(const std::string& program, const std::vector<std::string>& args) {
+    return RunProgram(BuiltProgram(program), args, dir_.path());
+  }
+  void WriteInput(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_.path() + name, std::ios::binary) << text;
+  }
+  std::string Read(const std::string& name) const { return testing::ReadWholeFile(dir_.path() + name); }
+  std::set<std::string> Entries() const { return DirectoryNameSet(dir_.path()); }
+
+  TempDir dir_;
+};
+
+TEST_F(FormatCommandsTest, MixedFormatsMakeOneBankWithOneReportLineEach) {
+  WriteInput("a.bib", kBibtex);
+  WriteInput("b.nbib", kMedline);
+  WriteInput("own.txt", kLines);
+  const ProgramRun run = Run("velmorandet-mkbank", {"a.bib", "b.nbib", "own.txt", "-o", "BANK"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "b.nbib: record 1: merged into a.bib: record 1 (same DOI 10.1/KAY)\n");
+  EXPECT_TRUE(run.out.starts_with("velmorandet-mkbank: BANK: 4 references, ")) << run.out;
+  EXPECT_TRUE(run.out.ends_with(
+      " KiB; 5 references read, 1 merged, 0 renamed, 0 characters transliterated, 0 dropped, "
+      "0 without a title, 0 without authors\n"))
+      << run.out;
+
+  const ProgramRun out = Run("velmorandet-export", {"BANK", "--to", "lines"});
+  ASSERT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out,
+            "ID   KAY1991           (Velmorandet bank N 2)\r\n"
+            "RA   Kay B., van Dijk J.;\r\n"
+            "RT   ABC transporters\r\n"
+            "RL   Cell 7:1-9(1991)\r\n"
+            "AB An abstract only this record has.\r\n"
+            "//\r\n"
+            "ID   KAY1991B          (Velmorandet bank N 3)\r\n"
+            "RA   Kay B.;\r\n"
+            "RT   A second paper\r\n"
+            "RL   (1992)\r\n"
+            "//\r\n"
+            "ID   PM7654321         (Velmorandet bank N 4)\r\n"
+            "RA   Lee C.;\r\n"
+            "RT   Third paper.\r\n"
+            "RL   Gene(2000)\r\n"
+            "//\r\n"
+            "ID   OWN1              (Velmorandet bank N 5)\r\n"
+            "RA   Mine A.;\r\n"
+            "RT   My own\r\n"
+            "//\r\n");
+}
+
+TEST_F(FormatCommandsTest, FromNamesTheFormatOfEveryInput) {
+  WriteInput("library.dat", kBibtex);
+  WriteInput("refs.doc", kBibtex);
+  ProgramRun run = Run("velmorandet-mkbank", {"refs.doc", "-o", "BANK", "--quiet"});
+  EXPECT_EQ(run.status, 0) << run.err;  // its content says BibTeX
+  WriteInput("odd.doc", std::string("% a comment first\n").append(kBibtex));
+  run = Run("velmorandet-mkbank", {"odd.doc", "-o", "BANK2", "--quiet"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "odd.doc: unknown format (name one with --from FORMAT)\n");
+  run = Run("velmorandet-mkbank", {"odd.doc", "-o", "BANK2", "--quiet", "--from", "bibtex"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  run = Run("velmorandet-mkbank", {"odd.doc", "-o", "BANK3", "--from", "endnote"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.err.starts_with("velmorandet-mkbank: unknown format endnote\nusage:")) << run.err;
+}
+
+TEST_F(FormatCommandsTest, BadInputExitsTwoAndWritesNoBank) {
+  WriteInput("good.bib", kBibtex);
+  WriteInput("open.bib", "@article{k1,\n  title={Open {brace},\n  author={X, Y}}\n");
+  WriteInput("empty.bib", "@article{k2, year=2000}\n");
+  struct Case {
+    std::string input, error;
+  };
+  const std::vector<Case> cases = {
+      {"open.bib", "open.bib:1: unbalanced brace: the entry is not closed\n"},
+      {"empty.bib", "empty.bib: record 1: neither a title nor authors\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Run("velmorandet-mkbank", {"good.bib", c.input, "-o", "BANK"});
+    EXPECT_EQ(run.status, 2) << c.input;
+    EXPECT_EQ(run.err, c.error);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(Entries(), (std::set<std::string>{"empty.bib", "good.bib", "open.bib"}));
+}
+
+TEST_F(FormatCommandsTest, ExportOfANumberFileByIndexNamesAndByNumbers) {
+  WriteInput("a.bib", kBibtex);
+  WriteInput("b.nbib", kMedline);
+  ASSERT_EQ(Run("velmorandet-mkbank", {"a.bib", "b.nbib", "-o", "BANK", "--quiet"}).status, 0);
+  // As the browser writes it: the numbers, then the index names (which take precedence).
+  WriteInput("saved.nom", " 2\r\n99          2           \r\n 2\r\nPM7654321   KAY1991     \r\n");
+  ProgramRun run = Run("velmorandet-export", {"BANK", "--numbers", "saved.nom", "--to", "ris",
+                                              "-o", "saved.ris"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  const std::string ris = Read("saved.ris");
+  EXPECT_LT(ris.find("ID  - PM7654321"), ris.find("ID  - KAY1991")) << ris;
+  EXPECT_EQ(ris.find("KAY1991B"), std::string::npos) << ris;
+  // Numbers only: a number outside the bank is reported and left out.
+  WriteInput("numbers.nom", " 2\r\n3           99          \r\n");
+  run = Run("velmorandet-export", {"BANK", "--numbers", "numbers.nom", "--to", "bibtex"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "velmorandet-export: numbers.nom: warning: no reference 99 in the bank\n");
+  EXPECT_TRUE(run.out.starts_with("@Article{KAY1991B,\n")) << run.out;
+  EXPECT_EQ(run.out.find("@Article", 1), std::string::npos) << run.out;
+}
+
+TEST_F(FormatCommandsTest, ExportErrors) {
+  WriteInput("a.bib", kBibtex);
+  ASSERT_EQ(Run("velmorandet-mkbank", {"a.bib", "-o", "BANK", "--quiet"}).status, 0);
+  WriteInput("bad.nom", "not numbers\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string first_line;
+  };
+  const std::vector<Case> cases = {
+      {{"BANK"}, "velmorandet-export: no output format (--to FORMAT)"},
+      {{"BANK", "--to", "word"}, "velmorandet-export: unknown output format word"},
+      {{"--to", "ris"}, "velmorandet-export: no bank directory"},
+      {{"NOBANK", "--to", "ris"}, "velmorandet-export: NOBANK: not a bank (no JOUDIC.BAN)"},
+      {{"BANK", "--to", "ris", "--numbers", "bad.nom"},
+       "velmorandet-export: bad.nom: not a reference-number file (error in its numbers part)"},
+      {{"BANK", "--to", "ris", "--numbers", "none.nom"},
+       "velmorandet-export: none.nom: No such file or directory"},
+      {{"BANK", "--to", "ris", "-o", "missing/dir/out.ris"},
+       "velmorandet-export: missing/dir/out.ris: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Run("velmorandet-export", c.args);
+    EXPECT_EQ(run.status, 2) << c.first_line;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_line);
+    EXPECT_EQ(run.out, "");
+  }
+  const ProgramRun full = RunProgram(BuiltProgram("velmorandet-export"),
+                                     {"BANK", "--to", "bibtex"}, dir_.path(), "", "/dev/full");
+  EXPECT_EQ(full.status, 2);
+  EXPECT_NE(full.err.find("write error"), std::string::npos) << full.err;
+}
+
+TEST_F(FormatCommandsTest, HelpAndVersion) {
+  for (const std::string program : {"velmorandet-export", "velmorandet-mkbank"}) {
+    ProgramRun run = Run(program, {"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, program + " " + VELMORANDET_VERSION + "\n");
+    run = Run(program, {"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.starts_with("usage: " + program + " ")) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+}  // namespace
+}  // namespace velmorandet
