@@ -20,11 +20,14 @@ TEST(FieldMappingTest, AuthorNames) {
       {"Zaidat|Osama|O", "Zaidat O.O."},
       {"van der Berg|Anna", "van der Berg A."},
       {"Muller|Hans-Jorg", "Muller H.J."},
+      {"Baek|Jang-Hyun", "Baek J.H."},
+      {"Jacobs|Mary-ann", "Jacobs M."},
+      {"Dippel|Diederik W J", "Dippel D.W.J."},
       {"Meeks|JJ", "Meeks J.J."},
       {"Roos|Y.B.W.E.M.", "Roos Y.B.W.E.M."},
       {"Hellinger|Frank|R||Jr.", "Hellinger Jr. F.R."},
       {"Given|Curtis|A|2nd", "Given 2nd C.A."},
-      {"O'Neil|Mary-Ann", "O'Neil M.A."},
+      {"O'Neil|Mary Ann", "O'Neil M.A."},
       {"Plato", "Plato"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatAuthorName(c.library_name), c.expected) << c.library_name;

@@ -51,19 +51,23 @@ bool IsNameSuffix(std::string_view part) {
   return (!part.empty() && IsDigit(part.front())) || kSuffixes.count(part) != 0;
 }
 
-// The initials of a given name: "Osama" -> "O.", "JM" -> "J.M.", "Hans-Jorg" -> "H.J.".
+// The initials of a given name: "Osama" -> "O.", "JM" -> "J.M.", "Jang-Hyun" -> "J.H.",
+// "Mary-ann" -> "M." (after a hyphen only a capital starts an initial).
 std::string Initials(std::string_view given) {
   bool all_capitals = true;
   for (const char c : given) all_capitals = all_capitals && !IsLower(c);
   std::string initials;
   bool word_start = true;
+  char previous = ' ';
   for (const char c : given) {
     const bool letter = IsUpper(c) || IsLower(c);
-    if (letter && (word_start || all_capitals)) {
+    const bool after_hyphen = previous == '-' && IsUpper(c);
+    if (letter && (word_start || all_capitals || after_hyphen)) {
       initials.push_back(IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c);
       initials.push_back('.');
     }
-    word_start = !letter && c != '\'';
+    word_start = c == ' ' || c == '.';
+    previous = c;
   }
   return initials;
 }
