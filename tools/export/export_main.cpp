@@ -18,6 +18,7 @@
 #include "bank/bank.h"
 #include "bank/dictionary.h"
 #include "buffer/reference_buffer.h"
+#include "command_line.h"
 #include "formats/input_format.h"
 #include "formats/reference_writer.h"
 #include "io/number_file.h"
@@ -132,17 +133,13 @@ bool ChooseReferences(Bank& bank, std::int32_t bound, const std::string& numbers
 int Run(int argc, char** argv) {
   CommandLine command;
   std::string error;
-  if (!ParseCommandLine(argc, argv, &command, &error)) {
-    std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kUsage);
-    return kExitFailure;
-  }
-  if (command.help) {
-    std::printf("%s", kUsage);
-    return 0;
-  }
-  if (command.version) {
-    std::printf("%s %s\n", kProgram, VELMORANDET_VERSION);
-    return 0;
+  CommandLineAnswer answer;
+  answer.parsed = ParseCommandLine(argc, argv, &command, &answer.error);
+  answer.help = command.help;
+  answer.version = command.version;
+  if (const int status = AnswerCommandLine(kProgram, kUsage, answer);
+      status != kCommandLineAccepted) {
+    return status;
   }
   Bank bank;
   std::string dir = command.bank;

@@ -136,8 +136,8 @@ bool Importer::AddInput(const std::string& file_name, std::string_view contents,
   if (*format == ReferenceFormat::kLines) {
     std::vector<SourceReference> refs;
     ParseReport parse;
+    long lines_total = 1;
     if (progress) {
-      long lines_total = 1;
       for (const char c : contents) lines_total += c == '\n';
       parse.progress = [&](long lines) { progress(lines / static_cast<double>(lines_total)); };
     }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bank/field_kind.h"
+#include "command_line.h"
 #include "formats/importer.h"
 #include "mkbank/bank_builder.h"
 #include "mkbank/progress_bar.h"
@@ -172,17 +173,13 @@ std::string SummaryLine(const std::string& dir, const BuildSummary& summary) {
 int Run(int argc, char** argv) {
   CommandLine command;
   std::string error;
-  if (!ParseCommandLine(argc, argv, &command, &error)) {
-    std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kUsage);
-    return kExitFailure;
-  }
-  if (command.help) {
-    std::printf("%s", kUsage);
-    return 0;
-  }
-  if (command.version) {
-    std::printf("%s %s\n", kProgram, VELMORANDET_VERSION);
-    return 0;
+  CommandLineAnswer answer;
+  answer.parsed = ParseCommandLine(argc, argv, &command, &answer.error);
+  answer.help = command.help;
+  answer.version = command.version;
+  if (const int status = AnswerCommandLine(kProgram, kUsage, answer);
+      status != kCommandLineAccepted) {
+    return status;
   }
   const bool progress_shown = !command.quiet && isatty(STDERR_FILENO);
   ProgressBar progress(progress_shown);
