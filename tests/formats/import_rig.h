@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "bank/bank.h"
-#include "buffer/reference_buffer.h"
 #include "formats/importer.h"
 #include "formats/reference_writer.h"
 #include "gtest/gtest.h"
@@ -51,7 +50,7 @@ inline std::vector<ReferenceTexts> BankTexts(const std::vector<SourceReference>&
   bank.search.candidates = {fixture.dir()};
   EXPECT_EQ(LocateBank(bank), 1);
   EXPECT_EQ(ProbeBankConfiguration(bank), 1);
-  WorkList pointers{};
+  std::vector<std::int32_t> pointers(2000);
   std::vector<ReferenceTexts> texts;
   for (std::size_t i = 0; i < refs.size(); ++i) {
     texts.push_back(ReadReferenceTexts(bank, static_cast<std::int32_t>(i + 2), pointers));

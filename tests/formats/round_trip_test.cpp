@@ -94,13 +94,12 @@ std::string PrintFileText(const std::string& bank_dir, int count) {
   testing::TestSession prepared(bank_dir);
   Session& session = prepared.session;
   std::FILE* file = std::tmpfile();
-  session.print.file = file;
+  session.print.file.reset(file);
   for (int r = 2; r < 2 + count; ++r) EXPECT_EQ(PrintReference(session, r), 1);
   std::rewind(file);
   std::string text;
   for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file)) text.push_back(static_cast<char>(ch));
-  session.print.file = nullptr;
-  std::fclose(file);
+  session.print.file.reset();
   return text;
 }
 

@@ -7,6 +7,7 @@
 // output or FILE. The bank is read through the storage layer only. Exit status 0 when all was
 // written; 2 on a bad command line, a bank that cannot be opened, a number file that cannot be
 // read, or a write failure (a partly written FILE is removed).
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,21 +15,22 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
 #include "bank/bank.h"
-#include "bank/dictionary.h"
-#include "buffer/reference_buffer.h"
+#include "bank/field_tables.h"
 #include "command_line.h"
 #include "formats/input_format.h"
 #include "formats/reference_writer.h"
-#include "io/number_file.h"
+#include "search/number_file.h"
 #include "search/reference_text.h"
+#include "search/scan_progress.h"
 
 namespace velmorandet {
 namespace {
 
 constexpr const char* kProgram = "velmorandet-export";
 constexpr int kExitFailure = 2;
+// Room for the TextPointers of one field of one reference, as the browser's work lists give.
+constexpr std::size_t kValuePointerRoom = 2000;
 
 constexpr const char* kUsage =
     "usage: velmorandet-export BANK [--numbers FILE.nom] --to bibtex|ris|medline|lines "
@@ -108,14 +110,15 @@ bool ChooseReferences(Bank& bank, std::int32_t bound, const std::string& numbers
     return Refuse(error, numbers + ": not a reference-number file (error in its numbers part)");
   }
   if (contents.index_part) {
-    for (const std::string& name : contents.names) {
-      const std::int32_t r = FindReferenceByIndex(bank, name);
-      if (r < 2) {
+    ScanProgress quiet;
+    const auto found = ReferencesOfIndexNames(bank, contents.names, quiet);
+    for (std::size_t i = 0; found && i < found->size(); ++i) {
+      if ((*found)[i] < 2) {
         std::fprintf(stderr, "%s: %s: warning: no reference %s in the bank\n", kProgram,
-                     numbers.c_str(), name.c_str());
+                     numbers.c_str(), contents.names[i].c_str());
         continue;
       }
-      refs->push_back(r);
+      refs->push_back((*found)[i]);
     }
     return true;
   }
@@ -155,7 +158,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
     return kExitFailure;
   }
-  WorkList pointers{};
+  std::vector<std::int32_t> pointers(kValuePointerRoom);
   std::vector<ReferenceTexts> references;
   references.reserve(numbers.size());
   for (const std::int32_t r : numbers) references.push_back(ReadReferenceTexts(bank, r, pointers));
