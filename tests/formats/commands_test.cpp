@@ -40,7 +40,9 @@ class FormatCommandsTest : public ::testing::Test {
   void WriteInput(const std::string& name, const std::string& text) const {
     std::ofstream(dir_.path() + name, std::ios::binary) << text;
   }
-  std::string Read(const std::string& name) const { return testing::ReadWholeFile(dir_.path() + name); }
+  std::string Read(const std::string& name) const {
+    return testing::ReadWholeFile(dir_.path() + name);
+  }
   std::set<std::string> Entries() const { return DirectoryNameSet(dir_.path()); }
 
   TempDir dir_;
@@ -52,8 +54,7 @@ TEST_F(FormatCommandsTest, MixedFormatsMakeOneBankWithOneReportLineEach) {
   WriteInput("own.txt", kLines);
   const ProgramRun run = Run("velmorandet-mkbank", {"a.bib", "b.nbib", "own.txt", "-o", "BANK"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err,
-            "b.nbib: record 1: merged into a.bib: record 1 (same DOI 10.1/KAY)\n");
+  EXPECT_EQ(run.err, "b.nbib: record 1: merged into a.bib: record 1 (same DOI 10.1/KAY)\n");
   EXPECT_TRUE(run.out.starts_with("velmorandet-mkbank: BANK: 4 references, ")) << run.out;
   EXPECT_TRUE(run.out.ends_with(
       " KiB; 5 references read, 1 merged, 0 renamed, 0 characters transliterated, 0 dropped, "
@@ -127,8 +128,8 @@ TEST_F(FormatCommandsTest, ExportOfANumberFileByIndexNamesAndByNumbers) {
   ASSERT_EQ(Run("velmorandet-mkbank", {"a.bib", "b.nbib", "-o", "BANK", "--quiet"}).status, 0);
   // As the browser writes it: the numbers, then the index names (which take precedence).
   WriteInput("saved.nom", " 2\r\n99          2           \r\n 2\r\nPM7654321   KAY1991     \r\n");
-  ProgramRun run = Run("velmorandet-export", {"BANK", "--numbers", "saved.nom", "--to", "ris",
-                                              "-o", "saved.ris"});
+  ProgramRun run = Run("velmorandet-export",
+                       {"BANK", "--numbers", "saved.nom", "--to", "ris", "-o", "saved.ris"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   const std::string ris = Read("saved.ris");
@@ -169,8 +170,8 @@ TEST_F(FormatCommandsTest, ExportErrors) {
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_line);
     EXPECT_EQ(run.out, "");
   }
-  const ProgramRun full = RunProgram(BuiltProgram("velmorandet-export"),
-                                     {"BANK", "--to", "bibtex"}, dir_.path(), "", "/dev/full");
+  const ProgramRun full = RunProgram(BuiltProgram("velmorandet-export"), {"BANK", "--to", "bibtex"},
+                                     dir_.path(), "", "/dev/full");
   EXPECT_EQ(full.status, 2);
   EXPECT_NE(full.err.find("write error"), std::string::npos) << full.err;
 }

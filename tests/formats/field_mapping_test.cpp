@@ -30,7 +30,8 @@ TEST(FieldMappingTest, AuthorNames) {
       {"O'Neil|Mary Ann", "O'Neil M.A."},
       {"Plato", "Plato"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatAuthorName(c.library_name), c.expected) << c.library_name;
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatAuthorName(c.library_name), c.expected) << c.library_name;
 }
 
 TEST(FieldMappingTest, JournalReferencesComposeAndSplitBack) {
@@ -52,11 +53,11 @@ TEST(FieldMappingTest, JournalReferencesComposeAndSplitBack) {
     ReferenceTexts texts;
     texts.journal = text;
     const TaggedRecord record = TaggedRecordOf(texts);
-    EXPECT_EQ(ComposeJournalReference(FindTagged(record, "TITLE", 1), FindTagged(record, "VOLUME"),
-                                      FindTagged(record, "PAGES:START"),
-                                      FindTagged(record, "PAGES:STOP"),
-                                      FindTagged(record, "PARTDATE:YEAR")),
-              text);
+    EXPECT_EQ(
+        ComposeJournalReference(FindTagged(record, "TITLE", 1), FindTagged(record, "VOLUME"),
+                                FindTagged(record, "PAGES:START"), FindTagged(record, "PAGES:STOP"),
+                                FindTagged(record, "PARTDATE:YEAR")),
+        text);
   }
   ReferenceTexts odd;
   odd.journal = "Infect. Immun. 77 (4), 1532-1542 (2009)";
@@ -69,20 +70,22 @@ TEST(FieldMappingTest, AuthorsAndIdentifiersWrittenOut) {
   texts.cc = "PMID 123; DOI 10.1/x; seen in 1999";
   std::vector<std::pair<std::string, std::string>> fields;
   for (const TaggedField& field : TaggedRecordOf(texts)) {
-    if (field.level == 0 && field.tag.find("GENRE") == std::string::npos && field.tag != "RESOURCE") {
+    if (field.level == 0 && field.tag.find("GENRE") == std::string::npos &&
+        field.tag != "RESOURCE") {
       fields.emplace_back(field.tag, field.value);
     }
   }
-  EXPECT_EQ(fields, (std::vector<std::pair<std::string, std::string>>{
-                        {"AUTHOR", "van der Berg|A|B"},
-                        {"AUTHOR:CORP", "WHO Study Group"},
-                        {"PMID", "123"},
-                        {"DOI", "10.1/x"},
-                        {"NOTES", "seen in 1999"}}));
+  EXPECT_EQ(fields,
+            (std::vector<std::pair<std::string, std::string>>{{"AUTHOR", "van der Berg|A|B"},
+                                                              {"AUTHOR:CORP", "WHO Study Group"},
+                                                              {"PMID", "123"},
+                                                              {"DOI", "10.1/x"},
+                                                              {"NOTES", "seen in 1999"}}));
 }
 
 TEST(FieldMappingTest, WhiteSpaceBecomesSingleBlanks) {
-  EXPECT_EQ(NormalizeSpace("\t Bladder\tcancer\r\n  in   the\nUS.\t  "), "Bladder cancer in the US.");
+  EXPECT_EQ(NormalizeSpace("\t Bladder\tcancer\r\n  in   the\nUS.\t  "),
+            "Bladder cancer in the US.");
   EXPECT_EQ(NormalizeSpace(" \t\n"), "");
 }
 
@@ -114,9 +117,9 @@ TEST(InputFormatTest, RecognisedByContentThenExtension) {
 }
 
 TEST(InputFormatTest, NamesOnTheCommandLine) {
-  for (const ReferenceFormat format : {ReferenceFormat::kLines, ReferenceFormat::kBibtex,
-                                       ReferenceFormat::kRis, ReferenceFormat::kMedline,
-                                       ReferenceFormat::kPubmedXml}) {
+  for (const ReferenceFormat format :
+       {ReferenceFormat::kLines, ReferenceFormat::kBibtex, ReferenceFormat::kRis,
+        ReferenceFormat::kMedline, ReferenceFormat::kPubmedXml}) {
     EXPECT_EQ(ParseReferenceFormat(ReferenceFormatName(format)), format);
   }
   EXPECT_EQ(ParseReferenceFormat("nbib"), ReferenceFormat::kMedline);

@@ -66,7 +66,8 @@ inline std::string WrittenText(const std::vector<ReferenceTexts>& texts, Referen
   EXPECT_TRUE(WriteReferences(texts, format, file, &warnings, &error)) << error;
   std::rewind(file);
   std::string written;
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) written.push_back(static_cast<char>(c));
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+    written.push_back(static_cast<char>(c));
   std::fclose(file);
   return written;
 }

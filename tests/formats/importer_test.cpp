@@ -111,8 +111,8 @@ TEST(ImporterTest, BibtexMacrosAccentsParticlesAndMissingFields) {
   const SourceReference& first = imported.refs[0];
   EXPECT_EQ(first.id, "VDBERG200");
   EXPECT_EQ(first.title, "The DNA of eleves: a study");
-  EXPECT_EQ(first.authors, (std::vector<std::string>{"van der Berg A.", "Muller H.J.",
-                                                     "von Beethoven L."}));
+  EXPECT_EQ(first.authors,
+            (std::vector<std::string>{"van der Berg A.", "Muller H.J.", "von Beethoven L."}));
   EXPECT_EQ(first.journal, "J. Mol. Biol. 12:100-110(2001)");
   EXPECT_EQ(first.keywords, (std::vector<std::string>{"alpha", "beta gamma"}));
   EXPECT_EQ(first.cc, "DOI 10.1000/xyz");
@@ -171,7 +171,8 @@ TEST(ImporterTest, PubmedXmlKeepsTheLabelsOfAStructuredAbstract) {
   ASSERT_EQ(imported.refs.size(), 1u);
   const SourceReference& ref = imported.refs[0];
   EXPECT_EQ(ref.title, "Molecular footprints in smoking and nonsmoking patients.");
-  EXPECT_EQ(ref.abstract, "BACKGROUND: Bladder cancer & smoking. METHODS: We investigated genomes.");
+  EXPECT_EQ(ref.abstract,
+            "BACKGROUND: Bladder cancer & smoking. METHODS: We investigated genomes.");
   EXPECT_EQ(ref.journal, "Urol. Oncol. 37:818-825(2019)");
   EXPECT_EQ(ref.authors, (std::vector<std::string>{"Fantini D.", "Meeks J.J."}));
   EXPECT_EQ(ref.keywords, std::vector<std::string>{"Smoking"});
@@ -236,7 +237,8 @@ TEST(ImporterTest, TheLibrarysWarningsAreReportedWithTheFileName) {
   const auto imported = ImportText("odd.nbib", medline);
   ASSERT_TRUE(imported.ok) << imported.report.error;
   ASSERT_EQ(imported.report.notes.size(), 1u);
-  EXPECT_TRUE(imported.report.notes[0].starts_with("odd.nbib: warning: ")) << imported.report.notes[0];
+  EXPECT_TRUE(imported.report.notes[0].starts_with("odd.nbib: warning: "))
+      << imported.report.notes[0];
   EXPECT_NE(imported.report.notes[0].find("1234567"), std::string::npos);
 }
 
@@ -247,7 +249,8 @@ TEST(ImporterTest, BadInputIsRefusedWithFileAndPlace) {
   const std::vector<Case> cases = {
       {"a.bib", "@article{k1, title={Open {brace}, author={X, Y}}\n@article{k2, title={B}}\n",
        "a.bib:1: unbalanced brace: the entry is still open at line 2"},
-      {"a.bib", "@article{k1, title={A}}}\n", "a.bib:1: unbalanced brace: \"}\" with no \"{\" open"},
+      {"a.bib", "@article{k1, title={A}}}\n",
+       "a.bib:1: unbalanced brace: \"}\" with no \"{\" open"},
       {"b.bib", "@article{k1, title={A}, author={B, C}}\n@article{k2, year=2000}\n",
        "b.bib: record 2: neither a title nor authors"},
       {"c.ris", "TY  - JOUR\nPY  - 2000\nER  - \n", "c.ris: record 1: neither a title nor authors"},

@@ -45,10 +45,14 @@ class RealDataTest : public ::testing::Test {
 
 TEST_F(RealDataTest, EachFileReadsItsRecords) {
   const std::map<std::string, int> counts = {
-      {"pubmed-stroke-half.nbib", 38},       {"formats/pubmed-result2.medline", 4},
-      {"formats/pubmed-bladder.xml", 6},     {"formats/pubmed-bladder.bib", 6},
-      {"formats/pubmed-bladder.ris", 6},     {"formats/biopython_pubmed1.xml", 2},
-      {"formats/biopython_pubmed2.xml", 2},  {"formats/jabref_NbibImporterTest.nbib", 1},
+      {"pubmed-stroke-half.nbib", 38},
+      {"formats/pubmed-result2.medline", 4},
+      {"formats/pubmed-bladder.xml", 6},
+      {"formats/pubmed-bladder.bib", 6},
+      {"formats/pubmed-bladder.ris", 6},
+      {"formats/biopython_pubmed1.xml", 2},
+      {"formats/biopython_pubmed2.xml", 2},
+      {"formats/jabref_NbibImporterTest.nbib", 1},
       {"formats/jabref_MedlineImporterTestNbib.xml", 1},
   };
   for (const auto& [name, count] : counts) {
@@ -92,8 +96,8 @@ TEST_F(RealDataTest, KnownReferencesOfTheBladderFilesInEachFormat) {
     EXPECT_NE(abstract.find(label), std::string::npos) << label << abstract;
   }
   // The three files hold the same six papers.
-  const Imported all = Import({"formats/pubmed-bladder.xml", "formats/pubmed-bladder.ris",
-                               "formats/pubmed-bladder.bib"});
+  const Imported all = Import(
+      {"formats/pubmed-bladder.xml", "formats/pubmed-bladder.ris", "formats/pubmed-bladder.bib"});
   ASSERT_TRUE(all.ok) << all.report.error;
   EXPECT_EQ(all.refs.size(), 6u);
   EXPECT_EQ(all.report.merged, 12);
@@ -105,7 +109,8 @@ TEST_F(RealDataTest, StrokeExportAgreesWithItsLineFormatConversion) {
   std::istringstream lines(Input("pubmed-stroke-half.txt").second);
   std::vector<SourceReference> converted;
   ParseReport report;
-  ASSERT_TRUE(ParseReferences(lines, "pubmed-stroke-half.txt", &converted, &report)) << report.error;
+  ASSERT_TRUE(ParseReferences(lines, "pubmed-stroke-half.txt", &converted, &report))
+      << report.error;
   ASSERT_EQ(converted.size(), imported.refs.size());
   for (std::size_t i = 0; i < converted.size(); ++i) {
     EXPECT_EQ(imported.refs[i].title, converted[i].title) << i;
@@ -125,7 +130,8 @@ TEST_F(RealDataTest, StrokeExportAgreesWithItsLineFormatConversion) {
 TEST_F(RealDataTest, DeliberatelyBrokenFilesAreRefused) {
   const Imported ris = Import({"formats/jabref_RisImporterTest1.ris"});
   EXPECT_FALSE(ris.ok);
-  EXPECT_EQ(ris.report.error, "formats/jabref_RisImporterTest1.ris: record 1: neither a title nor authors");
+  EXPECT_EQ(ris.report.error,
+            "formats/jabref_RisImporterTest1.ris: record 1: neither a title nor authors");
   const Imported medline = Import({"formats/jabref_MedlinePlainImporterTestMultiAbstract.txt"});
   EXPECT_FALSE(medline.ok);
 }

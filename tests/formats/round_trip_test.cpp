@@ -26,8 +26,8 @@ std::vector<SourceReference> ImportedStyleReferences() {
                              {"alpha", "Biomarkers, Tumor"},
                              "BACKGROUND: One sentence. METHODS: Two sentences.",
                              "PMID 1234567; DOI 10.1000/xyz"),
-      testing::MakeReference("SMITH99", {"Smith Jr. J.Q."}, "A book-like thing",
-                             "Cell 7(1999)", {}, "", "DOI 10.2/b"),
+      testing::MakeReference("SMITH99", {"Smith Jr. J.Q."}, "A book-like thing", "Cell 7(1999)", {},
+                             "", "DOI 10.2/b"),
       testing::MakeReference("KAY91", {"Kay B."}, "Odd journal",
                              "Infect. Immun. 77 (4), 1532-1542 (2009)", {"one"}, "", ""),
   };
@@ -83,7 +83,8 @@ TEST(RoundTripTest, ImportedBibtexSurvivesTheBankAndBack) {
   ASSERT_TRUE(first.ok) << first.report.error;
   EXPECT_EQ(first.refs[0].authors,
             (std::vector<std::string>{"van der Berg A.", "Muller H.J.", "WHO Study Group"}));
-  const auto again = ImportText("b.bib", WrittenText(BankTexts(first.refs), ReferenceFormat::kBibtex));
+  const auto again =
+      ImportText("b.bib", WrittenText(BankTexts(first.refs), ReferenceFormat::kBibtex));
   ASSERT_TRUE(again.ok) << again.report.error;
   ASSERT_EQ(again.refs.size(), 1u);
   EXPECT_EQ(Describe(again.refs[0]), Describe(first.refs[0]));
@@ -98,7 +99,8 @@ std::string PrintFileText(const std::string& bank_dir, int count) {
   for (int r = 2; r < 2 + count; ++r) EXPECT_EQ(PrintReference(session, r), 1);
   std::rewind(file);
   std::string text;
-  for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file)) text.push_back(static_cast<char>(ch));
+  for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file))
+    text.push_back(static_cast<char>(ch));
   session.print.file.reset();
   return text;
 }

@@ -105,7 +105,8 @@ bool ChooseReferences(Bank& bank, std::int32_t bound, const std::string& numbers
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(numbers.c_str(), "rb"));
   if (!file) return Refuse(error, numbers + ": " + std::strerror(errno));
   const NumberFileContents contents = ReadNumberFileContents(file.get());
-  if (contents.status == NumberFileStatus::kReadError) return Refuse(error, numbers + ": read error");
+  if (contents.status == NumberFileStatus::kReadError)
+    return Refuse(error, numbers + ": read error");
   if (contents.status == NumberFileStatus::kStructureError) {
     return Refuse(error, numbers + ": not a reference-number file (error in its numbers part)");
   }

@@ -25,8 +25,8 @@ std::string UnbalancedBibtexEntry(std::string_view text) {
     const char c = text[i];
     if (line_start && EntryStart(text, i)) {
       if (depth > 0) {
-        return Problem(entry_line, "unbalanced brace: the entry is still open at line " +
-                                       std::to_string(line));
+        return Problem(entry_line,
+                       "unbalanced brace: the entry is still open at line " + std::to_string(line));
       }
       entry_line = line;
     }

@@ -46,8 +46,8 @@ std::string Joined(const std::vector<std::string_view>& parts, std::string_view 
 
 // A name part that is a suffix rather than a given name ("Jr.", "2nd", "III").
 bool IsNameSuffix(std::string_view part) {
-  static const std::unordered_set<std::string_view> kSuffixes = {
-      "Jr", "Jr.", "Sr", "Sr.", "II", "III", "IV", "V"};
+  static const std::unordered_set<std::string_view> kSuffixes = {"Jr", "Jr.", "Sr", "Sr.",
+                                                                 "II", "III", "IV", "V"};
   return (!part.empty() && IsDigit(part.front())) || kSuffixes.count(part) != 0;
 }
 
@@ -124,8 +124,8 @@ JournalParts SplitJournalReference(std::string_view text) {
   if (colon != std::string_view::npos) {
     parts.volume = last.substr(0, colon);
     pages = last.substr(colon + 1);
-  } else if (!last.empty() && std::all_of(last.begin(), last.end(),
-                                          [](char c) { return IsDigit(c) || c == '-'; })) {
+  } else if (!last.empty() &&
+             std::all_of(last.begin(), last.end(), [](char c) { return IsDigit(c) || c == '-'; })) {
     (last.find('-') != std::string_view::npos ? pages : parts.volume) = last;
   }
   if (!parts.volume.empty() || !pages.empty()) {
@@ -137,8 +137,7 @@ JournalParts SplitJournalReference(std::string_view text) {
   if (dash != std::string_view::npos) parts.last_page = pages.substr(dash + 1);
   // The library's writers and readers trim and join white space: parts must not rely on it.
   const bool plain = NormalizeSpace(parts.journal) == parts.journal &&
-                     NormalizeSpace(parts.volume) == parts.volume &&
-                     NormalizeSpace(pages) == pages;
+                     NormalizeSpace(parts.volume) == parts.volume && NormalizeSpace(pages) == pages;
   if (!plain || ComposeJournalReference(parts.journal, parts.volume, parts.first_page,
                                         parts.last_page, parts.year) != text) {
     parts = JournalParts();
@@ -245,9 +244,8 @@ std::string ComposeJournalReference(std::string_view journal, std::string_view v
   return text;
 }
 
-MappedReference MapTaggedRecord(const TaggedRecord& record, ReferenceFormat format,
-                                bool key_given, AsciiTransliterator& transliterator,
-                                TextCounts* counts) {
+MappedReference MapTaggedRecord(const TaggedRecord& record, ReferenceFormat format, bool key_given,
+                                AsciiTransliterator& transliterator, TextCounts* counts) {
   RecordMapper mapper(transliterator, counts);
   MappedReference mapped;
   SourceReference& ref = mapped.ref;
@@ -258,7 +256,8 @@ MappedReference MapTaggedRecord(const TaggedRecord& record, ReferenceFormat form
   if (const std::string subtitle = find("SUBTITLE", 0); !subtitle.empty()) {
     ref.title += (ref.title.empty() ? "" : ": ") + subtitle;
   }
-  const bool headings = format == ReferenceFormat::kMedline || format == ReferenceFormat::kPubmedXml;
+  const bool headings =
+      format == ReferenceFormat::kMedline || format == ReferenceFormat::kPubmedXml;
   std::unordered_set<std::string> keywords;
   for (const TaggedField& field : record) {
     if (field.level == 0 && field.tag == "AUTHOR") {
@@ -282,8 +281,8 @@ MappedReference MapTaggedRecord(const TaggedRecord& record, ReferenceFormat form
   mapped.year = year.substr(0, 4);
   std::string first_page = find("PAGES:START");
   if (first_page.empty()) first_page = find("ARTICLENUMBER");
-  ref.journal = ComposeJournalReference(journal, find("VOLUME"), first_page, find("PAGES:STOP"),
-                                        mapped.year);
+  ref.journal =
+      ComposeJournalReference(journal, find("VOLUME"), first_page, find("PAGES:STOP"), mapped.year);
   ref.abstract = find("ABSTRACT", 0);
   mapped.pmid = find("PMID");
   mapped.doi = find("DOI");

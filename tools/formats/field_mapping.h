@@ -54,9 +54,8 @@ std::string ComposeJournalReference(std::string_view journal, std::string_view v
 
 // The bank's texts of a record read in format. The key counts only where key_given says the
 // file itself gave it (the library makes up keys for formats that have none).
-MappedReference MapTaggedRecord(const TaggedRecord& record, ReferenceFormat format,
-                                bool key_given, AsciiTransliterator& transliterator,
-                                TextCounts* counts);
+MappedReference MapTaggedRecord(const TaggedRecord& record, ReferenceFormat format, bool key_given,
+                                AsciiTransliterator& transliterator, TextCounts* counts);
 
 // The tagged record of a bank reference, for the library's writers.
 TaggedRecord TaggedRecordOf(const ReferenceTexts& texts);

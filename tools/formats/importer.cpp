@@ -3,6 +3,7 @@
 #include <map>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "formats/bibtex_check.h"
 #include "formats/field_mapping.h"
@@ -71,8 +72,9 @@ void FillMissing(ImportedRecord& kept, const ImportedRecord& other) {
   if (ref.journal.empty()) ref.journal = other.ref.journal;
   if (ref.keywords.empty()) ref.keywords = other.ref.keywords;
   if (ref.abstract.empty()) ref.abstract = other.ref.abstract;
-  for (auto [mine, theirs] : {std::pair{&kept.key, &other.key}, std::pair{&kept.pmid, &other.pmid},
-                              std::pair{&kept.doi, &other.doi}, std::pair{&kept.year, &other.year}}) {
+  for (auto [mine, theirs] :
+       {std::pair{&kept.key, &other.key}, std::pair{&kept.pmid, &other.pmid},
+        std::pair{&kept.doi, &other.doi}, std::pair{&kept.year, &other.year}}) {
     if (mine->empty()) *mine = *theirs;
   }
 }
@@ -96,18 +98,21 @@ std::string NameOfKey(std::string_view key, bool* cut) {
   return name;
 }
 
-// Whether the RIS text gives key on an "ID  - " line (the library makes up keys otherwise).
-bool RisGivesKey(std::string_view contents, std::string_view key) {
-  const std::string line = "ID  - " + std::string(key);
-  for (std::size_t at = contents.find(line); at != std::string_view::npos;
-       at = contents.find(line, at + 1)) {
-    const bool line_start = at == 0 || contents[at - 1] == '\n';
-    const std::size_t end = at + line.size();
-    const bool line_end = end == contents.size() || contents[end] == '\r' || contents[end] == '\n' ||
-                          contents[end] == ' ';
-    if (line_start && line_end) return true;
+// The keys that the RIS text gives on its "ID  - " lines (the library makes up keys otherwise).
+std::unordered_set<std::string> RisKeys(std::string_view contents) {
+  constexpr std::string_view kIdTag = "ID  - ";
+  std::unordered_set<std::string> keys;
+  std::size_t start = 0;
+  while (start < contents.size()) {
+    std::size_t end = contents.find('\n', start);
+    if (end == std::string_view::npos) end = contents.size();
+    const std::string_view line = contents.substr(start, end - start);
+    if (line.substr(0, kIdTag.size()) == kIdTag) {
+      keys.insert(NormalizeSpace(line.substr(kIdTag.size())));
+    }
+    start = end + 1;
   }
-  return false;
+  return keys;
 }
 
 bool OnlyWhiteSpace(std::string_view text) {
@@ -176,18 +181,20 @@ bool Importer::AddInput(const std::string& file_name, std::string_view contents,
     return false;
   }
   if (read.records.empty() && !OnlyWhiteSpace(contents)) {
-    report_.error = file_name + ": no reference found in it as " +
-                    ReferenceFormatName(*format) + " (name the format with --from FORMAT)";
+    report_.error = file_name + ": no reference found in it as " + ReferenceFormatName(*format) +
+                    " (name the format with --from FORMAT)";
     return false;
   }
   std::map<std::string, std::string> labelled;
   if (*format == ReferenceFormat::kPubmedXml) labelled = StructuredPubmedAbstracts(contents);
+  std::unordered_set<std::string> ris_keys;
+  if (*format == ReferenceFormat::kRis) ris_keys = RisKeys(contents);
   TextCounts counts;
   for (std::size_t i = 0; i < read.records.size(); ++i) {
     const TaggedRecord& tagged = read.records[i];
     const std::string_view refnum = FindTagged(tagged, "REFNUM", 0);
-    const bool key_given = *format == ReferenceFormat::kBibtex ||
-                           (*format == ReferenceFormat::kRis && RisGivesKey(contents, refnum));
+    const bool key_given =
+        *format == ReferenceFormat::kBibtex || ris_keys.count(NormalizeSpace(refnum)) != 0;
     MappedReference mapped =
         MapTaggedRecord(tagged, *format, key_given, state_->transliterator, &counts);
     ImportedRecord record;

@@ -41,12 +41,12 @@ struct ImportReport {
   int read = 0;                    // references read, before merging
   int merged = 0;
   int renamed = 0;
-  int transliterated = 0;          // characters given an ASCII form
-  int dropped = 0;                 // characters without one (written as '?')
-  int cut_keys = 0;                // keys and IDs cut to 9 characters
+  int transliterated = 0;  // characters given an ASCII form
+  int dropped = 0;         // characters without one (written as '?')
+  int cut_keys = 0;        // keys and IDs cut to 9 characters
   int without_title = 0;
   int without_authors = 0;
-  bool library_formats = false;    // some input was read through the converter library
+  bool library_formats = false;  // some input was read through the converter library
 };
 
 class Importer {

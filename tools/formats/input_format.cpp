@@ -54,8 +54,8 @@ bool StartsWithBibtexEntry(std::string_view text) {
 
 // A line of the line format: one of its codes and a blank, or "//".
 bool StartsWithLineCode(std::string_view text) {
-  static constexpr std::array<std::string_view, 7> kCodes = {"ID", "RA", "RT", "RL", "KW", "AB",
-                                                             "CC"};
+  static constexpr std::array<std::string_view, 7> kCodes = {"ID", "RA", "RT", "RL",
+                                                             "KW", "AB", "CC"};
   if (text.substr(0, 2) == "//") return true;
   if (text.size() < 3 || text[2] != ' ') return false;
   for (const std::string_view code : kCodes) {
@@ -90,11 +90,16 @@ std::string LowerExtension(std::string_view file_name) {
 
 const char* ReferenceFormatName(ReferenceFormat format) {
   switch (format) {
-    case ReferenceFormat::kLines: return "lines";
-    case ReferenceFormat::kBibtex: return "bibtex";
-    case ReferenceFormat::kRis: return "ris";
-    case ReferenceFormat::kMedline: return "medline";
-    case ReferenceFormat::kPubmedXml: return "pubmed-xml";
+    case ReferenceFormat::kLines:
+      return "lines";
+    case ReferenceFormat::kBibtex:
+      return "bibtex";
+    case ReferenceFormat::kRis:
+      return "ris";
+    case ReferenceFormat::kMedline:
+      return "medline";
+    case ReferenceFormat::kPubmedXml:
+      return "pubmed-xml";
   }
   return "lines";
 }

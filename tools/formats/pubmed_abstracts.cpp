@@ -137,7 +137,8 @@ std::map<std::string, std::string> StructuredPubmedAbstracts(std::string_view xm
   std::size_t at = FindStartTag(xml, kCitationName, 0);
   while (at != std::string_view::npos) {
     const std::size_t end = xml.find(kCitationClose, at);
-    const std::string_view citation = xml.substr(at, end == std::string_view::npos ? end : end - at);
+    const std::string_view citation =
+        xml.substr(at, end == std::string_view::npos ? end : end - at);
     const auto pmid = ElementContent(citation, "PMID");
     const auto abstract = ElementContent(citation, "Abstract");
     if (pmid && abstract) {

@@ -8,6 +8,16 @@ extern "C" {
 #include <bibutils/bibutils.h>
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The converter library (7.2) does not free a record that bibl_write builds for BibTeX and RIS
+// output, once per call; the leak checker of the sanitizer build is told so. The library has no
+// frame pointers, so the checker's quick stacks end inside it: the library is named, not
+// bibl_write. What this code allocates through the library is freed by the scopes below.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libbibutils.so\n"; }
+// The programs' standard error stays theirs: no list of the suppressions used at exit.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace velmorandet {
 namespace {
 
@@ -78,21 +88,30 @@ class StandardErrorCapture {
 
 int ReadMode(ReferenceFormat format) {
   switch (format) {
-    case ReferenceFormat::kBibtex: return BIBL_BIBTEXIN;
-    case ReferenceFormat::kRis: return BIBL_RISIN;
-    case ReferenceFormat::kMedline: return BIBL_NBIBIN;
-    case ReferenceFormat::kPubmedXml: return BIBL_MEDLINEIN;
-    case ReferenceFormat::kLines: break;
+    case ReferenceFormat::kBibtex:
+      return BIBL_BIBTEXIN;
+    case ReferenceFormat::kRis:
+      return BIBL_RISIN;
+    case ReferenceFormat::kMedline:
+      return BIBL_NBIBIN;
+    case ReferenceFormat::kPubmedXml:
+      return BIBL_MEDLINEIN;
+    case ReferenceFormat::kLines:
+      break;
   }
   return -1;
 }
 
 int WriteMode(ReferenceFormat format) {
   switch (format) {
-    case ReferenceFormat::kBibtex: return BIBL_BIBTEXOUT;
-    case ReferenceFormat::kRis: return BIBL_RISOUT;
-    case ReferenceFormat::kMedline: return BIBL_NBIBOUT;
-    default: break;
+    case ReferenceFormat::kBibtex:
+      return BIBL_BIBTEXOUT;
+    case ReferenceFormat::kRis:
+      return BIBL_RISOUT;
+    case ReferenceFormat::kMedline:
+      return BIBL_NBIBOUT;
+    default:
+      break;
   }
   return -1;
 }
@@ -131,10 +150,14 @@ class Bibliography {
 
 std::string LibraryError(int status) {
   switch (status) {
-    case BIBL_ERR_BADINPUT: return "the converter library cannot read this input";
-    case BIBL_ERR_MEMERR: return "the converter library ran out of memory";
-    case BIBL_ERR_CANTOPEN: return "the converter library cannot open the file";
-    default: return "the converter library failed (status " + std::to_string(status) + ")";
+    case BIBL_ERR_BADINPUT:
+      return "the converter library cannot read this input";
+    case BIBL_ERR_MEMERR:
+      return "the converter library ran out of memory";
+    case BIBL_ERR_CANTOPEN:
+      return "the converter library cannot open the file";
+    default:
+      return "the converter library failed (status " + std::to_string(status) + ")";
   }
 }
 
@@ -153,15 +176,14 @@ TaggedRecord RecordOf(fields* f) {
 }
 
 // Writes records[start .. end-1] with the library.
-int WriteBibliography(const std::vector<TaggedRecord>& records, std::size_t start,
-                      std::size_t end, std::FILE* out, param* parameters) {
+int WriteBibliography(const std::vector<TaggedRecord>& records, std::size_t start, std::size_t end,
+                      std::FILE* out, param* parameters) {
   Bibliography bibliography;
   for (std::size_t i = start; i < end; ++i) {
     fields* f = fields_new();
     if (f == nullptr) return BIBL_ERR_MEMERR;
     for (const TaggedField& field : records[i]) {
-      _fields_add(f, field.tag.c_str(), field.value.c_str(), nullptr, field.level,
-                  FIELDS_CAN_DUP);
+      _fields_add(f, field.tag.c_str(), field.value.c_str(), nullptr, field.level, FIELDS_CAN_DUP);
     }
     if (bibl_addref(bibliography.get(), f) != BIBL_OK) {
       fields_delete(f);
@@ -195,8 +217,8 @@ TaggedRead ReadTaggedRecords(std::string_view contents, ReferenceFormat format) 
   }
   Bibliography bibliography;
   StandardErrorCapture capture;
-  const int status = bibl_read(bibliography.get(), in.get(), const_cast<char*>("input"),
-                               parameters.get());
+  const int status =
+      bibl_read(bibliography.get(), in.get(), const_cast<char*>("input"), parameters.get());
   read.warnings = capture.Release();
   if (status != BIBL_OK) {
     read.error = LibraryError(status);

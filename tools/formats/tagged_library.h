@@ -28,7 +28,7 @@ struct TaggedField {
 using TaggedRecord = std::vector<TaggedField>;
 
 struct TaggedRead {
-  bool ok = false;                    // false: the library failed (error set)
+  bool ok = false;  // false: the library failed (error set)
   std::string error;
   std::vector<TaggedRecord> records;  // in file order
   std::vector<std::string> warnings;  // the library's messages
