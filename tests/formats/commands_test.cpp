@@ -78,7 +78,7 @@ TEST_F(FormatCommandsTest, MixedFormatsMakeOneBankWithOneReportLineEach) {
             "ID   PM7654321         (Velmorandet bank N 4)\r\n"
             "RA   Lee C.;\r\n"
             "RT   Third paper.\r\n"
-            "RL   Gene(2000)\r\n"
+            "RL   Gene (2000)\r\n"
             "//\r\n"
             "ID   OWN1              (Velmorandet bank N 5)\r\n"
             "RA   Mine A.;\r\n"

@@ -45,19 +45,20 @@ TEST(FieldMappingTest, JournalReferencesComposeAndSplitBack) {
       {"Nature", "406", "959", "959", "2000", "Nature 406:959(2000)"},
       {"", "", "", "", "2001", "(2001)"},
       {"Radiology", "", "", "", "", "Radiology"},
+      {"Radiology", "", "", "", "2018", "Radiology (2018)"},
   };
   for (const Case& c : cases) {
     const std::string text = ComposeJournalReference(c.journal, c.volume, c.first, c.last, c.year);
     EXPECT_EQ(text, c.expected);
-    // Written out and read again: the parts give the same text.
+    // Written out: the parts themselves, which give the same text again.
     ReferenceTexts texts;
     texts.journal = text;
     const TaggedRecord record = TaggedRecordOf(texts);
-    EXPECT_EQ(
-        ComposeJournalReference(FindTagged(record, "TITLE", 1), FindTagged(record, "VOLUME"),
-                                FindTagged(record, "PAGES:START"), FindTagged(record, "PAGES:STOP"),
-                                FindTagged(record, "PARTDATE:YEAR")),
-        text);
+    EXPECT_EQ(FindTagged(record, "TITLE", 1), c.journal) << text;
+    EXPECT_EQ(FindTagged(record, "VOLUME"), c.volume) << text;
+    EXPECT_EQ(FindTagged(record, "PAGES:START"), c.first) << text;
+    EXPECT_EQ(FindTagged(record, "PAGES:STOP"), c.last == c.first ? "" : c.last) << text;
+    EXPECT_EQ(FindTagged(record, "PARTDATE:YEAR"), c.year) << text;
   }
   ReferenceTexts odd;
   odd.journal = "Infect. Immun. 77 (4), 1532-1542 (2009)";

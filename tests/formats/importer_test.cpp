@@ -7,6 +7,7 @@
 
 #include "formats/import_rig.h"
 #include "gtest/gtest.h"
+#include "mkbank/text_coder.h"
 
 namespace velmorandet {
 namespace {
@@ -143,7 +144,10 @@ TEST(ImporterTest, MedlineContinuationLinesHeadingsAndStructuredAbstract) {
   EXPECT_EQ(ref.cc, "PMID 1234567; DOI 10.1161/STROKEAHA.118.021126");
   // A PMID of eight digits does not fit: the name comes from the surname and the year.
   EXPECT_EQ(imported.refs[1].id, "JAHAN18");
-  EXPECT_EQ(imported.refs[1].journal, "Radiology(2018)");
+  EXPECT_EQ(imported.refs[1].journal, "Radiology (2018)");
+  // The journal dictionary takes the abbreviation.
+  EXPECT_EQ(JournalNameOf(ref.journal), "Stroke");
+  EXPECT_EQ(JournalNameOf(imported.refs[1].journal), "Radiology");
 }
 
 TEST(ImporterTest, RisWithSeveralAuthorLinesAndItsKey) {
@@ -191,7 +195,7 @@ TEST(ImporterTest, DuplicatesAreMergedIntoTheFirstWithOneNoteEach) {
   ASSERT_EQ(imported.refs.size(), 1u);
   const SourceReference& ref = imported.refs[0];
   EXPECT_EQ(ref.title, "Same paper");
-  EXPECT_EQ(ref.journal, "Cell(1991)");
+  EXPECT_EQ(ref.journal, "Cell (1991)");
   EXPECT_EQ(ref.abstract, "Filled in.");
   EXPECT_EQ(ref.keywords, std::vector<std::string>{"kept"});
   EXPECT_EQ(imported.report.merged, 2);

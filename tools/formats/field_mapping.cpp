@@ -115,6 +115,7 @@ JournalParts SplitJournalReference(std::string_view text) {
     if (std::all_of(year.begin(), year.end(), IsDigit)) {
       parts.year = year;
       rest.remove_suffix(6);
+      if (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);  // "Journal (1999)"
     }
   }
   const std::size_t blank = rest.rfind(' ');
@@ -126,7 +127,11 @@ JournalParts SplitJournalReference(std::string_view text) {
     pages = last.substr(colon + 1);
   } else if (!last.empty() &&
              std::all_of(last.begin(), last.end(), [](char c) { return IsDigit(c) || c == '-'; })) {
-    (last.find('-') != std::string_view::npos ? pages : parts.volume) = last;
+    if (last.find('-') != std::string_view::npos) {
+      pages = last;
+    } else {
+      parts.volume = last;
+    }
   }
   if (!parts.volume.empty() || !pages.empty()) {
     rest = blank == std::string_view::npos ? std::string_view() : rest.substr(0, blank);
@@ -237,6 +242,8 @@ std::string ComposeJournalReference(std::string_view journal, std::string_view v
     text += pages;
   }
   if (!year.empty()) {
+    // "Journal (1999)": a blank keeps the year out of the journal's name.
+    if (!text.empty() && volume.empty() && pages.empty()) text += ' ';
     text += '(';
     text += year;
     text += ')';

@@ -47,7 +47,9 @@ std::string NormalizeSpace(std::string_view text);
 // "Surname I.J." of a library name "Family|Given|Given||Suffix".
 std::string FormatAuthorName(std::string_view library_name);
 
-// The journal reference "Abbrev volume:first-last(year)" of its parts; parts may be empty.
+// The journal reference "Abbrev volume:first-last(year)" of its parts; parts may be empty. With
+// neither volume nor pages the year follows a blank, "Abbrev (year)", so that the bank's journal
+// name is "Abbrev".
 std::string ComposeJournalReference(std::string_view journal, std::string_view volume,
                                     std::string_view first_page, std::string_view last_page,
                                     std::string_view year);
