@@ -183,6 +183,23 @@ TEST(ImporterTest, PubmedXmlKeepsTheLabelsOfAStructuredAbstract) {
   EXPECT_EQ(ref.cc, "PMID 30446446");
 }
 
+TEST(ImporterTest, MedlineCitationSetIsPubmedXmlToo) {
+  const std::string xml =
+      "<?xml version=\"1.0\"?>\n<MedlineCitationSet>\n<MedlineCitation Status=\"MEDLINE\">\n"
+      "<PMID>12345</PMID>\n<Article><Journal><JournalIssue><Volume>5</Volume><PubDate><Year>1999"
+      "</Year></PubDate></JournalIssue><Title>Gene</Title></Journal>\n"
+      "<ArticleTitle>A citation set title.</ArticleTitle>\n<Abstract><AbstractText Label=\"AIM\">"
+      "One.</AbstractText><AbstractText>Two.</AbstractText></Abstract>\n"
+      "<AuthorList><Author><LastName>Lee</LastName><ForeName>Chan</ForeName></Author></AuthorList>"
+      "\n</Article>\n</MedlineCitation>\n</MedlineCitationSet>\n";
+  const auto imported = ImportText("citations.dat", xml);
+  ASSERT_TRUE(imported.ok) << imported.report.error;
+  ASSERT_EQ(imported.refs.size(), 1u);
+  EXPECT_EQ(imported.refs[0].id, "PM12345");
+  EXPECT_EQ(imported.refs[0].journal, "Gene 5(1999)");
+  EXPECT_EQ(imported.refs[0].abstract, "AIM: One. Two.");
+}
+
 TEST(ImporterTest, DuplicatesAreMergedIntoTheFirstWithOneNoteEach) {
   const std::string bib =
       "@article{one, title={Same paper}, author={Kay, B.}, year=1991, journal={Cell},"
