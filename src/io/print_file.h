@@ -7,6 +7,9 @@
 // last two joined by " and "), the title without double quotes and the journal, each wrapped,
 // then an empty line.
 //
+// Both layouts are made from the reference's texts by search/reference_text.h (which also gives
+// AppendWrappedField), so that other writers of the line layout write the same bytes.
+//
 // Output is checked: PrintReference writes a reference in one piece and, when the write fails
 // (a full disk, a failing device), shows " Output error! " and cuts the file back to its length
 // before, so the file holds only whole references.
@@ -17,7 +20,7 @@
 #include <string_view>
 
 #include "buffer/session.h"
-#include "search/reference_text.h"  // AppendWrappedField, the layouts
+#include "search/reference_text.h"
 
 namespace velmorandet {
 
