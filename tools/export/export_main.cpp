@@ -47,8 +47,7 @@ struct CommandLine {
   std::string numbers;
   std::string output;
   std::optional<ReferenceFormat> format;
-  bool help = false;
-  bool version = false;
+  CommandLineAnswer answer;  // --help, --version, or what is wrong
 };
 
 bool Refuse(std::string* error, std::string message) {
@@ -61,10 +60,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--help") {
-      line->help = true;
+      line->answer.help = true;
       return true;
     } else if (arg == "--version") {
-      line->version = true;
+      line->answer.version = true;
       return true;
     } else if (arg == "--to") {
       if (!has_value) return Refuse(error, "--to needs a format");
@@ -136,15 +135,12 @@ bool ChooseReferences(Bank& bank, std::int32_t bound, const std::string& numbers
 
 int Run(int argc, char** argv) {
   CommandLine command;
-  std::string error;
-  CommandLineAnswer answer;
-  answer.parsed = ParseCommandLine(argc, argv, &command, &answer.error);
-  answer.help = command.help;
-  answer.version = command.version;
-  if (const int status = AnswerCommandLine(kProgram, kUsage, answer);
+  command.answer.parsed = ParseCommandLine(argc, argv, &command, &command.answer.error);
+  if (const int status = AnswerCommandLine(kProgram, kUsage, command.answer);
       status != kCommandLineAccepted) {
     return status;
   }
+  std::string error;
   Bank bank;
   std::string dir = command.bank;
   if (dir.back() != '/') dir += '/';

@@ -52,8 +52,7 @@ constexpr const char* kUsage =
 struct CommandLine {
   std::vector<std::string> inputs;
   std::optional<ReferenceFormat> from;
-  bool help = false;
-  bool version = false;
+  CommandLineAnswer answer;  // --help, --version, or what is wrong
   std::string output;
   BuildOptions options;
   bool quiet = false;
@@ -101,10 +100,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
       line->from = ParseReferenceFormat(argv[++i]);
       if (!line->from) return Refuse(error, "unknown format " + std::string(argv[i]));
     } else if (arg == "--help") {
-      line->help = true;
+      line->answer.help = true;
       return true;
     } else if (arg == "--version") {
-      line->version = true;
+      line->answer.version = true;
       return true;
     } else if (arg == "--force") {
       line->options.force = true;
@@ -172,15 +171,12 @@ std::string SummaryLine(const std::string& dir, const BuildSummary& summary) {
 
 int Run(int argc, char** argv) {
   CommandLine command;
-  std::string error;
-  CommandLineAnswer answer;
-  answer.parsed = ParseCommandLine(argc, argv, &command, &answer.error);
-  answer.help = command.help;
-  answer.version = command.version;
-  if (const int status = AnswerCommandLine(kProgram, kUsage, answer);
+  command.answer.parsed = ParseCommandLine(argc, argv, &command, &command.answer.error);
+  if (const int status = AnswerCommandLine(kProgram, kUsage, command.answer);
       status != kCommandLineAccepted) {
     return status;
   }
+  std::string error;
   const bool progress_shown = !command.quiet && isatty(STDERR_FILENO);
   ProgressBar progress(progress_shown);
   Importer importer;
