@@ -10,7 +10,7 @@
 #include "bank/text_expansion.h"
 #include "browse/bank_map_browser.h"
 #include "buffer/buffer_operations.h"
-#include "buffer/key_wait.h"
+#include "ui/key_wait.h"
 #include "io/print_file.h"
 #include "ui/prompts.h"
 #include "ui/text_util.h"

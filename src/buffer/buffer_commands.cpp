@@ -6,7 +6,7 @@
 #include <string>
 
 #include "buffer/buffer_operations.h"
-#include "buffer/key_wait.h"
+#include "ui/key_wait.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"

@@ -11,7 +11,7 @@
 #include "bank/field_kind.h"
 #include "bank/field_tables.h"
 #include "bank/text_expansion.h"
-#include "buffer/key_wait.h"
+#include "ui/key_wait.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"

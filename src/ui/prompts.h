@@ -1,12 +1,13 @@
 // The small dialogues every screen is made of: the two message windows, paged text, the (y/n)
-// question, the line editor and the file picker. All draw through the window manager and read
-// KeyCodes through the input loop. Line input goes into a caller's std::string, which holds at
+// question and the line editor (the file picker is file_picker.h). All draw through the window
+// manager and read KeyCodes through the input loop. Line input goes into a caller's std::string, which holds at
 // most kLineCapacity (199) characters.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "ui/file_picker.h"
 #include "ui/ui.h"
 
 namespace velmorandet {
@@ -36,11 +37,4 @@ int InputLine(Ui& ui, std::string& buffer);
 // Shows " " and the proposal; Enter accepts it, Left or Backspace edit it at its end, any other
 // first key replaces it. Returns as EditLine.
 int InputWithProposal(Ui& ui, std::string_view proposal, std::string& buffer);
-// File picker over the regular, non-hidden files of the current directory: the user corrects
-// the mask (shell wildcards, any case; "*.*" and a mask that matches nothing list every file),
-// then chooses from a list sorted by name. A typed name that alone matches, in any case, is taken
-// without the list. path receives the chosen file's real name, or "" on Esc or when the
-// directory has no file.
-void PickFile(Ui& ui, std::string_view title, std::string_view mask, std::string& path);
-
 }  // namespace velmorandet

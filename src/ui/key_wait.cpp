@@ -1,6 +1,6 @@
-#include "buffer/key_wait.h"
+#include "ui/key_wait.h"
 
-#include "ui/selector.h"
+#include "ui/input_loop.h"
 
 namespace velmorandet {
 
