@@ -62,8 +62,8 @@ int StepDelayMs(const ScreenRect& r) {
   return 4;
 }
 
-// Grows the frame rectangle from its centre, in brown when the window is to end black, then fills
-// it with blanks in the window's own colour.
+// Grows the frame rectangle from its centre, in brown when the window is to end black, each step
+// shown before its pause, then fills it with blanks in the window's own colour.
 void GrowFill(Ui& ui, const ScreenRect& frame, int background) {
   Console& console = ui.console;
   console.SetBackground(background != 0 ? background : kBrown);
@@ -78,6 +78,7 @@ void GrowFill(Ui& ui, const ScreenRect& frame, int background) {
     if (current.top > frame.top) --current.top;
     if (current.bottom < frame.bottom) ++current.bottom;
     FillRect(console, current, console.Attr());
+    PresentScreen(ui);
     ui.clock.SleepMs(delay_ms);
   }
   console.SetBackground(background);

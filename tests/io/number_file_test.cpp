@@ -388,7 +388,8 @@ TEST(IoBlockTest, MenuLayout) {
   IoFixture io(NumberedReferences(3));
   std::vector<std::string> rows;
   io.terminal().on_present = [&rows](const Console& console) {
-    if (rows.empty()) {
+    // The shots of the menu's window growing come before its text window is set.
+    if (rows.empty() && console.WindowTop() != 1) {
       for (int row = 5; row <= 12; ++row) rows.push_back(RowText(console, row, 10, 70));
     }
   };

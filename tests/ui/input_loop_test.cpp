@@ -46,9 +46,10 @@ TEST_F(InputLoopTest, WaitEventShowsTheScreenAndSleepsWhenNothingIsPending) {
   terminal().AddIdle(5000);
   terminal().AddKey(kKeyEnter);
   const std::int64_t before = screen_.clock.NowMs();
+  const int presents_before = terminal().Presents();
   EXPECT_EQ(WaitEvent(ui(), 1, 1), kKeyEnter);
   EXPECT_EQ(screen_.clock.NowMs() - before, 5000);
-  EXPECT_EQ(terminal().Presents(), 1);
+  EXPECT_EQ(terminal().Presents(), presents_before + 1);
 }
 
 TEST_F(InputLoopTest, PresentScreenNoticesCursorMoves) {

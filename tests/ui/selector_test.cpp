@@ -136,6 +136,8 @@ TEST(SelectorHighlightTest, RowIsShownWithTheWindowAttributeHalvesExchangedThenR
   Ui ui(terminal, clock, speaker);
   ASSERT_EQ(InitWindows(ui), 1);
   ASSERT_EQ(OpenWindow(ui, 10, 19, 5, 7, 1, 14 + 128), 1);  // blinking yellow on blue: 0x9E
+  terminal.shots.clear();  // the window's growth
+  terminal.pointer_shown.clear();
   ui.console.Put(" item");
   ui.console.GotoXY(1, 1);
   terminal.AddIdle(10);

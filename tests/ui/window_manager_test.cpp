@@ -256,6 +256,42 @@ TEST(GrowFillTest, BlackWindowGrowsInBrownFromItsCentreAndEndsBlack) {
   EXPECT_EQ(ui.console.Attr(), 0x0E);
 }
 
+// Each step reaches the terminal before its pause: the user sees the window grow.
+TEST(GrowFillTest, EveryStepIsShownBeforeItsPause) {
+  RecordingClock clock;
+  VirtualTerminal terminal(false, &clock);
+  FakeSpeaker speaker;
+  Ui ui(terminal, clock, speaker);
+  ASSERT_EQ(InitWindows(ui), 1);
+  struct Shown {
+    Console console;
+    std::int64_t ms;
+  };
+  std::vector<Shown> shown;
+  terminal.on_present = [&](const Console& console) { shown.push_back({console, clock.NowMs()}); };
+  // Frame 9..21 x 4..10 from the centre (15,7): the rectangle after step k is 15-k..15+k wide
+  // (at most the frame) and 7-k..7+k high.
+  const std::int64_t start_ms = clock.NowMs();
+  ASSERT_EQ(OpenWindow(ui, 10, 20, 5, 9, 0, 14), 1);
+  ASSERT_EQ(shown.size(), 6u);
+  for (int k = 1; k <= 6; ++k) {
+    SCOPED_TRACE(k);
+    const Console& c = shown[static_cast<std::size_t>(k - 1)].console;
+    EXPECT_EQ(shown[static_cast<std::size_t>(k - 1)].ms - start_ms, 4 * (k - 1));
+    const int left = std::max(15 - k, 9), right = std::min(15 + k, 21);
+    const int top = std::max(7 - k, 4), bottom = std::min(7 + k, 10);
+    EXPECT_EQ(c.At(left, top).attr, 0x6E);
+    EXPECT_EQ(c.At(right, bottom).attr, 0x6E);
+    if (left > 9) {
+      EXPECT_EQ(c.At(left - 1, 7).attr, 7);  // not reached yet
+    }
+    if (bottom < 10) {
+      EXPECT_EQ(c.At(15, bottom + 1).attr, 7);
+    }
+  }
+  EXPECT_TRUE(terminal.ScriptExhausted());
+}
+
 TEST(GrowFillTest, LargerWindowsTakeShorterSteps) {
   struct Case {
     int left, right, top, bottom, step_ms;
