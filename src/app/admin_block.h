@@ -17,7 +17,8 @@ inline constexpr int kWrongPasswordWaitSeconds = 1000;
 // shadow then fit the screen.
 inline constexpr std::size_t kMaxShownConfigName = 13;
 
-// The whole block, from its panel to the cleared screen. Returns the exit status, always 1.
+// The whole block, from its panel to the cleared screen (a panel that cannot be opened skips to the
+// end). Returns the exit status, always 1.
 int AdministratorBlock(App& app);
 
 // The alert shown when no first-level password can be checked: the configuration file's name

@@ -66,12 +66,15 @@ constexpr std::array<Command, 11> kCommands = {{
 
 }  // namespace
 
-void OpenMainMenu(Ui& ui) {
+int OpenMainMenu(Ui& ui) {
   const int bottom = kMenuTop + static_cast<int>(kMainMenuLines.size()) + 1;
-  OpenPanel(ui, kMenuLeft, kMenuRight, kMenuTop, bottom, 1, 14, kMenuFooter, kMenuTitle);
+  if (OpenPanel(ui, kMenuLeft, kMenuRight, kMenuTop, bottom, 1, 14, kMenuFooter, kMenuTitle) != 1) {
+    return 0;
+  }
   ui.console.GotoXY(1, 2);
   for (const std::string_view line : kMainMenuLines) ui.console.Put(line);
   ui.console.GotoXY(1, 2);
+  return 1;
 }
 
 std::string_view FindCommandWord(std::string_view line) {
@@ -100,22 +103,34 @@ int RunCommand(App& app, std::string_view word) {
 }
 
 int MainLoop(App& app) {
-  OpenMainMenu(app.ui);
+  if (OpenMainMenu(app.ui) != 1) return 1;
   for (;;) {
     const int status = RunCommand(app, ChooseCommand(app.ui));
     if (status != kContinueLoop) return status;
   }
 }
 
-void DosShell(App& app) {
+namespace {
+
+// The shell in its black full-screen window; false, with nothing run, when the window cannot be
+// opened.
+bool RunShellInWindow(App& app) {
   Ui& ui = app.ui;
-  OpenWindow(ui, 1, kScreenWidth, 1, kScreenHeight, 0, 2);
+  const WindowScope window = ScopedWindow(ui, 1, kScreenWidth, 1, kScreenHeight, 0, 2);
+  if (!window.opened()) return false;
   ui.console.Put(kShellGreeting);
   PresentScreen(ui);
   ui.terminal.Suspend();
   app.shell->Run(kShellGreeting);
   ui.terminal.Resume();
-  CloseWindow(ui);  // the shell's window
+  return true;
+}
+
+}  // namespace
+
+void DosShell(App& app) {
+  Ui& ui = app.ui;
+  if (!RunShellInWindow(app)) return;
   CloseWindow(ui);  // the old menu window, so that the stack keeps its depth
   OpenMainMenu(ui);
 }

@@ -21,8 +21,9 @@ extern const std::array<std::string_view, 11> kMainMenuLines;
 // What a command asks of the loop: go on, or end the program with an exit status (>= 0).
 inline constexpr int kContinueLoop = -1;
 
-// Opens the menu panel, prints the lines from row 2 and puts the cursor on column 1, row 2.
-void OpenMainMenu(Ui& ui);
+// Opens the menu panel, prints the lines from row 2 and puts the cursor on column 1, row 2. The
+// panel stays open for the loop (QUIT and SYSTEM close it). Returns 1; 0 when it cannot be opened.
+int OpenMainMenu(Ui& ui);
 // Runs the selector until Enter on a line that holds a command word; returns the word. Other
 // keys and Esc only restart the selection.
 std::string_view ChooseCommand(Ui& ui);
@@ -35,7 +36,8 @@ int RunCommand(App& app, std::string_view word);
 int MainLoop(App& app);
 
 // DOS_SHELL: a black full-screen window, the terminal handed to app.shell and taken back, then
-// the menu window closed and opened anew (the window stack as deep as before).
+// the menu window closed and opened anew (the window stack as deep as before). Nothing at all
+// when the shell's window cannot be opened.
 void DosShell(App& app);
 // The program's last screen: background 0 over the whole screen, cleared and shown.
 void ClearScreenAtEnd(Ui& ui);

@@ -98,32 +98,37 @@ int StartUp(App& app) {
     app.exit_output = "No memory for WIN!\n";
     return 1;
   }
-  OpenWindow(ui, 2, 77, 2, 22, 6, 15);
+  WindowScope title = ScopedWindow(ui, 2, 77, 2, 22, 6, 15);
+  if (!title.opened()) {
+    app.exit_output = "No memory for WIN!\n";
+    return 1;
+  }
   PrintTitleBlock(ui);
 
   if (!ProbeBankConfiguration(bank)) {
     PresentScreen(ui);
     app.exit_error = NoBankMessage(bank);
+    title.Release();  // the title stays until the terminal is given back
     return 1;
   }
   session.reference_bound = ReadReferenceBound(bank);
   session.map.page_count = MapPageCountFor(session.reference_bound);
 
   if (!AllocateSharedBuffers(session)) {
-    CloseWindow(ui);
-    CloseWindow(ui);
+    title.Close();
     ClearScreenAtEnd(ui);
     ShowAlert(ui, "Not enough free RAM for bank!");
     return 3;
   }
 
-  OpenWindow(ui, 63, 78, 21, 23, 1, 14);
-  ui.console.Put(" Wait for\n\r  BANK\n\r  selftesting..");
-  OpenBankMap(session);
-  PresentScreen(ui);
-  ui.clock.SleepMs(kStartUpWaitMs);
-  CloseWindow(ui);
-  CloseWindow(ui);
+  {
+    const WindowScope notice = ScopedWindow(ui, 63, 78, 21, 23, 1, 14);
+    if (notice.opened()) ui.console.Put(" Wait for\n\r  BANK\n\r  selftesting..");
+    OpenBankMap(session);
+    PresentScreen(ui);
+    ui.clock.SleepMs(kStartUpWaitMs);
+  }
+  title.Close();
   return kStartUpDone;
 }
 

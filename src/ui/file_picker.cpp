@@ -117,10 +117,9 @@ void ShowFilePage(Ui& ui, const std::vector<DirectoryFile>& files, int start, in
 std::optional<std::string> ChooseFromList(Ui& ui, const std::vector<DirectoryFile>& files) {
   const int count = static_cast<int>(files.size());
   const int page_size = std::min(kListPageSize, count);
-  if (OpenTitledBox(ui, kListLeft, kListRight, kListTop, page_size + 2, kPickerBackground,
-                    kPickerForeground, kListTitle) != 1) {
-    return std::nullopt;
-  }
+  const WindowScope list = ScopedTitledBox(ui, kListLeft, kListRight, kListTop, page_size + 2,
+                                           kPickerBackground, kPickerForeground, kListTitle);
+  if (!list.opened()) return std::nullopt;
   int start = 1;
   ShowFilePage(ui, files, start, page_size);
   std::optional<std::string> chosen;
@@ -139,7 +138,6 @@ std::optional<std::string> ChooseFromList(Ui& ui, const std::vector<DirectoryFil
       break;
     }
   }
-  CloseWindow(ui);
   return chosen;
 }
 
@@ -147,13 +145,14 @@ std::optional<std::string> ChooseFromList(Ui& ui, const std::vector<DirectoryFil
 
 void PickFile(Ui& ui, std::string_view title, std::string_view mask, std::string& path) {
   const int width = std::max(static_cast<int>(title.size()) + 5, kPickerMinWidth);
-  if (OpenPanel(ui, kPickerLeft, width + kPickerLeft, kPickerRow, kPickerRow, kPickerBackground,
-                kPickerForeground, kPickerFooter, title) != 1) {
+  WindowScope panel = ScopedPanel(ui, kPickerLeft, width + kPickerLeft, kPickerRow, kPickerRow,
+                                  kPickerBackground, kPickerForeground, kPickerFooter, title);
+  if (!panel.opened()) {
     path.clear();
     return;
   }
   const int typed = InputWithProposal(ui, mask, path);
-  CloseWindow(ui);
+  panel.Close();
   if (typed == -1) {
     path.clear();
     return;

@@ -56,15 +56,14 @@ void ShowMessage(Ui& ui, std::string_view text, std::string_view ending, int bac
                  int foreground, int limit_ms) {
   const int right =
       static_cast<int>(std::min<std::size_t>(text.size(), kScreenWidth)) + kMessageExtraWidth;
-  if (OpenWindow(ui, kMessageLeft, right, kMessageRow, kMessageRow, background, foreground) != 1) {
-    return;
-  }
+  const WindowScope window =
+      ScopedWindow(ui, kMessageLeft, right, kMessageRow, kMessageRow, background, foreground);
+  if (!window.opened()) return;
   ui.console.PutChar(' ');
   ui.console.Put(text);
   ui.console.Put(ending);
   PresentScreen(ui);
   WaitForDismissal(ui, limit_ms);
-  CloseWindow(ui);
 }
 
 // ---- Line editor ----
@@ -159,16 +158,15 @@ std::size_t NextPieceLength(std::string_view rest, std::size_t width) {
 
 // Asks under the full window whether to go on; true on Enter, false on Esc.
 bool AskToContinue(Ui& ui, const ScreenRect& area) {
-  if (OpenWindow(ui, area.right - kPauseBoxWidth, area.right, area.bottom + 2, area.bottom + 2,
-                 kPauseBackground, kPauseForeground) != 1) {
-    return true;
-  }
+  const WindowScope box = ScopedWindow(ui, area.right - kPauseBoxWidth, area.right,
+                                       area.bottom + 2, area.bottom + 2, kPauseBackground,
+                                       kPauseForeground);
+  if (!box.opened()) return true;
   ui.console.Put(kPauseQuestion);
   KeyCode key = 0;
   do {
     key = WaitEvent(ui, ui.console.WhereX(), ui.console.WhereY());
   } while (key != kKeyEsc && key != kKeyEnter);
-  CloseWindow(ui);
   return key == kKeyEnter;
 }
 

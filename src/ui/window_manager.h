@@ -65,4 +65,39 @@ void ResetTextMargin(Ui& ui);
 // The text area of the top window (level depth), from its recorded state.
 ScreenRect TopWindowArea(const Ui& ui);
 
+// A window open for the life of the scope. The scope closes its window at its end (or at Close)
+// only while that window is the top window, so that a failed open never closes the caller's
+// window. The caller asks opened() and stops, drawing nothing, when the open failed.
+//   WindowScope box = ScopedTitledBox(ui, ...);
+//   if (!box.opened()) return;
+class WindowScope {
+ public:
+  // Takes over the window just opened at the top of the stack when opener_result is 1.
+  WindowScope(Ui& ui, int opener_result);
+  WindowScope(WindowScope&& other) noexcept;
+  WindowScope(const WindowScope&) = delete;
+  WindowScope& operator=(const WindowScope&) = delete;
+  WindowScope& operator=(WindowScope&&) = delete;
+  ~WindowScope() { Close(); }
+
+  bool opened() const { return level_ != 0; }
+  // Closes the window now; nothing when it was not opened, is closed already or has windows
+  // left open above it.
+  void Close();
+  // Leaves the window open past the scope: a window that stays on the screen to the end.
+  void Release() { level_ = 0; }
+
+ private:
+  Ui* ui_;
+  int level_;  // the window's level in the stack; 0 when there is no window to close
+};
+
+[[nodiscard]] WindowScope ScopedWindow(Ui& ui, int left, int right, int top, int bottom,
+                                       int background, int foreground);
+[[nodiscard]] WindowScope ScopedTitledBox(Ui& ui, int left, int right, int top, int bottom,
+                                          int background, int foreground, std::string_view title);
+[[nodiscard]] WindowScope ScopedPanel(Ui& ui, int left, int right, int top, int bottom,
+                                      int background, int foreground, std::string_view footer,
+                                      std::string_view title);
+
 }  // namespace velmorandet

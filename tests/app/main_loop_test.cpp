@@ -173,6 +173,19 @@ TEST_F(MainLoopTest, DosShellHandsTheTerminalOverAndRedrawsTheMenuWithTheStackBa
   EXPECT_EQ(h.ui().console.WhereY(), 2);
 }
 
+TEST_F(MainLoopTest, DosShellWithoutRoomForItsWindowRunsNothingAndClosesNoWindow) {
+  OpenMainMenu(h.ui());
+  while (WindowDepth(h.ui()) < kMaxWindows) ASSERT_EQ(OpenWindow(h.ui(), 5, 20, 5, 8, 1, 14), 1);
+  const std::string screen = h.Screen();
+
+  DosShell(h.app);
+
+  EXPECT_EQ(h.shell.runs, 0);
+  EXPECT_EQ(h.terminal.Suspends(), 0);
+  EXPECT_EQ(WindowDepth(h.ui()), kMaxWindows);
+  EXPECT_EQ(h.Screen(), screen);
+}
+
 TEST_F(MainLoopTest, RepeatedDosShellsKeepTheWindowStackAsDeepAndTheLoopGoesOn) {
   std::vector<int> depths;
   h.shell.during_run = [&] { depths.push_back(WindowDepth(h.ui())); };

@@ -221,6 +221,70 @@ TEST_F(WindowManagerTest, WindowThatDoesNotFitTheSaveAreaIsRefused) {
   EXPECT_EQ(OpenWindow(ui(), 1, 80, 1, 25, 1, 7), 1);
 }
 
+// A scope whose open failed closes nothing: the caller's window stays open, as it was.
+TEST_F(WindowManagerTest, AScopeWhoseOpenFailedLeavesTheCallersWindowOpen) {
+  struct Case {
+    const char* name;
+    int windows;              // full-screen windows opened first
+    int left, right, top, bottom;  // the window that no longer fits
+  };
+  const Case cases[] = {
+      {"fifteen windows open", kMaxWindows, 40, 50, 5, 8},
+      {"the save area full", 10, 10, 11, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(InitWindows(ui()), 1);
+    for (int k = 1; k <= c.windows; ++k) {
+      const int right = c.windows == kMaxWindows ? 20 + k : 80;
+      const int bottom = c.windows == kMaxWindows ? 5 + k : 25;
+      ASSERT_EQ(OpenWindow(ui(), 1 + (right < 80 ? k : 0), right, 1, bottom, k % 8, 7), 1) << k;
+    }
+    ui().console.Put("caller");
+    const std::vector<Cell> before = AllCells();
+    const TextState state = ui().console.State();
+    for (int opener = 0; opener < 3; ++opener) {
+      WindowScope scope =
+          opener == 0   ? ScopedWindow(ui(), c.left, c.right, c.top, c.bottom, 1, 14)
+          : opener == 1 ? ScopedTitledBox(ui(), c.left, c.right, c.top, c.bottom, 1, 14, " t ")
+                        : ScopedPanel(ui(), c.left, c.right, c.top, c.bottom, 1, 14, "f", " t ");
+      EXPECT_FALSE(scope.opened()) << opener;
+      scope.Close();
+      scope.Close();
+    }
+    EXPECT_EQ(WindowDepth(ui()), c.windows);
+    EXPECT_EQ(AllCells(), before);
+    EXPECT_EQ(ui().console.State(), state);
+  }
+}
+
+TEST_F(WindowManagerTest, AScopeClosesItsOwnWindowOnceAndOnlyWhileItIsOnTop) {
+  ASSERT_EQ(OpenWindow(ui(), 5, 30, 5, 10, 1, 14), 1);
+  const std::vector<Cell> caller = AllCells();
+  {
+    const WindowScope inner = ScopedTitledBox(ui(), 10, 40, 8, 12, 3, 0, " inner ");
+    ASSERT_TRUE(inner.opened());
+    EXPECT_EQ(WindowDepth(ui()), 2);
+  }
+  EXPECT_EQ(WindowDepth(ui()), 1);
+  EXPECT_EQ(AllCells(), caller);
+  {
+    WindowScope inner = ScopedPanel(ui(), 10, 40, 8, 12, 3, 0, "f", " t ");
+    ASSERT_TRUE(inner.opened());
+    // Closed by someone else: the scope must not close the caller's window in its place.
+    ASSERT_EQ(CloseWindow(ui()), 1);
+  }
+  EXPECT_EQ(WindowDepth(ui()), 1);
+  {
+    WindowScope inner = ScopedWindow(ui(), 10, 40, 8, 12, 3, 0);
+    ASSERT_TRUE(inner.opened());
+    inner.Close();
+    EXPECT_EQ(WindowDepth(ui()), 1);
+  }
+  EXPECT_EQ(WindowDepth(ui()), 1);
+  EXPECT_EQ(AllCells(), caller);
+}
+
 // A clock that records the console at every sleep, to watch GrowFill.
 class RecordingClock : public FakeClock {
  public:
