@@ -147,6 +147,7 @@ class HeadlessTerminal : public Terminal {
   void Bell() override {}
   void Suspend() override {}
   void Resume() override {}
+  void CropWhenTooSmall(bool) override {}
   int Columns() const override { return kScreenWidth; }
   int Rows() const override { return kScreenHeight; }
 

@@ -54,10 +54,27 @@ std::string NoBankMessage(const Bank& bank) {
   return message;
 }
 
+// While start-up's notice is up the terminal shows it, cropped to its size, instead of its own.
+class CroppedWhileTooSmall {
+ public:
+  explicit CroppedWhileTooSmall(Terminal& terminal) : terminal_(terminal) {
+    terminal_.CropWhenTooSmall(true);
+  }
+  ~CroppedWhileTooSmall() { terminal_.CropWhenTooSmall(false); }
+  CroppedWhileTooSmall(const CroppedWhileTooSmall&) = delete;
+  CroppedWhileTooSmall& operator=(const CroppedWhileTooSmall&) = delete;
+
+ private:
+  Terminal& terminal_;
+};
+
 }  // namespace
 
+// The one wait whose input is read while the screen is hidden: its own notice says that Esc
+// leaves.
 int AwaitScreenSize(Ui& ui) {
   Terminal& terminal = ui.terminal;
+  const CroppedWhileTooSmall cropped(terminal);
   int shown_columns = 0, shown_rows = 0;
   while (!ScreenLargeEnough(terminal)) {
     if (terminal.Columns() != shown_columns || terminal.Rows() != shown_rows) {

@@ -11,13 +11,13 @@ namespace {
 
 constexpr int kScanPresentIntervalMs = 30;
 
-bool KeyPending(Ui& ui) { return ui.terminal.PeekInput().kind == InputEvent::Kind::kKey; }
-bool NothingPending(Ui& ui) { return ui.terminal.PeekInput().kind == InputEvent::Kind::kNone; }
+bool KeyPending(Ui& ui) { return HeadInput(ui).kind == InputEvent::Kind::kKey; }
+bool NothingPending(Ui& ui) { return HeadInput(ui).kind == InputEvent::Kind::kNone; }
 
 // Takes the pointer reports at the head of the input into the pointer state (drops them when
 // there is no pointing device), so that a key behind them can be seen.
 void TakePointerReports(Ui& ui) {
-  while (ui.terminal.PeekInput().kind == InputEvent::Kind::kPointer) {
+  while (HeadInput(ui).kind == InputEvent::Kind::kPointer) {
     if (ui.pointer.present) {
       ReadPointer(ui);
     } else {
@@ -87,7 +87,7 @@ void StartWalk(PointerWalk& walk, const InputEvent& report, int distance) {
 KeyCode WalkTowardReport(Ui& ui, int column, int row) {
   PointerState& pointer = ui.pointer;
   PointerWalk& walk = pointer.walk;
-  const InputEvent head = ui.terminal.PeekInput();
+  const InputEvent head = HeadInput(ui);
   const ScreenRect area = TopWindowArea(ui);
   const int reference_x = area.left + column - 1;
   const int reference_y = area.top + row - 1;
@@ -125,7 +125,7 @@ KeyCode WalkTowardReport(Ui& ui, int column, int row) {
 KeyCode NextEvent(Ui& ui, int column, int row, bool take_key) {
   ui.last_pointer_key = 0;
   DropStrayPointerReports(ui);
-  const InputEvent head = ui.terminal.PeekInput();
+  const InputEvent head = HeadInput(ui);
   if (head.kind == InputEvent::Kind::kKey) {
     if (take_key) ui.terminal.PopInput();
     return head.key;
@@ -183,7 +183,7 @@ KeyCode PollEvent(Ui& ui, int column, int row) { return NextEvent(ui, column, ro
 KeyCode PeekEvent(Ui& ui) {
   ui.last_pointer_key = 0;
   DropStrayPointerReports(ui);
-  const InputEvent head = ui.terminal.PeekInput();
+  const InputEvent head = HeadInput(ui);
   if (head.kind == InputEvent::Kind::kKey) return head.key;
   if (!ui.pointer.present) return 0;
   const int buttons = ReadPointer(ui);
@@ -205,7 +205,7 @@ bool ScanKeyWaiting(Ui& ui) {
 
 KeyCode TakeKey(Ui& ui) {
   TakePointerReports(ui);
-  const InputEvent head = ui.terminal.PeekInput();
+  const InputEvent head = HeadInput(ui);
   if (head.kind != InputEvent::Kind::kKey) return 0;
   ui.terminal.PopInput();
   return head.key;

@@ -129,6 +129,7 @@ struct NcursesTerminal::Impl {
   void PushPointer(int x, int y, int buttons);
   void OnResize();
   void DrawTooSmallNotice();
+  void SetCropWhenTooSmall(bool crop);
 
   void EnableMouse();
   void BuildRestoreRecord();
@@ -146,6 +147,7 @@ struct NcursesTerminal::Impl {
   bool xterm_mouse = false;  // the terminal speaks the xterm mouse protocol
   int columns = kScreenWidth, rows = kScreenHeight;
   bool too_small_notice_shown = false;
+  bool crop_when_too_small = false;
 
   std::deque<InputEvent> pending;
   std::optional<CursesKey> carried_key;  // read after an Esc that turned out not to start Alt
@@ -325,7 +327,9 @@ Cell NcursesTerminal::Impl::CellToShow(int x, int y) const {
 // something changed.
 void NcursesTerminal::Impl::Draw() {
   if (!running || suspended) return;
-  if (columns < kScreenWidth || rows < kScreenHeight) return DrawTooSmallNotice();
+  if ((columns < kScreenWidth || rows < kScreenHeight) && !crop_when_too_small) {
+    return DrawTooSmallNotice();
+  }
   const int visible_rows = std::min(kScreenHeight, rows);
   const int visible_columns = std::min(kScreenWidth, columns);
   bool drew = false;
@@ -363,6 +367,17 @@ void NcursesTerminal::Impl::DrawTooSmallNotice() {
   wmove(stdscr, 0, 0);
   wrefresh(stdscr);
   too_small_notice_shown = true;
+  shown_valid = false;
+  shown_cursor_x = shown_cursor_y = 0;
+}
+
+// The notice or the cropped screen: whichever was shown goes, the other is drawn whole.
+void NcursesTerminal::Impl::SetCropWhenTooSmall(bool crop) {
+  if (crop == crop_when_too_small) return;
+  crop_when_too_small = crop;
+  if (!running || suspended) return;
+  too_small_notice_shown = false;
+  werase(stdscr);
   shown_valid = false;
   shown_cursor_x = shown_cursor_y = 0;
 }
@@ -572,6 +587,8 @@ void NcursesTerminal::Present(const Console& console) { impl_->Present(console);
 void NcursesTerminal::Bell() {
   if (impl_->running && !impl_->suspended) beep();
 }
+
+void NcursesTerminal::CropWhenTooSmall(bool crop) { impl_->SetCropWhenTooSmall(crop); }
 
 void NcursesTerminal::Suspend() { impl_->Suspend(); }
 

@@ -6,7 +6,8 @@
 // Present draws only the cells that differ from what the terminal shows, and costs a comparison of
 // the grid when nothing changed. The pointer, while shown, is the cell under it with its colours
 // inverted. The console stays 80 x 25: a larger terminal shows it at its top left; a smaller one
-// shows a notice that it is too small instead, until it is enlarged. A resize is taken in by the
+// shows a notice that it is too small instead, until it is enlarged (or the console cropped, while
+// CropWhenTooSmall is set). A resize is taken in by the
 // terminal itself (the grid is drawn again and Columns/Rows give the new size), it is no input
 // event.
 //
@@ -39,6 +40,7 @@ class NcursesTerminal : public Terminal {
   // buttons count as up again after Resume.
   void Suspend() override;
   void Resume() override;
+  void CropWhenTooSmall(bool crop) override;
   int Columns() const override;
   int Rows() const override;
 

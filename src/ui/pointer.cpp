@@ -64,7 +64,7 @@ namespace {
 int TakeReport(Ui& ui, bool move_pointer) {
   PointerState& pointer = ui.pointer;
   if (!pointer.present) return 0;
-  const InputEvent report = ui.terminal.PeekInput();
+  const InputEvent report = HeadInput(ui);
   if (report.kind != InputEvent::Kind::kPointer) return pointer.buttons;
   ui.terminal.PopInput();
   pointer.walk = {};

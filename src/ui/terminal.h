@@ -47,7 +47,13 @@ class Terminal {
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
 
-  // Size in cells of the real display (80 x 25 for the virtual terminal).
+  // While the display is smaller than the screen, the terminal shows a notice in its place and the
+  // screens see no input (HeadInput in ui.h drops it). Where the screen itself holds a notice
+  // small enough to fit at its top-left corner (start-up's), crop has the terminal show the
+  // screen cropped instead.
+  virtual void CropWhenTooSmall(bool crop) = 0;
+
+  // Size in cells of the real display (80 x 25 for the virtual terminal unless resized).
   virtual int Columns() const = 0;
   virtual int Rows() const = 0;
 };

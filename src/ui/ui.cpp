@@ -17,4 +17,18 @@ void PresentScreen(Ui& ui) {
   ui.last_present_ms = ui.clock.NowMs();
 }
 
+bool ScreenHidden(const Ui& ui) {
+  return ui.terminal.Columns() < kScreenWidth || ui.terminal.Rows() < kScreenHeight;
+}
+
+InputEvent HeadInput(Ui& ui) {
+  for (;;) {
+    const InputEvent head = ui.terminal.PeekInput();
+    if (head.kind == InputEvent::Kind::kNone || !ScreenHidden(ui)) return head;
+    // A button pressed or let go unseen counts as up, so that no held button acts afterwards.
+    if (head.kind == InputEvent::Kind::kPointer) ui.pointer.buttons = 0;
+    ui.terminal.PopInput();
+  }
+}
+
 }  // namespace velmorandet

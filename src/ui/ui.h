@@ -86,4 +86,11 @@ struct Ui {
 // Shows the grid on the terminal if it or the cursor's screen cell changed since last shown.
 void PresentScreen(Ui& ui);
 
+// Whether the terminal is smaller than the screen, which it then does not show.
+bool ScreenHidden(const Ui& ui);
+// The event at the head of the input as the screens take it (left in the queue). While the screen
+// is hidden every pending event, Esc included, is dropped and kNone returned, so that nothing acts
+// on a screen the user cannot see; the pointer's buttons then count as up.
+InputEvent HeadInput(Ui& ui);
+
 }  // namespace velmorandet

@@ -50,7 +50,23 @@ void VirtualTerminal::AddIdle(int ms) {
   script_.push_back(item);
 }
 
+void VirtualTerminal::AddResize(int columns, int rows) {
+  Item item;
+  item.resize_columns = std::max(columns, 1);
+  item.resize_rows = std::max(rows, 1);
+  script_.push_back(item);
+}
+
+void VirtualTerminal::TakeResizes() {
+  while (!script_.empty() && script_.front().resize_columns > 0) {
+    columns_ = script_.front().resize_columns;
+    rows_ = script_.front().resize_rows;
+    script_.pop_front();
+  }
+}
+
 InputEvent VirtualTerminal::PeekInput() {
+  TakeResizes();
   if (script_.empty()) {
     if (++exhausted_deliveries_ > kExhaustedDeliveryLimit) {
       std::fprintf(stderr, "VirtualTerminal: script exhausted and Esc ignored %d times; screen:\n",
@@ -69,10 +85,12 @@ InputEvent VirtualTerminal::PeekInput() {
 }
 
 void VirtualTerminal::PopInput() {
+  TakeResizes();
   if (!script_.empty() && script_.front().idle_ms == 0) script_.pop_front();
 }
 
 void VirtualTerminal::WaitForInput(int timeout_ms) {
+  TakeResizes();
   if (script_.empty() || script_.front().idle_ms == 0) return;
   Item& head = script_.front();
   const int step = timeout_ms < 0 ? head.idle_ms : std::min(head.idle_ms, std::max(timeout_ms, 1));

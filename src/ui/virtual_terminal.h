@@ -2,7 +2,8 @@
 // output is the console grid itself, read back as cells or as Unicode text.
 //
 // An idle item makes the terminal report nothing pending for that many milliseconds of the
-// FakeClock given at construction: WaitForInput advances the clock through it. When the script is
+// FakeClock given at construction: WaitForInput advances the clock through it. A resize item
+// changes Columns and Rows when the input reaches it. When the script is
 // exhausted the terminal delivers Esc, again and again; after 10000 such deliveries it aborts the
 // process with the screen dump, so that a screen that ignores Esc cannot hang a test.
 #pragma once
@@ -30,6 +31,8 @@ class VirtualTerminal : public Terminal {
   void AddPointer(int x, int y, int buttons);  // pointer units
   void AddPointerAtCell(int column, int row, int buttons);  // the cell's top-left unit
   void AddIdle(int ms);
+  // From this point of the script on, the display has this size (it starts at 80 x 25).
+  void AddResize(int columns, int rows);
   bool ScriptExhausted() const { return script_.empty(); }
   int PendingItems() const { return static_cast<int>(script_.size()); }
 
@@ -43,8 +46,9 @@ class VirtualTerminal : public Terminal {
   void Bell() override { ++bells_; }
   void Suspend() override { ++suspends_; }
   void Resume() override {}
-  int Columns() const override { return kScreenWidth; }
-  int Rows() const override { return kScreenHeight; }
+  void CropWhenTooSmall(bool crop) override { crop_when_too_small_ = crop; }
+  int Columns() const override { return columns_; }
+  int Rows() const override { return rows_; }
 
   // Called with the grid at every Present: lets a test see screens that close again before the
   // screen under test returns (a message window, a window under the map browser).
@@ -55,6 +59,7 @@ class VirtualTerminal : public Terminal {
   int Bells() const { return bells_; }
   int Suspends() const { return suspends_; }
   bool PointerVisible() const { return pointer_visible_; }
+  bool CroppingWhenTooSmall() const { return crop_when_too_small_; }
   int ShownPointerX() const { return pointer_x_; }
   int ShownPointerY() const { return pointer_y_; }
 
@@ -62,7 +67,9 @@ class VirtualTerminal : public Terminal {
   struct Item {
     InputEvent event;
     int idle_ms = 0;  // > 0: an idle period, event unused
+    int resize_columns = 0, resize_rows = 0;  // > 0: a resize, event unused
   };
+  void TakeResizes();
   std::deque<Item> script_;
   bool has_pointer_;
   FakeClock* clock_;
@@ -70,6 +77,8 @@ class VirtualTerminal : public Terminal {
   int presents_ = 0, bells_ = 0, suspends_ = 0;
   bool pointer_visible_ = false;
   int pointer_x_ = 0, pointer_y_ = 0;
+  int columns_ = kScreenWidth, rows_ = kScreenHeight;
+  bool crop_when_too_small_ = false;
   const Console* last_console_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,30 @@ TEST_F(MainLoopTest, DosShellWithoutRoomForItsWindowRunsNothingAndClosesNoWindow
   EXPECT_EQ(h.terminal.Suspends(), 0);
   EXPECT_EQ(WindowDepth(h.ui()), kMaxWindows);
   EXPECT_EQ(h.Screen(), screen);
+}
+
+// Keys typed while the terminal is too small to show the menu choose nothing: without the drop,
+// the first would run DOS_SHELL (three lines up from the first) and the second open the
+// dictionary menu.
+TEST_F(MainLoopTest, KeysTypedWhileTheTerminalIsTooSmallChooseNothing) {
+  int deepest = 0;
+  h.terminal.on_present = [&](const Console&) {
+    deepest = std::max(deepest, WindowDepth(h.ui()));
+  };
+  h.terminal.AddIdle(10);
+  h.terminal.AddResize(60, 20);
+  h.terminal.AddKeys({kKeyUp, kKeyUp, kKeyUp, kKeyEnter, kKeyEsc});
+  h.terminal.AddIdle(10);
+  h.terminal.AddKeys({kKeyDown, kKeyDown, kKeyDown, kKeyEnter});
+  h.terminal.AddIdle(10);
+  h.terminal.AddResize(80, 25);
+  h.terminal.AddKeys({kKeyUp, kKeyEnter});
+
+  EXPECT_EQ(MainLoop(h.app), 0);
+
+  EXPECT_EQ(h.shell.runs, 0);
+  EXPECT_EQ(deepest, 1) << "no window opened over the menu";
+  EXPECT_TRUE(h.terminal.ScriptExhausted());
 }
 
 TEST_F(MainLoopTest, RepeatedDosShellsKeepTheWindowStackAsDeepAndTheLoopGoesOn) {

@@ -98,7 +98,32 @@ TEST(StartUpTest, ASmallTerminalIsToldSoUntilItIsLargeEnough) {
   EXPECT_NE(presents.screens.back().find("P E R S O N A L"), std::string::npos)
       << "the title follows once the terminal is large enough";
   EXPECT_EQ(h.terminal.waits, 3) << "the size is read again after every wait";
+  EXPECT_FALSE(h.terminal.CroppingWhenTooSmall()) << "past start-up the terminal hides the screen";
   EXPECT_EQ(h.app.exit_error, "");
+}
+
+// The real terminal shows a notice of its own in place of a screen it cannot hold; start-up's
+// notice, which says that Esc leaves, is shown instead, cropped to the terminal.
+TEST(StartUpTest, TheTerminalShowsStartUpsOwnNoticeCroppedWhileItIsTooSmall) {
+  FixtureBank bank(JournalReferences(3));
+  BasicAppHarness<ResizableTerminal> h(bank.dir());
+  h.terminal.size = {50, 10};
+  h.terminal.resizes = {{80, 25}};
+  h.terminal.AddIdle(kResizePollMs);
+  std::vector<bool> cropping;
+  std::vector<std::string> first_rows;
+  h.terminal.on_present = [&](const Console& console) {
+    cropping.push_back(h.terminal.CroppingWhenTooSmall());
+    first_rows.push_back(RowText(console, 3, 1, 26));
+  };
+
+  ASSERT_EQ(StartUp(h.app), kStartUpDone);
+
+  ASSERT_GE(cropping.size(), 2u);
+  EXPECT_TRUE(cropping.front());
+  EXPECT_EQ(first_rows.front(), " Enlarge it, or Esc - exit");
+  EXPECT_FALSE(cropping.back());
+  EXPECT_FALSE(h.terminal.CroppingWhenTooSmall());
 }
 
 TEST(StartUpTest, EscOnASmallTerminalEndsWithStatusOneAndSaysWhy) {

@@ -1,5 +1,5 @@
-# Shared by the real-terminal tests: a private tmux server with one 80x25 session running the
-# program. Source it after setting `program` and `bank`; start_session exits 77 (skipped) where
+# Shared by the real-terminal tests: a private tmux server with one session running the program,
+# 80x25 unless `columns` and `rows` say otherwise. Source it after setting `program` and `bank`; start_session exits 77 (skipped) where
 # tmux is missing or cannot start. The program's process id is written to $pid_file, its exit
 # status to $status_file.
 socket="velmorandet-test-$$"
@@ -20,7 +20,7 @@ start_session() {
     echo "SKIPPED: tmux is not installed"
     exit 77
   fi
-  if ! tmux_cmd -f /dev/null new-session -d -x 80 -y 25 -s menu \
+  if ! tmux_cmd -f /dev/null new-session -d -x "${columns:-80}" -y "${rows:-25}" -s menu \
       "$1 sh -c 'echo \$\$ > $pid_file; exec env TERM=xterm-256color VELMORANDET_BANK=$bank $program';
        echo \$? > '$status_file'; sleep 30"; then
     echo "SKIPPED: tmux cannot start a session here"

@@ -213,5 +213,71 @@ TEST_F(PointerInputLoopTest, ArrowKeyIgnoredByTheCallerIsNotMadeAgainAndTheScree
   EXPECT_EQ(WaitEvent(ui(), column + 1, 1), KeyForChar('q'));
 }
 
+// While the terminal is too small to show the screen, what is typed or clicked acts on nothing:
+// every wait of the input loop drops it, Esc too, and goes on once the terminal is large again.
+TEST_F(PointerInputLoopTest, InputWhileTheScreenIsHiddenIsDroppedByEveryWait) {
+  struct Case {
+    const char* name;
+    KeyCode (*wait)(Ui& ui);
+  };
+  const Case cases[] = {
+      {"WaitEvent", [](Ui& ui) { return WaitEvent(ui, 1, 1); }},
+      {"WaitKey", [](Ui& ui) { return WaitKey(ui); }},
+      {"PollEvent", [](Ui& ui) { return PollEvent(ui, 1, 1); }},
+      {"PeekEvent", [](Ui& ui) { return PeekEvent(ui); }},
+      {"TakeKey", [](Ui& ui) { return TakeKey(ui); }},
+  };
+  ASSERT_EQ(OpenWindow(ui(), 10, 40, 5, 12, 1, 14), 1);
+  ui().console.Put(" line");
+  ui().console.GotoXY(1, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [columns, rows] : {std::pair{79, 25}, std::pair{80, 24}, std::pair{20, 3}}) {
+      terminal().AddResize(columns, rows);
+      terminal().AddKeys({kKeyEnter, kKeyEsc, KeyForChar('a')});
+      terminal().AddPointerAtCell(10, 5, 1);  // a click on the reference cell
+      terminal().AddPointerAtCell(10, 5, 0);
+      terminal().AddPointerAtCell(10, 5, 2);  // the right button pressed and held
+      terminal().AddIdle(1);
+      EXPECT_EQ(PollEvent(ui(), 1, 1), 0) << columns << " x " << rows;
+      EXPECT_TRUE(ScreenHidden(ui()));
+      terminal().WaitForInput(1);
+    }
+    terminal().AddResize(80, 25);
+    terminal().AddKey(KeyForChar('k'));
+    EXPECT_EQ(c.wait(ui()), KeyForChar('k'));
+    EXPECT_FALSE(ScreenHidden(ui()));
+    EXPECT_EQ(ui().pointer.buttons, 0) << "the held button went unseen: it counts as up";
+    if (!terminal().ScriptExhausted()) terminal().PopInput();  // the key the peeks leave queued
+    EXPECT_TRUE(terminal().ScriptExhausted());
+  }
+}
+
+TEST_F(InputLoopTest, AScanIsNotCancelledByAnEscTypedWhileTheScreenIsHidden) {
+  terminal().AddResize(70, 20);
+  terminal().AddKey(kKeyEsc);
+  terminal().AddIdle(1);
+  EXPECT_FALSE(ScanKeyWaiting(ui()));
+  terminal().WaitForInput(1);
+  terminal().AddResize(80, 25);
+  terminal().AddKey(kKeyEsc);
+  EXPECT_TRUE(ScanKeyWaiting(ui()));
+  EXPECT_EQ(TakeKey(ui()), kKeyEsc);
+}
+
+// The wait sleeps while the screen is hidden, rather than spinning on what it drops.
+TEST_F(InputLoopTest, TheWaitSleepsThroughTheHiddenScreenAndTakesTheFirstKeyAfterIt) {
+  terminal().AddResize(60, 20);
+  terminal().AddKeys({kKeyEnter, kKeyDown});
+  terminal().AddIdle(3000);
+  terminal().AddKey(kKeyUp);
+  terminal().AddResize(80, 25);
+  terminal().AddKey(KeyForChar('q'));
+  const std::int64_t before = screen_.clock.NowMs();
+  EXPECT_EQ(WaitEvent(ui(), 1, 1), KeyForChar('q'));
+  EXPECT_EQ(screen_.clock.NowMs() - before, 3000);
+  EXPECT_TRUE(terminal().ScriptExhausted());
+}
+
 }  // namespace
 }  // namespace velmorandet
