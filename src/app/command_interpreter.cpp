@@ -1,13 +1,17 @@
 #include "app/command_interpreter.h"
 
 #include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace velmorandet {
 namespace {
@@ -40,8 +44,93 @@ class InterruptsIgnored {
   struct sigaction old_quit_ {};
 };
 
+constexpr int kGraceSteps = 50;  // SIGHUP's grace: 50 x 10 ms before SIGKILL
+constexpr long kGraceStepNs = 10'000'000;
+
+// The signals that end the program while the shell runs; the shell's process group is ended
+// first, so that the shell does not outlive the program and read what the user types next.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
+
+// What the signal handler needs, set before the shell starts: the shell's process group (0 when
+// none runs), the terminal's modes from before it, and the actions the handler stands in for.
+std::atomic<pid_t> shell_group{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+struct termios modes_before_shell {};
+bool modes_saved = false;
+struct sigaction actions_before_shell[std::size(kEndingSignals)] = {};
+
+// Gives the terminal's foreground to this program's process group. A program in the background
+// may do so only with SIGTTOU blocked. Async-signal-safe.
+void TakeTerminalForeground() {
+  sigset_t ttou, previous;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &previous);
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// SIGHUP to the shell's group, SIGKILL after the grace, then the terminal back with its modes
+// from before the shell (a shell killed leaves the line as it had set it). Async-signal-safe.
+void EndShellGroup(pid_t group) {
+  killpg(group, SIGHUP);
+  killpg(group, SIGCONT);  // a stopped member could not take the hang-up
+  const struct timespec step {0, kGraceStepNs};
+  for (int i = 0; i < kGraceSteps && waitpid(group, nullptr, WNOHANG) == 0; ++i) {
+    nanosleep(&step, nullptr);
+  }
+  killpg(group, SIGKILL);
+  TakeTerminalForeground();
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  if (modes_saved) tcsetattr(STDIN_FILENO, TCSADRAIN, &modes_before_shell);
+}
+
+// Installed with SA_RESETHAND over the previous action, which the re-raised signal then meets.
+extern "C" void EndShellAndReraise(int signal_number) {
+  const pid_t group = shell_group.exchange(0);
+  if (group > 0) EndShellGroup(group);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (kEndingSignals[i] == signal_number) sigaction(signal_number, &actions_before_shell[i], nullptr);
+  }
+  raise(signal_number);
+}
+
+// While the shell runs the ending signals end its group first; the previous actions come back on
+// destruction. A signal the program ignores stays ignored.
+class ShellEndsWithProgram {
+ public:
+  ShellEndsWithProgram() {
+    modes_saved = tcgetattr(STDIN_FILENO, &modes_before_shell) == 0;
+    struct sigaction action {};
+    action.sa_handler = EndShellAndReraise;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      sigaction(kEndingSignals[i], nullptr, &actions_before_shell[i]);
+      if (actions_before_shell[i].sa_handler != SIG_IGN) {
+        sigaction(kEndingSignals[i], &action, nullptr);
+      }
+    }
+  }
+  ~ShellEndsWithProgram() {
+    shell_group.store(0);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      sigaction(kEndingSignals[i], &actions_before_shell[i], nullptr);
+    }
+  }
+  ShellEndsWithProgram(const ShellEndsWithProgram&) = delete;
+  ShellEndsWithProgram& operator=(const ShellEndsWithProgram&) = delete;
+};
+
+// The shell runs in a process group of its own, in the terminal's foreground (as a job-control
+// shell puts its jobs), so that its group can be ended as one.
 [[noreturn]] void ExecShell(const char* shell) {
-  for (const int signal_number : {SIGINT, SIGQUIT, SIGPIPE}) std::signal(signal_number, SIG_DFL);
+  setpgid(0, 0);
+  std::signal(SIGTTOU, SIG_IGN);
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  for (const int signal_number : {SIGINT, SIGQUIT, SIGPIPE, SIGTTOU}) {
+    std::signal(signal_number, SIG_DFL);
+  }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -65,13 +154,19 @@ int InteractiveShell::Run(std::string_view greeting) {
   const char* shell = ShellPath();
   WriteGreeting(greeting);
   InterruptsIgnored ignored;
+  ShellEndsWithProgram ends_with_program;
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) ExecShell(shell);
+  setpgid(child, child);  // also here: the group must exist before the parent names it
+  shell_group.store(child);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  int result = 0;
+  while ((result = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
   }
+  shell_group.store(0);
+  TakeTerminalForeground();
+  if (result < 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -1,6 +1,9 @@
 // The command interpreter that DOS_SHELL hands the terminal to. The real one runs the user's
-// interactive shell ($SHELL, /bin/sh when unset) as a child process without a command string and
-// waits for it; tests put a fake in its place so that no real shell starts.
+// interactive shell ($SHELL, /bin/sh when unset) as a child process without a command string, in
+// a process group of its own in the terminal's foreground, and waits for it; tests put a fake in
+// its place so that no real shell starts. When SIGTERM or SIGHUP ends the program meanwhile, the
+// shell's group is sent SIGHUP, then SIGKILL after half a second, and the terminal is given back
+// its modes from before the shell, before the signal takes its course.
 #pragma once
 
 #include <string_view>

@@ -68,11 +68,16 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
+// Keys typed but not read (during a long wait, or while the program ends) are this program's:
+// they must not reach whatever reads the terminal next, the user's shell.
+void DiscardTypedAhead() { tcflush(STDIN_FILENO, TCIFLUSH); }
+
+// Async-signal-safe: write(2), tcflush(3) and tcsetattr(3) only.
 void RestoreFromActiveRecord() {
   const RestoreRecord* record = active_restore_record.exchange(nullptr);
   if (record == nullptr) return;
   WriteAll(STDOUT_FILENO, record->leave_sequence.data(), record->leave_sequence.size());
+  DiscardTypedAhead();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &record->saved_modes);
 }
 
@@ -263,6 +268,7 @@ void NcursesTerminal::Impl::End() {
   if (!running) return;
   running = false;
   active_restore_record.store(nullptr);
+  DiscardTypedAhead();
   if (!suspended) {
     if (xterm_mouse) WriteAll(STDOUT_FILENO, kMouseTrackingOff, std::strlen(kMouseTrackingOff));
     endwin();
@@ -279,6 +285,7 @@ void NcursesTerminal::Impl::Suspend() {
   // the mouse reports among it are of a screen that is going away.
   ReadAvailable();
   std::erase_if(pending, [](const InputEvent& e) { return e.kind == InputEvent::Kind::kPointer; });
+  DiscardTypedAhead();  // what is left beyond a read's worth
   active_restore_record.store(nullptr);
   if (xterm_mouse) WriteAll(STDOUT_FILENO, kMouseTrackingOff, std::strlen(kMouseTrackingOff));
   def_prog_mode();

@@ -13,7 +13,8 @@
 //
 // The terminal is restored on every way out: Stop (also from the destructor), exit(), and the
 // signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and the fatal ones, after which the signal's default
-// action ends the process. Only one NcursesTerminal may run at a time.
+// action ends the process. Input typed and not read is discarded then and at Suspend, so that it
+// never reaches the shell. Only one NcursesTerminal may run at a time.
 #pragma once
 
 #include <memory>

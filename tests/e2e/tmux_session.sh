@@ -1,5 +1,6 @@
 # Shared by the real-terminal tests: a private tmux server with one session running the program,
-# 80x25 unless `columns` and `rows` say otherwise. Source it after setting `program` and `bank`; start_session exits 77 (skipped) where
+# 80x25 unless `columns` and `rows` say otherwise, with `extra_env` (NAME=value ...) in the
+# program's environment; once it ends, the pane runs `after_program` (default: sleep 30). Source it after setting `program` and `bank`; start_session exits 77 (skipped) where
 # tmux is missing or cannot start. The program's process id is written to $pid_file, its exit
 # status to $status_file.
 socket="velmorandet-test-$$"
@@ -21,8 +22,8 @@ start_session() {
     exit 77
   fi
   if ! tmux_cmd -f /dev/null new-session -d -x "${columns:-80}" -y "${rows:-25}" -s menu \
-      "$1 sh -c 'echo \$\$ > $pid_file; exec env TERM=xterm-256color VELMORANDET_BANK=$bank $program';
-       echo \$? > '$status_file'; sleep 30"; then
+      "$1 sh -c 'echo \$\$ > $pid_file; exec env TERM=xterm-256color VELMORANDET_BANK=$bank $extra_env $program';
+       echo \$? > '$status_file'; ${after_program:-sleep 30}"; then
     echo "SKIPPED: tmux cannot start a session here"
     exit 77
   fi
@@ -42,4 +43,14 @@ wait_for() {
   echo "FAILED: \"$pattern\" did not appear; the screen was:"
   screen
   return 1
+}
+
+# Wait until the program has ended, for at most `tries` tenths of a second; prints its status.
+wait_for_status() {
+  tries="$1"
+  while [ ! -s "$status_file" ] && [ "$tries" -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  cat "$status_file" 2>/dev/null
 }
