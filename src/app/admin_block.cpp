@@ -214,8 +214,8 @@ int BuildBankMap(Session& session, const std::string& path) {
 int AdministratorBlock(App& app) {
   Ui& ui = app.ui;
   {
-    const WindowScope panel =
-        ScopedPanel(ui, 15, 65, 15, 20, 0, 4, " Esc - exit", " Bank administrators block ");
+    const WindowScope panel(ui, 15, 65, 15, 20, 0, 4, " Esc - exit",
+                            " Bank administrators block ");
     if (panel.opened()) RunBlock(app);
   }
   CloseWindow(ui);  // the menu's: the program ends

@@ -116,7 +116,7 @@ namespace {
 // opened.
 bool RunShellInWindow(App& app) {
   Ui& ui = app.ui;
-  const WindowScope window = ScopedWindow(ui, 1, kScreenWidth, 1, kScreenHeight, 0, 2);
+  const WindowScope window(ui, 1, kScreenWidth, 1, kScreenHeight, 0, 2);
   if (!window.opened()) return false;
   ui.console.Put(kShellGreeting);
   PresentScreen(ui);

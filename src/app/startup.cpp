@@ -115,7 +115,7 @@ int StartUp(App& app) {
     app.exit_output = "No memory for WIN!\n";
     return 1;
   }
-  WindowScope title = ScopedWindow(ui, 2, 77, 2, 22, 6, 15);
+  WindowScope title(ui, 2, 77, 2, 22, 6, 15);
   if (!title.opened()) {
     app.exit_output = "No memory for WIN!\n";
     return 1;
@@ -139,7 +139,7 @@ int StartUp(App& app) {
   }
 
   {
-    const WindowScope notice = ScopedWindow(ui, 63, 78, 21, 23, 1, 14);
+    const WindowScope notice(ui, 63, 78, 21, 23, 1, 14);
     if (notice.opened()) ui.console.Put(" Wait for\n\r  BANK\n\r  selftesting..");
     OpenBankMap(session);
     PresentScreen(ui);

@@ -117,8 +117,8 @@ void ShowFilePage(Ui& ui, const std::vector<DirectoryFile>& files, int start, in
 std::optional<std::string> ChooseFromList(Ui& ui, const std::vector<DirectoryFile>& files) {
   const int count = static_cast<int>(files.size());
   const int page_size = std::min(kListPageSize, count);
-  const WindowScope list = ScopedTitledBox(ui, kListLeft, kListRight, kListTop, page_size + 2,
-                                           kPickerBackground, kPickerForeground, kListTitle);
+  const WindowScope list(ui, kListLeft, kListRight, kListTop, page_size + 2, kPickerBackground,
+                         kPickerForeground, kListTitle);
   if (!list.opened()) return std::nullopt;
   int start = 1;
   ShowFilePage(ui, files, start, page_size);
@@ -145,8 +145,8 @@ std::optional<std::string> ChooseFromList(Ui& ui, const std::vector<DirectoryFil
 
 void PickFile(Ui& ui, std::string_view title, std::string_view mask, std::string& path) {
   const int width = std::max(static_cast<int>(title.size()) + 5, kPickerMinWidth);
-  WindowScope panel = ScopedPanel(ui, kPickerLeft, width + kPickerLeft, kPickerRow, kPickerRow,
-                                  kPickerBackground, kPickerForeground, kPickerFooter, title);
+  WindowScope panel(ui, kPickerLeft, width + kPickerLeft, kPickerRow, kPickerRow,
+                    kPickerBackground, kPickerForeground, kPickerFooter, title);
   if (!panel.opened()) {
     path.clear();
     return;

@@ -56,8 +56,8 @@ void ShowMessage(Ui& ui, std::string_view text, std::string_view ending, int bac
                  int foreground, int limit_ms) {
   const int right =
       static_cast<int>(std::min<std::size_t>(text.size(), kScreenWidth)) + kMessageExtraWidth;
-  const WindowScope window =
-      ScopedWindow(ui, kMessageLeft, right, kMessageRow, kMessageRow, background, foreground);
+  const WindowScope window(ui, kMessageLeft, right, kMessageRow, kMessageRow, background,
+                           foreground);
   if (!window.opened()) return;
   ui.console.PutChar(' ');
   ui.console.Put(text);
@@ -158,9 +158,8 @@ std::size_t NextPieceLength(std::string_view rest, std::size_t width) {
 
 // Asks under the full window whether to go on; true on Enter, false on Esc.
 bool AskToContinue(Ui& ui, const ScreenRect& area) {
-  const WindowScope box = ScopedWindow(ui, area.right - kPauseBoxWidth, area.right,
-                                       area.bottom + 2, area.bottom + 2, kPauseBackground,
-                                       kPauseForeground);
+  const WindowScope box(ui, area.right - kPauseBoxWidth, area.right, area.bottom + 2,
+                        area.bottom + 2, kPauseBackground, kPauseForeground);
   if (!box.opened()) return true;
   ui.console.Put(kPauseQuestion);
   KeyCode key = 0;

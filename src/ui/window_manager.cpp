@@ -357,33 +357,31 @@ void ResetTextMargin(Ui& ui) {
   ui.console.SetWindow(area.left, area.top, area.right, area.bottom);
 }
 
-WindowScope::WindowScope(Ui& ui, int opener_result)
-    : ui_(&ui), level_(opener_result == 1 ? ui.windows.depth : 0) {}
+WindowScope::WindowScope(Ui& ui, int left, int right, int top, int bottom, int background,
+                         int foreground)
+    : ui_(ui) {
+  Adopt(OpenWindow(ui, left, right, top, bottom, background, foreground));
+}
 
-WindowScope::WindowScope(WindowScope&& other) noexcept : ui_(other.ui_), level_(other.level_) {
-  other.level_ = 0;
+WindowScope::WindowScope(Ui& ui, int left, int right, int top, int bottom, int background,
+                         int foreground, std::string_view title)
+    : ui_(ui) {
+  Adopt(OpenTitledBox(ui, left, right, top, bottom, background, foreground, title));
+}
+
+WindowScope::WindowScope(Ui& ui, int left, int right, int top, int bottom, int background,
+                         int foreground, std::string_view footer, std::string_view title)
+    : ui_(ui) {
+  Adopt(OpenPanel(ui, left, right, top, bottom, background, foreground, footer, title));
+}
+
+void WindowScope::Adopt(int opener_result) {
+  level_ = opener_result == 1 ? ui_.windows.depth : 0;
 }
 
 void WindowScope::Close() {
-  if (level_ != 0 && ui_->windows.depth == level_) CloseWindow(*ui_);
+  if (level_ != 0 && ui_.windows.depth == level_) CloseWindow(ui_);
   level_ = 0;
-}
-
-WindowScope ScopedWindow(Ui& ui, int left, int right, int top, int bottom, int background,
-                         int foreground) {
-  return WindowScope(ui, OpenWindow(ui, left, right, top, bottom, background, foreground));
-}
-
-WindowScope ScopedTitledBox(Ui& ui, int left, int right, int top, int bottom, int background,
-                            int foreground, std::string_view title) {
-  return WindowScope(
-      ui, OpenTitledBox(ui, left, right, top, bottom, background, foreground, title));
-}
-
-WindowScope ScopedPanel(Ui& ui, int left, int right, int top, int bottom, int background,
-                        int foreground, std::string_view footer, std::string_view title) {
-  return WindowScope(
-      ui, OpenPanel(ui, left, right, top, bottom, background, foreground, footer, title));
 }
 
 ScreenRect TopWindowArea(const Ui& ui) {

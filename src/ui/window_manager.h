@@ -65,19 +65,21 @@ void ResetTextMargin(Ui& ui);
 // The text area of the top window (level depth), from its recorded state.
 ScreenRect TopWindowArea(const Ui& ui);
 
-// A window open for the life of the scope. The scope closes its window at its end (or at Close)
+// A window open for the life of the scope, opened by the constructor with the arguments of
+// OpenWindow, OpenTitledBox or OpenPanel. The scope closes its window at its end (or at Close)
 // only while that window is the top window, so that a failed open never closes the caller's
 // window. The caller asks opened() and stops, drawing nothing, when the open failed.
-//   WindowScope box = ScopedTitledBox(ui, ...);
+//   const WindowScope box(ui, left, right, top, bottom, background, foreground, title);
 //   if (!box.opened()) return;
 class WindowScope {
  public:
-  // Takes over the window just opened at the top of the stack when opener_result is 1.
-  WindowScope(Ui& ui, int opener_result);
-  WindowScope(WindowScope&& other) noexcept;
+  WindowScope(Ui& ui, int left, int right, int top, int bottom, int background, int foreground);
+  WindowScope(Ui& ui, int left, int right, int top, int bottom, int background, int foreground,
+              std::string_view title);
+  WindowScope(Ui& ui, int left, int right, int top, int bottom, int background, int foreground,
+              std::string_view footer, std::string_view title);
   WindowScope(const WindowScope&) = delete;
   WindowScope& operator=(const WindowScope&) = delete;
-  WindowScope& operator=(WindowScope&&) = delete;
   ~WindowScope() { Close(); }
 
   bool opened() const { return level_ != 0; }
@@ -88,16 +90,11 @@ class WindowScope {
   void Release() { level_ = 0; }
 
  private:
-  Ui* ui_;
-  int level_;  // the window's level in the stack; 0 when there is no window to close
-};
+  // Takes the window just opened at the top of the stack when opener_result is 1.
+  void Adopt(int opener_result);
 
-[[nodiscard]] WindowScope ScopedWindow(Ui& ui, int left, int right, int top, int bottom,
-                                       int background, int foreground);
-[[nodiscard]] WindowScope ScopedTitledBox(Ui& ui, int left, int right, int top, int bottom,
-                                          int background, int foreground, std::string_view title);
-[[nodiscard]] WindowScope ScopedPanel(Ui& ui, int left, int right, int top, int bottom,
-                                      int background, int foreground, std::string_view footer,
-                                      std::string_view title);
+  Ui& ui_;
+  int level_ = 0;  // the window's level in the stack; 0 when there is no window to close
+};
 
 }  // namespace velmorandet

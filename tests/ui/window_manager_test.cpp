@@ -244,13 +244,21 @@ TEST_F(WindowManagerTest, AScopeWhoseOpenFailedLeavesTheCallersWindowOpen) {
     const std::vector<Cell> before = AllCells();
     const TextState state = ui().console.State();
     for (int opener = 0; opener < 3; ++opener) {
-      WindowScope scope =
-          opener == 0   ? ScopedWindow(ui(), c.left, c.right, c.top, c.bottom, 1, 14)
-          : opener == 1 ? ScopedTitledBox(ui(), c.left, c.right, c.top, c.bottom, 1, 14, " t ")
-                        : ScopedPanel(ui(), c.left, c.right, c.top, c.bottom, 1, 14, "f", " t ");
-      EXPECT_FALSE(scope.opened()) << opener;
-      scope.Close();
-      scope.Close();
+      const auto try_scope = [&](WindowScope& scope) {
+        EXPECT_FALSE(scope.opened()) << opener;
+        scope.Close();
+        scope.Close();
+      };
+      if (opener == 0) {
+        WindowScope scope(ui(), c.left, c.right, c.top, c.bottom, 1, 14);
+        try_scope(scope);
+      } else if (opener == 1) {
+        WindowScope scope(ui(), c.left, c.right, c.top, c.bottom, 1, 14, " t ");
+        try_scope(scope);
+      } else {
+        WindowScope scope(ui(), c.left, c.right, c.top, c.bottom, 1, 14, "f", " t ");
+        try_scope(scope);
+      }
     }
     EXPECT_EQ(WindowDepth(ui()), c.windows);
     EXPECT_EQ(AllCells(), before);
@@ -262,21 +270,21 @@ TEST_F(WindowManagerTest, AScopeClosesItsOwnWindowOnceAndOnlyWhileItIsOnTop) {
   ASSERT_EQ(OpenWindow(ui(), 5, 30, 5, 10, 1, 14), 1);
   const std::vector<Cell> caller = AllCells();
   {
-    const WindowScope inner = ScopedTitledBox(ui(), 10, 40, 8, 12, 3, 0, " inner ");
+    const WindowScope inner(ui(), 10, 40, 8, 12, 3, 0, " inner ");
     ASSERT_TRUE(inner.opened());
     EXPECT_EQ(WindowDepth(ui()), 2);
   }
   EXPECT_EQ(WindowDepth(ui()), 1);
   EXPECT_EQ(AllCells(), caller);
   {
-    WindowScope inner = ScopedPanel(ui(), 10, 40, 8, 12, 3, 0, "f", " t ");
+    WindowScope inner(ui(), 10, 40, 8, 12, 3, 0, "f", " t ");
     ASSERT_TRUE(inner.opened());
     // Closed by someone else: the scope must not close the caller's window in its place.
     ASSERT_EQ(CloseWindow(ui()), 1);
   }
   EXPECT_EQ(WindowDepth(ui()), 1);
   {
-    WindowScope inner = ScopedWindow(ui(), 10, 40, 8, 12, 3, 0);
+    WindowScope inner(ui(), 10, 40, 8, 12, 3, 0);
     ASSERT_TRUE(inner.opened());
     inner.Close();
     EXPECT_EQ(WindowDepth(ui()), 1);
