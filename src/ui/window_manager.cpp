@@ -389,24 +389,4 @@ ScreenRect TopWindowArea(const Ui& ui) {
   return {state.left, state.top, state.right, state.bottom};
 }
 
-WindowScope::WindowScope(Ui& ui, int left, int right, int top, int bottom, int background,
-                         int foreground)
-    : ui_(ui), open_(OpenWindow(ui, left, right, top, bottom, background, foreground) != 0) {}
-
-WindowScope::WindowScope(Ui& ui, int left, int right, int top, int bottom, int background,
-                         int foreground, std::string_view title)
-    : ui_(ui),
-      open_(OpenTitledBox(ui, left, right, top, bottom, background, foreground, title) != 0) {}
-
-WindowScope::WindowScope(Ui& ui, int left, int right, int top, int bottom, int background,
-                         int foreground, std::string_view footer, std::string_view title)
-    : ui_(ui),
-      open_(OpenPanel(ui, left, right, top, bottom, background, foreground, footer, title) != 0) {}
-
-void WindowScope::Close() {
-  if (!open_) return;
-  open_ = false;
-  CloseWindow(ui_);
-}
-
 }  // namespace velmorandet

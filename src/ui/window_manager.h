@@ -26,29 +26,6 @@ int OpenPanel(Ui& ui, int left, int right, int top, int bottom, int background, 
 int CloseWindow(Ui& ui);
 int WindowDepth(const Ui& ui);
 
-// A window opened for a scope: closed when the scope ends (or by Close), and only when the open
-// succeeded, so that a failed open never closes the caller's window. A caller checks opened()
-// and stops instead of drawing when it is false. The three constructors are the three openers.
-class WindowScope {
- public:
-  WindowScope(Ui& ui, int left, int right, int top, int bottom, int background, int foreground);
-  WindowScope(Ui& ui, int left, int right, int top, int bottom, int background, int foreground,
-              std::string_view title);
-  WindowScope(Ui& ui, int left, int right, int top, int bottom, int background, int foreground,
-              std::string_view footer, std::string_view title);
-  ~WindowScope() { Close(); }
-  WindowScope(const WindowScope&) = delete;
-  WindowScope& operator=(const WindowScope&) = delete;
-
-  bool opened() const { return open_; }
-  // Closes the window now, if this scope still holds it.
-  void Close();
-
- private:
-  Ui& ui_;
-  bool open_;
-};
-
 // Lets output go into window level n (1-based) under the top window; always paired with
 // ReturnToTopWindow, which remembers where window n's output stopped for its next selection.
 // SelectWindow returns 0 when n < 1 or n > 15; ReturnToTopWindow without a selection only
