@@ -1,5 +1,6 @@
 #include "ui/ncurses_terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/console.h"
@@ -83,6 +85,32 @@ void RestoreFromActiveRecord() {
 
 extern "C" void RestoreAtExit() { RestoreFromActiveRecord(); }
 
+// Stop and continue: SIGTSTP gives the terminal back and stops the process; once continued, the
+// handler tells the waiting program through the wake pipe, and the program takes the terminal
+// back and draws the whole screen again (see TakeBackAfterStop), outside the handler.
+std::atomic<int> wake_pipe_write_end{-1};
+std::atomic<bool> continued_after_stop{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+extern "C" void StopWithTerminalRestored(int signal_number) {
+  const int saved_errno = errno;
+  RestoreFromActiveRecord();
+  struct sigaction stop {}, previous {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(signal_number, &stop, &previous);
+  sigset_t only_this;
+  sigemptyset(&only_this);
+  sigaddset(&only_this, signal_number);
+  sigprocmask(SIG_UNBLOCK, &only_this, nullptr);
+  raise(signal_number);  // stops here until SIGCONT
+  sigaction(signal_number, &previous, nullptr);
+  continued_after_stop.store(true);
+  const int wake = wake_pipe_write_end.load();
+  if (wake >= 0) (void)!write(wake, "c", 1);
+  errno = saved_errno;
+}
+
 // Installed with SA_RESETHAND: the re-raised signal is delivered with its default action as soon
 // as the handler returns.
 extern "C" void RestoreAndReraise(int signal_number) {
@@ -137,6 +165,8 @@ struct NcursesTerminal::Impl {
   void SetCropWhenTooSmall(bool crop);
 
   void EnableMouse();
+  void TakeBackAfterStop();
+  bool WaitReadable(int timeout_ms);
   void BuildRestoreRecord();
   void InstallSignalHandlers();
   void RestoreSignalHandlers();
@@ -173,6 +203,7 @@ struct NcursesTerminal::Impl {
 
   RestoreRecord restore;
   struct sigaction saved_actions[kSavedSignalCount] = {};
+  int wake_pipe[2] = {-1, -1};  // written by the handler of SIGTSTP once continued
 };
 
 bool NcursesTerminal::Impl::Begin() {
@@ -212,7 +243,9 @@ bool NcursesTerminal::Impl::Begin() {
   EnableMouse();
   werase(stdscr);
   wrefresh(stdscr);
+  def_prog_mode();  // the modes to come back to after a stop
   BuildRestoreRecord();
+  if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0) wake_pipe_write_end.store(wake_pipe[1]);
   InstallSignalHandlers();
   active_restore_record.store(&restore);
   return true;
@@ -252,6 +285,10 @@ void NcursesTerminal::Impl::InstallSignalHandlers() {
     // A signal the caller chose to ignore (a SIGHUP under nohup) stays ignored.
     if (saved_actions[slot++].sa_handler != SIG_IGN) sigaction(signal_number, &action, nullptr);
   }
+  struct sigaction stop {};
+  stop.sa_handler = StopWithTerminalRestored;
+  sigemptyset(&stop.sa_mask);
+  if (saved_actions[slot].sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
 }
 
 void NcursesTerminal::Impl::RestoreSignalHandlers() {
@@ -277,6 +314,38 @@ void NcursesTerminal::Impl::End() {
   delscreen(screen);
   screen = nullptr;
   RestoreSignalHandlers();
+  wake_pipe_write_end.store(-1);
+  for (int& fd : wake_pipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+// After a stop the terminal holds the shell's screen in the shell's modes: the program's modes,
+// its alternate screen and the mouse reports come back, and the whole grid is drawn again. While
+// the terminal is handed to a child, the child's owner takes it back instead.
+void NcursesTerminal::Impl::TakeBackAfterStop() {
+  if (!continued_after_stop.exchange(false)) return;
+  char drained[16];
+  while (wake_pipe[0] >= 0 && read(wake_pipe[0], drained, sizeof drained) > 0) {
+  }
+  if (!running || suspended) return;
+  endwin();  // curses' own idea of the terminal catches up with the stop
+  suspended = true;
+  Resume();
+  shown_valid = false;
+  shown_cursor_x = shown_cursor_y = 0;
+  too_small_notice_shown = false;
+  Draw();
+}
+
+// Sleeps until input is there, the process has been continued after a stop, a signal came (a
+// resize) or timeout_ms have passed (-1: no timeout). True when input may be pending.
+bool NcursesTerminal::Impl::WaitReadable(int timeout_ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  const int ready = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);
+  if (ready < 0) return true;  // interrupted: let curses look (a resize is read as a key)
+  return ready > 0 && fds[0].revents != 0;
 }
 
 void NcursesTerminal::Impl::Suspend() {
@@ -527,8 +596,14 @@ NcursesTerminal::NcursesTerminal() : impl_(std::make_unique<Impl>()) {}
 NcursesTerminal::~NcursesTerminal() { Stop(); }
 
 std::unique_ptr<NcursesTerminal> NcursesTerminal::Start() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fputs("velmorandet: standard input and output must be a terminal\n", stderr);
+  constexpr std::pair<int, const char*> kStandardStreams[] = {{STDIN_FILENO, "input"},
+                                                              {STDOUT_FILENO, "output"}};
+  for (const auto& [fd, name] : kStandardStreams) {
+    if (isatty(fd)) continue;
+    std::fprintf(stderr,
+                 "velmorandet: standard %s is not a terminal; the program's screens need one "
+                 "(run it in a terminal window, without redirection)\n",
+                 name);
     return nullptr;
   }
   static const bool exit_handler_registered = std::atexit(RestoreAtExit) == 0;
@@ -545,6 +620,7 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Start() {
 void NcursesTerminal::Stop() { impl_->End(); }
 
 InputEvent NcursesTerminal::PeekInput() {
+  impl_->TakeBackAfterStop();
   if (impl_->pending.empty() && impl_->running && !impl_->suspended) impl_->ReadAvailable();
   return impl_->pending.empty() ? InputEvent{} : impl_->pending.front();
 }
@@ -567,9 +643,17 @@ bool InputHungUp() {
 
 void NcursesTerminal::WaitForInput(int timeout_ms) {
   Impl& impl = *impl_;
+  impl.TakeBackAfterStop();
   if (!impl.pending.empty() || !impl.running || impl.suspended) return;
   impl.Draw();  // the pointer may have moved since the last Present
-  if (impl.buttons_up_unreported || impl.ReadOne(timeout_ms < 0 ? -1 : timeout_ms)) {
+  if (impl.buttons_up_unreported || impl.carried_key) {
+    impl.ReadAvailable();
+    return;
+  }
+  const bool readable = impl.WaitReadable(timeout_ms < 0 ? -1 : timeout_ms);
+  if (continued_after_stop.load()) return impl.TakeBackAfterStop();
+  if (!readable) return;
+  if (impl.ReadOne(0)) {
     impl.ReadAvailable();
     return;
   }
@@ -589,7 +673,10 @@ void NcursesTerminal::ShowPointerAt(int x, int y, bool visible) {
   impl_->pointer_visible = visible;
 }
 
-void NcursesTerminal::Present(const Console& console) { impl_->Present(console); }
+void NcursesTerminal::Present(const Console& console) {
+  impl_->TakeBackAfterStop();
+  impl_->Present(console);
+}
 
 void NcursesTerminal::Bell() {
   if (impl_->running && !impl_->suspended) beep();

@@ -7,14 +7,15 @@
 // the grid when nothing changed. The pointer, while shown, is the cell under it with its colours
 // inverted. The console stays 80 x 25: a larger terminal shows it at its top left; a smaller one
 // shows a notice that it is too small instead, until it is enlarged (or the console cropped, while
-// CropWhenTooSmall is set). A resize is taken in by the
-// terminal itself (the grid is drawn again and Columns/Rows give the new size), it is no input
-// event.
+// CropWhenTooSmall is set). A resize is taken in by the terminal itself (the grid is drawn again
+// and Columns/Rows give the new size), it is no input event.
 //
 // The terminal is restored on every way out: Stop (also from the destructor), exit(), and the
 // signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and the fatal ones, after which the signal's default
 // action ends the process. Input typed and not read is discarded then and at Suspend, so that it
-// never reaches the shell. Only one NcursesTerminal may run at a time.
+// never reaches the shell. SIGTSTP gives the terminal back and stops; once continued, the
+// terminal is taken back and the whole grid drawn again at the next wait, peek or Present. Only
+// one NcursesTerminal may run at a time.
 #pragma once
 
 #include <memory>
@@ -25,8 +26,8 @@ namespace velmorandet {
 
 class NcursesTerminal : public Terminal {
  public:
-  // Starts curses on the controlling terminal. Returns null (with a line on standard error) when
-  // standard input or output is not a terminal.
+  // Starts curses on the controlling terminal. Returns null, with nothing drawn and a line on
+  // standard error that names it, when standard input or output is not a terminal.
   static std::unique_ptr<NcursesTerminal> Start();
   ~NcursesTerminal() override;
 
