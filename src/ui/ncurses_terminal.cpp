@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ui/console.h"
+#include "ui/key_decoder.h"
 #include "ui/terminal_mapping.h"
 
 #define NCURSES_NOMACROS
@@ -31,10 +32,8 @@ namespace velmorandet {
 namespace {
 
 constexpr int kEscDelayMs = 25;
-constexpr int kMostKeysPerRead = 256;  // keeps a flood of input from stalling the screen
+constexpr std::size_t kMostBytesPerRead = 1024;  // keeps a flood of input from stalling the screen
 constexpr int kPointerUnitsPerCell = 8;
-constexpr std::uint32_t kEscapeCharacter = 27;
-constexpr std::size_t kLongestKeySequence = 32;
 constexpr const char kMotionTrackingOn[] = "\033[?1003h";
 constexpr const char kMouseTrackingOff[] = "\033[?1003l\033[?1006l\033[?1002l\033[?1000l";
 
@@ -152,12 +151,9 @@ struct NcursesTerminal::Impl {
   Cell CellToShow(int x, int y) const;
 
   void ReadAvailable();
-  bool ReadOne(int timeout_ms);
-  std::optional<CursesKey> ReadKey(int timeout_ms);
-  void TakeKey(CursesKey key);
-  void TakeEscape();
-  void TakeEscapeSequence(std::string sequence);
-  void TakeMouseReport();
+  bool ReadBytes(int timeout_ms);
+  void DecodeInput();
+  void LearnKeySequences();
   void PushKey(KeyCode key);
   void PushPointer(int x, int y, int buttons);
   void OnResize();
@@ -185,7 +181,9 @@ struct NcursesTerminal::Impl {
   bool crop_when_too_small = false;
 
   std::deque<InputEvent> pending;
-  std::optional<CursesKey> carried_key;  // read after an Esc that turned out not to start Alt
+  std::vector<std::uint8_t> input_bytes;  // read, not yet decoded: the start of a sequence
+  std::vector<std::pair<std::string, KeyCode>> named_bytes;  // the description's key sequences
+  std::vector<NamedKeySequence> named_sequences;             // views of named_bytes
   int buttons = 0;                       // as the mouse reports left them
   // After a child program: the buttons are up, to be reported where the pointer is shown once the
   // screen is back, so that the report moves nothing.
@@ -225,11 +223,14 @@ bool NcursesTerminal::Impl::Begin() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  // The keys come as the terminal sends them, for DecodeKeys to decode.
+  keypad(stdscr, FALSE);
+  meta(stdscr, TRUE);
   curs_set(1);
 
   terminal_blinks = HasCapability("blink");
   const bool has_colours = has_colors() && start_color() == OK;  // COLORS is known from here on
+  LearnKeySequences();
   depth = DepthFor(has_colours, has_colours ? COLORS : 0, has_colours ? COLOR_PAIRS : 0);
   if (depth != ColourDepth::kNone) {
     assume_default_colors(COLOR_BLACK, COLOR_BLACK);  // pair 0 is black on black, as the others
@@ -267,6 +268,7 @@ void NcursesTerminal::Impl::EnableMouse() {
     wrefresh(stdscr);  // what curses has to send goes first
     WriteAll(STDOUT_FILENO, kMotionTrackingOn, std::strlen(kMotionTrackingOn));
   }
+  keypad(stdscr, FALSE);  // the reports come as bytes too, for DecodeKeys
 }
 
 void NcursesTerminal::Impl::BuildRestoreRecord() {
@@ -472,24 +474,43 @@ void NcursesTerminal::Impl::DrawCell(int x, int y, Cell cell) {
   mvwadd_wch(stdscr, y - 1, x - 1, &drawn);
 }
 
-std::optional<CursesKey> NcursesTerminal::Impl::ReadKey(int timeout_ms) {
-  if (carried_key) {
-    const CursesKey key = *carried_key;
-    carried_key.reset();
-    return key;
+// Reads what the terminal has sent, the first byte waited for up to timeout_ms (-1: no limit). A
+// resize met on the way is taken in at once. True when anything came.
+bool NcursesTerminal::Impl::ReadBytes(int timeout_ms) {
+  bool any = false;
+  for (std::size_t n = 0; n < kMostBytesPerRead; ++n) {
+    wtimeout(stdscr, n == 0 ? timeout_ms : 0);
+    const int c = wgetch(stdscr);
+    if (c == ERR) break;
+    any = true;
+    if (c == KEY_RESIZE) {
+      OnResize();
+    } else if (c >= 0 && c <= 0xFF) {
+      input_bytes.push_back(static_cast<std::uint8_t>(c));
+    }
   }
-  wtimeout(stdscr, timeout_ms);
-  wint_t value = 0;
-  const int result = wget_wch(stdscr, &value);
-  if (result == ERR) return std::nullopt;
-  return CursesKey{static_cast<std::uint32_t>(value), result == KEY_CODE_YES};
+  return any;
 }
 
-bool NcursesTerminal::Impl::ReadOne(int timeout_ms) {
-  const std::optional<CursesKey> key = ReadKey(timeout_ms);
-  if (!key) return false;
-  TakeKey(*key);
-  return true;
+// Turns the bytes read into events. A sequence cut off at the end waits for its rest as long as
+// the escape delay; then it is taken as it stands (a lone Esc is the Esc key).
+void NcursesTerminal::Impl::DecodeInput() {
+  KeyDecoderOptions options;
+  options.utf8 = unicode;
+  options.more_may_follow = true;
+  options.named_sequences = named_sequences;
+  while (!input_bytes.empty()) {
+    options.buttons = buttons;
+    const DecodedInput decoded = DecodeKeys(input_bytes, options);
+    buttons = decoded.buttons;
+    pending.insert(pending.end(), decoded.events.begin(), decoded.events.end());
+    const bool stuck = decoded.consumed == 0 && !options.more_may_follow;
+    input_bytes.erase(input_bytes.begin(), input_bytes.begin() + static_cast<std::ptrdiff_t>(
+                                                                     stuck ? input_bytes.size()
+                                                                           : decoded.consumed));
+    if (input_bytes.empty() || !options.more_may_follow) break;
+    options.more_may_follow = ReadBytes(get_escdelay());
+  }
 }
 
 void NcursesTerminal::Impl::ReadAvailable() {
@@ -497,69 +518,33 @@ void NcursesTerminal::Impl::ReadAvailable() {
     buttons_up_unreported = false;
     PushPointer(pointer_x, pointer_y, 0);
   }
-  for (int i = 0; i < kMostKeysPerRead && ReadOne(0); ++i) {
-  }
+  ReadBytes(0);
+  DecodeInput();
 }
 
-void NcursesTerminal::Impl::TakeKey(CursesKey key) {
-  if (key.function_key && key.value == KEY_RESIZE) return OnResize();
-  if (key.function_key && key.value == KEY_MOUSE) return TakeMouseReport();
-  if (!key.function_key && key.value == kEscapeCharacter) return TakeEscape();
-  const KeyCode code = KeyCodeFor(key);
-  if (code != 0) PushKey(code);
-}
-
-// An Esc starts one of three things: a key sequence that the terminal's description does not
-// name, a character typed with Alt (the character right behind it: curses has waited the escape
-// delay already), or the Esc key itself, after which what follows is read as usual.
-void NcursesTerminal::Impl::TakeEscape() {
-  const std::optional<CursesKey> next = ReadKey(0);
-  if (next && !next->function_key && next->value < 128) {
-    const std::string started(1, static_cast<char>(next->value));
-    if (EscapeSequenceProgress(started) != SequenceProgress::kNone) {
-      return TakeEscapeSequence(started);
-    }
+// The key sequences the terminal's description names, for the decoder to know before its own.
+void NcursesTerminal::Impl::LearnKeySequences() {
+  struct KeyCapability {
+    const char* name;
+    int curses_key;
+  };
+  static constexpr KeyCapability kKeyCapabilities[] = {
+      {"kcuu1", KEY_UP},    {"kcud1", KEY_DOWN},  {"kcub1", KEY_LEFT}, {"kcuf1", KEY_RIGHT},
+      {"khome", KEY_HOME},  {"kend", KEY_END},    {"kpp", KEY_PPAGE},  {"knp", KEY_NPAGE},
+      {"kich1", KEY_IC},    {"kdch1", KEY_DC},    {"kcbt", KEY_BTAB},  {"kent", KEY_ENTER},
+      {"ka1", KEY_A1},      {"ka3", KEY_A3},      {"kb2", KEY_B2},     {"kc1", KEY_C1},
+      {"kc3", KEY_C3},      {"kf1", KEY_F(1)},    {"kf2", KEY_F(2)},   {"kf3", KEY_F(3)},
+      {"kf4", KEY_F(4)},    {"kf5", KEY_F(5)},    {"kf6", KEY_F(6)},   {"kf7", KEY_F(7)},
+      {"kf8", KEY_F(8)},    {"kf9", KEY_F(9)},    {"kf10", KEY_F(10)}, {"kf11", KEY_F(11)},
+      {"kf12", KEY_F(12)},
+  };
+  // Only sequences: a single byte is a character, whatever the description calls it.
+  for (const KeyCapability& capability : kKeyCapabilities) {
+    std::string bytes = Capability(capability.name);
+    const KeyCode key = KeyCodeFor(CursesKey{static_cast<std::uint32_t>(capability.curses_key), true});
+    if (bytes.size() >= 2 && key != 0) named_bytes.push_back({std::move(bytes), key});
   }
-  if (next && !next->function_key) {
-    const KeyCode alt = AltKeyCodeFor(next->value);
-    if (alt != 0) return PushKey(alt);
-  }
-  PushKey(kKeyEsc);
-  carried_key = next;
-}
-
-// Reads the rest of a sequence, each byte waited for as long as the escape delay. A complete
-// sequence gives its key or nothing; "[" or "O" alone is that character typed with Alt; a
-// sequence cut short is dropped. A byte that cannot belong to the sequence is read as usual.
-void NcursesTerminal::Impl::TakeEscapeSequence(std::string sequence) {
-  while (EscapeSequenceProgress(sequence) == SequenceProgress::kIncomplete &&
-         sequence.size() < kLongestKeySequence) {
-    const std::optional<CursesKey> next = ReadKey(get_escdelay());
-    if (!next) break;
-    const bool fits = !next->function_key && next->value < 128 &&
-                      EscapeSequenceProgress(sequence + static_cast<char>(next->value)) !=
-                          SequenceProgress::kNone;
-    if (!fits) {
-      carried_key = next;
-      break;
-    }
-    sequence += static_cast<char>(next->value);
-  }
-  if (EscapeSequenceProgress(sequence) == SequenceProgress::kComplete) {
-    const KeyCode key = KeyCodeForEscapeSequence(sequence);
-    if (key != 0) PushKey(key);
-  } else if (sequence.size() == 1) {
-    PushKey(AltKeyCodeFor(static_cast<unsigned char>(sequence[0])));
-  }
-}
-
-void NcursesTerminal::Impl::TakeMouseReport() {
-  MEVENT report{};
-  if (getmouse(&report) != OK) return;
-  for (const int state : ButtonStatesAfter(buttons, static_cast<std::uint32_t>(report.bstate))) {
-    PushPointer(report.x * kPointerUnitsPerCell, report.y * kPointerUnitsPerCell, state);
-    buttons = state;
-  }
+  for (const auto& [bytes, key] : named_bytes) named_sequences.push_back({bytes, key});
 }
 
 void NcursesTerminal::Impl::PushKey(KeyCode key) {
@@ -646,15 +631,15 @@ void NcursesTerminal::WaitForInput(int timeout_ms) {
   impl.TakeBackAfterStop();
   if (!impl.pending.empty() || !impl.running || impl.suspended) return;
   impl.Draw();  // the pointer may have moved since the last Present
-  if (impl.buttons_up_unreported || impl.carried_key) {
+  if (impl.buttons_up_unreported) {
     impl.ReadAvailable();
     return;
   }
   const bool readable = impl.WaitReadable(timeout_ms < 0 ? -1 : timeout_ms);
   if (continued_after_stop.load()) return impl.TakeBackAfterStop();
   if (!readable) return;
-  if (impl.ReadOne(0)) {
-    impl.ReadAvailable();
+  if (impl.ReadBytes(0)) {
+    impl.DecodeInput();
     return;
   }
   // Nobody is left to type: end as a hang-up does, rather than wait on a dead line at full speed.
