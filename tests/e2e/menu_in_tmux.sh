@@ -21,17 +21,12 @@ tmux_cmd send-keys -t menu Up
 sleep 0.3
 tmux_cmd send-keys -t menu Enter
 
-tries=100
-while [ ! -s "$status_file" ] && [ "$tries" -gt 0 ]; do
-  sleep 0.1
-  tries=$((tries - 1))
-done
-if [ ! -s "$status_file" ]; then
+status=$(wait_for_status 100)
+if [ -z "$status" ]; then
   echo "FAILED: the program did not end after QUIT; the screen was:"
   screen
   exit 1
 fi
-status=$(cat "$status_file")
 if [ "$status" != "0" ]; then
   echo "FAILED: exit status $status after QUIT"
   exit 1

@@ -25,12 +25,7 @@ fi
 tmux_cmd send-keys -t menu Up
 sleep 0.3
 tmux_cmd send-keys -t menu Enter
-tries=100
-while [ ! -s "$status_file" ] && [ "$tries" -gt 0 ]; do
-  sleep 0.1
-  tries=$((tries - 1))
-done
-status=$(cat "$status_file" 2>/dev/null)
+status=$(wait_for_status 100)
 if [ "$status" != "0" ]; then
   echo "FAILED: QUIT after the terminal was enlarged ended with status \"$status\""
   screen
@@ -44,12 +39,7 @@ rm -f "$status_file"
 columns=50 rows=10 start_session
 wait_for "Enlarge it, or Esc - exit" 150 || exit 1
 tmux_cmd send-keys -t menu Escape
-tries=100
-while [ ! -s "$status_file" ] && [ "$tries" -gt 0 ]; do
-  sleep 0.1
-  tries=$((tries - 1))
-done
-status=$(cat "$status_file" 2>/dev/null)
+status=$(wait_for_status 100)
 if [ "$status" != "1" ]; then
   echo "FAILED: Esc at the start-up notice ended with status \"$status\", not 1"
   screen
