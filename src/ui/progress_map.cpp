@@ -34,9 +34,8 @@ SearchProgressMap::SearchProgressMap(Ui& ui, std::int32_t total) : ui_(ui) {
   cells_ = (total - 1) / steps_per_cell_ + 1;
   if (cells_ < 0) cells_ = 0;
   const int bottom = (cells_ - 1) / kMapCellsPerRow + kMapTop + 1;
-  if (OpenWindow(ui_, kMapLeft, kMapRight, kMapTop, bottom, kMapBackground, kMapForeground) == 0) {
-    return;
-  }
+  window_.emplace(ui_, kMapLeft, kMapRight, kMapTop, bottom, kMapBackground, kMapForeground);
+  if (!window_->opened()) return;
   open_ = true;
   Console& console = ui_.console;
   // A count too wide for the header row costs the header its two leading blanks first.
@@ -85,7 +84,7 @@ void SearchProgressMap::Close() {
   if (!open_) return;
   open_ = false;
   if (level_below_ >= 1) ReturnToTopWindow(ui_);
-  CloseWindow(ui_);
+  window_->Close();
 }
 
 }  // namespace velmorandet

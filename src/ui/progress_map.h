@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "ui/ui.h"
+#include "ui/window_manager.h"
 
 namespace velmorandet {
 
@@ -37,6 +39,7 @@ class SearchProgressMap {
   void CompleteCell(std::int32_t position);
 
   Ui& ui_;
+  std::optional<WindowScope> window_;
   bool open_ = false;
   std::int32_t steps_per_cell_ = 1, cells_ = 0;
   std::int32_t hits_in_cell_ = 0, steps_in_cell_ = 0, cells_in_row_ = 0;
