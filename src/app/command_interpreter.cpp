@@ -90,7 +90,9 @@ extern "C" void EndShellAndReraise(int signal_number) {
   const pid_t group = shell_group.exchange(0);
   if (group > 0) EndShellGroup(group);
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    if (kEndingSignals[i] == signal_number) sigaction(signal_number, &actions_before_shell[i], nullptr);
+    if (kEndingSignals[i] == signal_number) {
+      sigaction(signal_number, &actions_before_shell[i], nullptr);
+    }
   }
   raise(signal_number);
 }

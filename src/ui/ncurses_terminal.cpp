@@ -16,7 +16,6 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -504,11 +503,13 @@ void NcursesTerminal::Impl::DecodeInput() {
     const DecodedInput decoded = DecodeKeys(input_bytes, options);
     buttons = decoded.buttons;
     pending.insert(pending.end(), decoded.events.begin(), decoded.events.end());
-    const bool stuck = decoded.consumed == 0 && !options.more_may_follow;
-    input_bytes.erase(input_bytes.begin(), input_bytes.begin() + static_cast<std::ptrdiff_t>(
-                                                                     stuck ? input_bytes.size()
-                                                                           : decoded.consumed));
-    if (input_bytes.empty() || !options.more_may_follow) break;
+    if (!options.more_may_follow) {
+      input_bytes.clear();  // decoded whole: the terminal has paused
+      break;
+    }
+    input_bytes.erase(input_bytes.begin(),
+                      input_bytes.begin() + static_cast<std::ptrdiff_t>(decoded.consumed));
+    if (input_bytes.empty()) break;
     options.more_may_follow = ReadBytes(get_escdelay());
   }
 }
@@ -541,7 +542,8 @@ void NcursesTerminal::Impl::LearnKeySequences() {
   // Only sequences: a single byte is a character, whatever the description calls it.
   for (const KeyCapability& capability : kKeyCapabilities) {
     std::string bytes = Capability(capability.name);
-    const KeyCode key = KeyCodeFor(CursesKey{static_cast<std::uint32_t>(capability.curses_key), true});
+    const auto curses_key = static_cast<std::uint32_t>(capability.curses_key);
+    const KeyCode key = KeyCodeFor(CursesKey{curses_key, true});
     if (bytes.size() >= 2 && key != 0) named_bytes.push_back({std::move(bytes), key});
   }
   for (const auto& [bytes, key] : named_bytes) named_sequences.push_back({bytes, key});

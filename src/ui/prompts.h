@@ -1,7 +1,7 @@
 // The small dialogues every screen is made of: the two message windows, paged text, the (y/n)
 // question and the line editor (the file picker is file_picker.h). All draw through the window
-// manager and read KeyCodes through the input loop. Line input goes into a caller's std::string, which holds at
-// most kLineCapacity (199) characters.
+// manager and read KeyCodes through the input loop. Line input goes into a caller's std::string,
+// which holds at most kLineCapacity (199) characters.
 #pragma once
 
 #include <string>
