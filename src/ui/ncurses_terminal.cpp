@@ -288,6 +288,7 @@ void NcursesTerminal::Impl::InstallSignalHandlers() {
   }
   struct sigaction stop {};
   stop.sa_handler = StopWithTerminalRestored;
+  stop.sa_flags = SA_RESTART;  // the wake pipe ends a wait; output under way goes on
   sigemptyset(&stop.sa_mask);
   if (saved_actions[slot].sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
 }
