@@ -78,7 +78,9 @@ void GrowFill(Ui& ui, const ScreenRect& frame, int background) {
     if (current.top > frame.top) --current.top;
     if (current.bottom < frame.bottom) ++current.bottom;
     FillRect(console, current, console.Attr());
-    PresentScreen(ui);
+    // Shown at once, outside the pace of PresentScreen: a step is no screen to wait on, and a
+    // scan starting in the new window must still show its first state at once.
+    ui.terminal.Present(console);
     ui.clock.SleepMs(delay_ms);
   }
   console.SetBackground(background);
