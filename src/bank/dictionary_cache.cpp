@@ -31,7 +31,7 @@ std::size_t BoundFromEnvironment() {
   return megabytes * kMegabyte;
 }
 
-bool HasDictionary(int kind) { return HasReverseFiles(kind) || kind == kJournalDictionaryAsDictionary; }
+bool HasDictionary(FieldKind kind) { return HasReverseFiles(kind) || kind == kJournalDictionaryAsDictionary; }
 
 // The slots that expanding a dictionary uses, given back as they were when it ends.
 class DictionarySlotsKept {
@@ -55,7 +55,7 @@ class DictionarySlotsKept {
 
 // Expands every object of kind's dictionary (file set 2 open), making room in the cache as it
 // grows; null when it alone exceeds the bound.
-std::unique_ptr<ExpandedDictionary> ExpandDictionary(Bank& bank, int kind, DictionaryCache& cache) {
+std::unique_ptr<ExpandedDictionary> ExpandDictionary(Bank& bank, FieldKind kind, DictionaryCache& cache) {
   auto dictionary = std::make_unique<ExpandedDictionary>();
   dictionary->kind = kind;
   dictionary->end_record = EndRecord(bank, BankSlot::kDictionary);
@@ -124,7 +124,7 @@ std::size_t DictionaryCache::Bytes() const {
   return bytes;
 }
 
-const ExpandedDictionary* DictionaryCache::Find(int kind) {
+const ExpandedDictionary* DictionaryCache::Find(FieldKind kind) {
   for (Entry& entry : entries_) {
     if (entry.dictionary->kind == kind) {
       entry.last_use = ++clock_;
@@ -146,11 +146,11 @@ const ExpandedDictionary* DictionaryCache::Keep(std::unique_ptr<ExpandedDictiona
   return entries_.back().dictionary.get();
 }
 
-bool DictionaryCache::KnownTooLarge(int kind) const {
+bool DictionaryCache::KnownTooLarge(FieldKind kind) const {
   return std::find(too_large_.begin(), too_large_.end(), kind) != too_large_.end();
 }
 
-void DictionaryCache::MarkTooLarge(int kind) {
+void DictionaryCache::MarkTooLarge(FieldKind kind) {
   if (!KnownTooLarge(kind)) too_large_.push_back(kind);
 }
 
@@ -160,7 +160,7 @@ void DictionaryCache::DropLeastRecentlyUsed() {
   if (oldest != entries_.end()) entries_.erase(oldest);
 }
 
-const ExpandedDictionary* ExpandedDictionaryOf(Bank& bank, int kind) {
+const ExpandedDictionary* ExpandedDictionaryOf(Bank& bank, FieldKind kind) {
   DictionaryCache& cache = bank.dictionary_cache;
   if (!HasDictionary(kind) || cache.bound_bytes() == 0 || cache.KnownTooLarge(kind)) return nullptr;
   if (const ExpandedDictionary* kept = cache.Find(kind)) return kept;

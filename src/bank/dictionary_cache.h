@@ -17,12 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "bank/field_kind.h"
+
 namespace velmorandet {
 
 struct Bank;
 
 struct ExpandedDictionary {
-  int kind = 0;
+  FieldKind kind = kAbstracts;
   std::int32_t end_record = 2;  // the index's EndRecord: objects are 2 .. end_record - 1
   std::vector<char> block;      // the texts of the objects, one after the other
   // offsets[i] .. offsets[i + 1]: the text of object i + 2, for the objects with a readable
@@ -54,13 +56,13 @@ class DictionaryCache {
   // The memory the kept fields take.
   std::size_t Bytes() const;
   // The kept dictionary of kind, marked as just used; null when it is not kept.
-  const ExpandedDictionary* Find(int kind);
+  const ExpandedDictionary* Find(FieldKind kind);
   // Keeps dictionary, dropping least recently used fields to make room; null (and nothing kept)
   // when it alone exceeds the bound.
   const ExpandedDictionary* Keep(std::unique_ptr<ExpandedDictionary> dictionary);
   // Whether kind was found not to fit the bound (so that it is not expanded again).
-  bool KnownTooLarge(int kind) const;
-  void MarkTooLarge(int kind);
+  bool KnownTooLarge(FieldKind kind) const;
+  void MarkTooLarge(FieldKind kind);
 
  private:
   struct Entry {
@@ -71,7 +73,7 @@ class DictionaryCache {
 
   std::size_t bound_bytes_;
   std::vector<Entry> entries_;
-  std::vector<int> too_large_;
+  std::vector<FieldKind> too_large_;
   std::uint64_t clock_ = 0;
 };
 
@@ -80,6 +82,6 @@ class DictionaryCache {
 // dictionary, or the dictionary does not fit the bound. Opens file set 2 of kind to expand it and
 // gives the kDictionary and kText slots back as they were. The result stays valid until the next
 // call for another kind or a change of the bound.
-const ExpandedDictionary* ExpandedDictionaryOf(Bank& bank, int kind);
+const ExpandedDictionary* ExpandedDictionaryOf(Bank& bank, FieldKind kind);
 
 }  // namespace velmorandet

@@ -22,7 +22,7 @@ using testing::RawBank;
 using testing::RawReference;
 using testing::SetInt32;
 
-constexpr int kDictionaryKinds[] = {kIndexNames, kTitles, kCcField, kJournalReferences,
+constexpr FieldKind kDictionaryKinds[] = {kIndexNames, kTitles, kCcField, kJournalReferences,
                                     kAuthors,    kKeywords, kJournalDictionaryAsDictionary};
 
 std::vector<SourceReference> CacheReferences() {
@@ -38,7 +38,7 @@ std::vector<SourceReference> CacheReferences() {
 }
 
 // Compares the kept texts of kind with ReadObjectText's for every object and around them.
-void ExpectSameTexts(Bank& bank, int kind, const ExpandedDictionary& dictionary) {
+void ExpectSameTexts(Bank& bank, FieldKind kind, const ExpandedDictionary& dictionary) {
   OpenFileSet(bank, 2, kind);
   const std::int32_t end = EndRecord(bank, BankSlot::kDictionary);
   EXPECT_EQ(dictionary.end_record, end) << "kind " << kind;
@@ -65,7 +65,7 @@ class DictionaryCacheTest : public ::testing::Test {
 };
 
 TEST_F(DictionaryCacheTest, KeptTextsAreThoseOfReadObjectText) {
-  for (int kind : kDictionaryKinds) {
+  for (FieldKind kind : kDictionaryKinds) {
     const ExpandedDictionary* dictionary = ExpandedDictionaryOf(bank_, kind);
     ASSERT_NE(dictionary, nullptr) << "kind " << kind;
     EXPECT_GT(dictionary->end_record, 2) << "kind " << kind;
@@ -100,7 +100,7 @@ TEST_F(DictionaryCacheTest, ObjectAtFindsTheObjectHoldingEachByte) {
 
 TEST_F(DictionaryCacheTest, LeastRecentlyUsedFieldIsDroppedFirst) {
   std::size_t sizes[3] = {};
-  const int kinds[3] = {kTitles, kAuthors, kKeywords};
+  const FieldKind kinds[3] = {kTitles, kAuthors, kKeywords};
   for (int i = 0; i < 3; ++i) sizes[i] = ExpandedDictionaryOf(bank_, kinds[i])->Bytes();
   Bank bank;
   AimBankAt(bank, fixture_.dir());
@@ -148,9 +148,9 @@ TEST_F(DictionaryCacheTest, DictionaryLargerThanTheBoundIsNotKept) {
 TEST_F(DictionaryCacheTest, BoundZeroTurnsTheCacheOffAndAbstractsAreNeverKept) {
   EXPECT_EQ(ExpandedDictionaryOf(bank_, kAbstracts), nullptr);
   EXPECT_EQ(ExpandedDictionaryOf(bank_, kJournalDictionary), nullptr);
-  EXPECT_EQ(ExpandedDictionaryOf(bank_, 30), nullptr);
+  EXPECT_EQ(ExpandedDictionaryOf(bank_, FieldKindOf(30)), nullptr);
   bank_.dictionary_cache.SetBound(0);
-  for (int kind : kDictionaryKinds) EXPECT_EQ(ExpandedDictionaryOf(bank_, kind), nullptr);
+  for (FieldKind kind : kDictionaryKinds) EXPECT_EQ(ExpandedDictionaryOf(bank_, kind), nullptr);
   EXPECT_EQ(bank_.dictionary_cache.Bytes(), 0u);
 }
 
@@ -189,7 +189,7 @@ class DamagedDictionaryCacheTest : public ::testing::Test {
     WriteRawBank(raw_, refs);
   }
 
-  void ExpectSameTextsWith(const std::string& name, const Bytes& bytes, int kind) {
+  void ExpectSameTextsWith(const std::string& name, const Bytes& bytes, FieldKind kind) {
     SCOPED_TRACE(name);
     const Bytes original = raw_.Read(name);
     raw_.Write(name, bytes);
@@ -205,7 +205,7 @@ class DamagedDictionaryCacheTest : public ::testing::Test {
 };
 
 TEST_F(DamagedDictionaryCacheTest, DamagedFilesGiveTheSameTexts) {
-  for (int kind : {kTitles, kAuthors, kKeywords, kJournalDictionaryAsDictionary}) {
+  for (FieldKind kind : {kTitles, kAuthors, kKeywords, kJournalDictionaryAsDictionary}) {
     const std::string index = DictionaryIndexName(kind);
     const std::string texts = TextFileName(kind);
     const Bytes sound_index = raw_.Read(index);

@@ -47,7 +47,7 @@ void AppendJournal(const Bank& bank, std::string& dest, std::uint16_t n) {
   dest.append(UpToZero(bytes));
 }
 
-void Decode(const Bank& bank, int kind, std::string_view code, std::string& dest) {
+void Decode(const Bank& bank, FieldKind kind, std::string_view code, std::string& dest) {
   const std::vector<std::string_view>& words = WordTable(kind);
   for (std::size_t i = 0; i < code.size(); ++i) {
     const auto c = static_cast<std::uint8_t>(code[i]);
@@ -69,7 +69,7 @@ void Decode(const Bank& bank, int kind, std::string_view code, std::string& dest
   }
 }
 
-void ExpandText(const Bank& bank, int kind, std::string& dest, std::int32_t p) {
+void ExpandText(const Bank& bank, FieldKind kind, std::string& dest, std::int32_t p) {
   dest.clear();
   const std::string_view bytes = TextFrom(bank, BankSlot::kText, p);
   if (kind == kJournalDictionary || kind == kJournalDictionaryAsDictionary) {
@@ -84,7 +84,7 @@ void ExpandText(const Bank& bank, int kind, std::string& dest, std::int32_t p) {
 
 }  // namespace reference
 
-constexpr int kKinds[] = {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences,
+constexpr FieldKind kKinds[] = {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences,
                           kAuthors, kKeywords, kJournalDictionary,
                           kJournalDictionaryAsDictionary};
 
@@ -157,7 +157,7 @@ class DecoderDifferentialTest : public ::testing::Test {
 
   // Writes texts as the text file, cut to cut_to bytes when that is shorter, and compares the
   // expansion of every record of it (records inside texts included) in kind.
-  void CompareAll(int kind, const std::vector<Bytes>& texts, std::size_t cut_to, bool coded) {
+  void CompareAll(FieldKind kind, const std::vector<Bytes>& texts, std::size_t cut_to, bool coded) {
     TextFileWriter writer;
     for (const Bytes& code : texts) {
       if (coded) {
@@ -188,7 +188,7 @@ class DecoderDifferentialTest : public ::testing::Test {
 
 TEST_F(DecoderDifferentialTest, RandomCodeBytesOfEveryKind) {
   CodeGenerator generator(1994);
-  for (const int kind : kKinds) {
+  for (const FieldKind kind : kKinds) {
     const bool coded = kind != kJournalDictionary && kind != kJournalDictionaryAsDictionary;
     for (int trial = 0; trial < 12; ++trial) {
       std::vector<Bytes> texts;
@@ -208,7 +208,7 @@ TEST_F(DecoderDifferentialTest, RandomCodeBytesOfEveryKind) {
 TEST_F(DecoderDifferentialTest, TextsEndingAtEveryOffsetBeforeTheFileEnd) {
   // Plain runs that end 0 to 40 bytes before the end of the file, with the length claiming more,
   // and escapes cut from their pointer bytes there: the block copies must stop at the file end.
-  for (const int kind : {kTitles, kAbstracts, kJournalDictionaryAsDictionary}) {
+  for (const FieldKind kind : {kTitles, kAbstracts, kJournalDictionaryAsDictionary}) {
     const bool coded = kind != kJournalDictionaryAsDictionary;
     for (std::size_t tail = 0; tail <= 40; ++tail) {
       Bytes code(tail, 'a');
@@ -231,7 +231,7 @@ TEST_F(DecoderDifferentialTest, TextsEndingAtEveryOffsetBeforeTheFileEnd) {
 }
 
 TEST_F(DecoderDifferentialTest, EveryCodeAloneAndBetweenPlainRuns) {
-  for (const int kind : kKinds) {
+  for (const FieldKind kind : kKinds) {
     const bool coded = kind != kJournalDictionary && kind != kJournalDictionaryAsDictionary;
     std::vector<Bytes> texts;
     for (int c = 0; c < 256; ++c) {
