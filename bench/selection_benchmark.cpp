@@ -43,6 +43,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "bank/bank.h"
+#include "bank/dictionary_cache.h"
 #include "bank/field_tables.h"
 #include "browse/dictionary_browser.h"
 #include "buffer/buffer_listing.h"
@@ -171,6 +172,8 @@ struct PeerQuery {
 struct Case {
   std::string name;
   std::function<long(BenchSession&)> engine;    // runs the search; the references found
+  // The search over the kept dictionary: expanded first (true), then kept (false).
+  std::function<long(BenchSession&, bool)> kept_engine;
   std::function<void(BenchSession&)> script;    // the dialogue's keys
   std::function<void(BenchSession&)> dialogue;  // runs the dialogue
   bool without_reverse = false;
@@ -179,8 +182,8 @@ struct Case {
 };
 
 struct Figures {
-  std::vector<double> cpu, wall, dialogue_cpu;
-  long hits = -1, dialogue_hits = -1;
+  std::vector<double> cpu, wall, dialogue_cpu, kept_first, kept_repeated;
+  long hits = -1, dialogue_hits = -1, kept_hits = -1;
   std::map<std::string, std::vector<double>> peer_seconds;
   std::map<std::string, long> peer_hits;
 };
@@ -205,6 +208,28 @@ long DictionarySearch(Bank& bank, FieldKind kind, const std::string& context) {
   std::vector<ReferenceNumber> references(kListCapacity);
   NoReferenceProgress reference_progress;
   const int n = ReferencesOfObjects(bank, found.objects, kind, references, kBufferCapacity,
+                                    reference_progress);
+  return static_cast<long>(std::set<ReferenceNumber>(references.begin(), references.begin() + n).size());
+}
+
+// The same search over the dictionary kept by the cache (expanded first when first is set).
+long KeptDictionarySearch(Bank& bank, FieldKind kind, const std::string& context, bool first) {
+  if (first) {
+    const std::size_t bound = bank.dictionary_cache.bound_bytes();
+    bank.dictionary_cache.SetBound(0);
+    bank.dictionary_cache.SetBound(bound);
+  }
+  const ExpandedDictionary* dictionary = ExpandedDictionaryOf(bank, kind);
+  if (dictionary == nullptr) return -1;
+  const ContextMatcher matcher(context, ContextRule::kSubstring);
+  std::vector<ObjectNumber> objects;
+  for (ObjectNumber e = 2; e < dictionary->end_record && objects.size() <= kBufferCapacity; ++e) {
+    if (matcher.Holds(dictionary->Text(e))) objects.push_back(e);
+  }
+  if (objects.empty()) return 0;
+  std::vector<ReferenceNumber> references(kListCapacity);
+  NoReferenceProgress reference_progress;
+  const int n = ReferencesOfObjects(bank, objects, kind, references, kBufferCapacity,
                                     reference_progress);
   return static_cast<long>(std::set<ReferenceNumber>(references.begin(), references.begin() + n).size());
 }
@@ -248,6 +273,9 @@ std::vector<Case> Cases(const Setting& s) {
     Case c;
     c.name = std::move(name);
     c.engine = [kind, context](BenchSession& b) { return DictionarySearch(b.bank, kind, context); };
+    c.kept_engine = [kind, context](BenchSession& b, bool first) {
+      return KeptDictionarySearch(b.bank, kind, context, first);
+    };
     c.script = [context](BenchSession& b) { b.terminal.AddLine(context); };
     c.dialogue = [kind](BenchSession& b) { SelectByDictionaryContext(b.session, kind); };
     c.without_reverse = without_reverse;
@@ -365,6 +393,13 @@ void RunCaseOnce(const Case& c, BenchSession& b, Figures& f) {
     f.hits = c.engine(b);
     f.cpu.push_back(CpuSeconds() - cpu);
   }
+  if (c.kept_engine) {
+    for (std::vector<double>* times : {&f.kept_first, &f.kept_repeated}) {
+      const double cpu = CpuSeconds();
+      f.kept_hits = c.kept_engine(b, times == &f.kept_first);
+      times->push_back(CpuSeconds() - cpu);
+    }
+  }
   if (NeedsFullBuffer(c)) {
     FillBuffer(b.session);
   } else {
@@ -403,16 +438,16 @@ double StartUpSeconds(const std::string& bank_dir) {
 std::string Cell(double seconds, long hits) {
   char text[64];
   if (hits >= 0) {
-    std::snprintf(text, sizeof text, "%.3f s (%ld)", seconds, hits);
+    std::snprintf(text, sizeof text, "%.4f s (%ld)", seconds, hits);
   } else {
-    std::snprintf(text, sizeof text, "%.3f s", seconds);
+    std::snprintf(text, sizeof text, "%.4f s", seconds);
   }
   return text;
 }
 
 std::string Seconds(double seconds) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.3f s", seconds);
+  std::snprintf(text, sizeof text, "%.4f s", seconds);
   return text;
 }
 
@@ -516,9 +551,8 @@ int Main(int argc, char** argv) {
   }
   if (s.bank_dir.back() != '/') s.bank_dir += '/';
 
-  const long before_kb = ResidentKb();
   BenchSession with_reverse(s.bank_dir);
-  const long browser_kb = ResidentKb() - before_kb;
+  const long browser_kb = ResidentKb();
   const BankWithoutReverseFiles view(s.bank_dir, s.work);
   BenchSession without_reverse(view.dir());
   if (!with_reverse.ready || !without_reverse.ready) {
@@ -543,12 +577,12 @@ int Main(int argc, char** argv) {
   // The table.
   const std::vector<std::string> columns = PeerColumns(cases);
   std::string out;
-  char line[512];
+  char line[1024];
   std::snprintf(line, sizeof line, "### %ld references\n\n", reference_count);
   out += line;
-  out += "| case | hits | search CPU | dialogue wall | dialogue CPU |";
+  out += "| case | hits | search CPU | kept dictionary: first, repeated | dialogue wall | dialogue CPU |";
   for (const std::string& c : columns) out += " " + c + " |";
-  out += " ratio |\n|---|---:|---:|---:|---:|";
+  out += " ratio |\n|---|---:|---:|---:|---:|---:|";
   for (std::size_t i = 0; i < columns.size(); ++i) out += "---:|";
   out += "---|\n";
   bool agree = true;
@@ -560,8 +594,17 @@ int Main(int argc, char** argv) {
     const long hits = c.engine ? f.hits : c.peers.empty() ? -1 : f.dialogue_hits;
     const double cpu = c.engine ? Median(f.cpu) : Median(f.dialogue_cpu);
     cpu_of[c.name] = cpu;
+    const std::string kept = c.kept_engine ? Seconds(Median(f.kept_first)) + ", " +
+                                                 Seconds(Median(f.kept_repeated)) + " (" +
+                                                 Ratio(Median(f.kept_repeated), cpu) + ")"
+                                           : std::string();
     out += "| " + c.name + " | " + (hits >= 0 ? std::to_string(hits) : std::string()) + " | " +
-           Seconds(cpu) + " | " + Seconds(Median(f.wall)) + " | " + Seconds(Median(f.dialogue_cpu)) + " |";
+           Seconds(cpu) + " | " + kept + " | " + Seconds(Median(f.wall)) + " | " +
+           Seconds(Median(f.dialogue_cpu)) + " |";
+    if (c.kept_engine && f.kept_hits != f.hits) {
+      disagreements.push_back(c.name + ": the kept dictionary gave " + std::to_string(f.kept_hits) +
+                              ", the search " + std::to_string(f.hits));
+    }
     if (c.engine && f.dialogue_hits != f.hits) {
       disagreements.push_back(c.name + ": the dialogue found " + std::to_string(f.dialogue_hits) +
                               ", the search " + std::to_string(f.hits));
@@ -590,7 +633,7 @@ int Main(int argc, char** argv) {
     }
     out += " " + ratio + " |\n";
   }
-  std::snprintf(line, sizeof line, "| start-up to the menu (title pause skipped) | | | %s | |",
+  std::snprintf(line, sizeof line, "| start-up to the menu (title pause skipped) | | | | %s | |",
                 Seconds(Median(start_up)).c_str());
   out += line;
   for (std::size_t i = 0; i < columns.size(); ++i) out += " |";
@@ -598,7 +641,7 @@ int Main(int argc, char** argv) {
   if (build.done) {
     // The builder in the program's columns, SQLite's load of the same references in its LIKE
     // column (the trigram index built after it in the FTS5 column).
-    std::snprintf(line, sizeof line, "| building the bank (CPU, wall, peak) | | %s | %s | %.0f MB |",
+    std::snprintf(line, sizeof line, "| building the bank (CPU, wall, peak) | | %s | | %s | %.0f MB |",
                   Seconds(build.mkbank.cpu_s).c_str(), Seconds(build.mkbank.wall_s).c_str(),
                   build.mkbank.peak_kb / 1024.0);
     out += line;
@@ -616,9 +659,13 @@ int Main(int argc, char** argv) {
   out += "\n";
   const long bank_kb = DirectoryKb(s.bank_dir);
   std::snprintf(line, sizeof line,
-                "Cores: %d. Bank: %.0f MB. Browser memory before any search: %.1f MB; peak of the "
-                "benchmark process after every search: %.0f MB.",
-                CoreCount(), bank_kb / 1024.0, browser_kb / 1024.0, PeakKb() / 1024.0);
+                "Cores: %d. Bank: %.0f MB. Resident memory of the benchmark process before any "
+                "search: %.1f MB; after every search, with %.0f MB of dictionaries kept (bound %.0f "
+                "MB): %.0f MB, peak %.0f MB.",
+                CoreCount(), bank_kb / 1024.0, browser_kb / 1024.0,
+                with_reverse.bank.dictionary_cache.Bytes() / 1048576.0,
+                with_reverse.bank.dictionary_cache.bound_bytes() / 1048576.0, ResidentKb() / 1024.0,
+                PeakKb() / 1024.0);
   out += line;
   if (build.done) {
     std::snprintf(line, sizeof line, " Builder peak: %.2fx the bank.",
