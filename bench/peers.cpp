@@ -177,7 +177,8 @@ SqliteLoad LoadSqlite(const std::string& dir, const std::string& db, bool with_i
                           "-cmd", ".mode ascii", ".import " + dir + "/references.usv t"});
   if (with_index && result.load.status == 0) {
     result.index = RunChild(
-        {"sqlite3", "-batch", db,
+        {"sqlite3", "-batch", db, "-cmd", "PRAGMA journal_mode=OFF;", "-cmd",
+         "PRAGMA synchronous=OFF;", "-cmd", "PRAGMA cache_size=-262144;",
          "CREATE VIRTUAL TABLE ft USING fts5(title, authors, journal, keywords, abstract, "
          "tokenize='trigram', content='t'); INSERT INTO ft(ft) VALUES('rebuild');"});
   }

@@ -166,6 +166,7 @@ struct PeerQuery {
   std::string peer;  // column name
   std::vector<std::string> argv;
   bool same_rule = true;  // its count must be the program's
+  bool once = false;      // slow: run in the first repetition only
 };
 
 // One row of the table.
@@ -305,7 +306,7 @@ std::vector<Case> Cases(const Setting& s) {
                   {ProgramDir() + "/velmorandet_mismatch_reference", context, file}},
                  {"tre-agrep (substitutions only)",
                   {"tre-agrep", "-c", "-i", "-k", "-E", "2", "-D", "3", "-I", "3", context, file},
-                  false}};
+                  false, true}};
       c.ratio_to = "C loop of the rule";
     } else {
       c.peers = TextPeers(s.texts, s.db, "abstracts", "abstract", context);
@@ -387,7 +388,7 @@ void FillBuffer(Session& session) {
   }
 }
 
-void RunCaseOnce(const Case& c, BenchSession& b, Figures& f) {
+void RunCaseOnce(const Case& c, BenchSession& b, Figures& f, bool first_repetition) {
   if (c.engine) {
     const double cpu = CpuSeconds();
     f.hits = c.engine(b);
@@ -414,6 +415,7 @@ void RunCaseOnce(const Case& c, BenchSession& b, Figures& f) {
   f.wall.push_back(WallSeconds() - wall);
   if (!NeedsFullBuffer(c)) f.dialogue_hits = b.session.buffer.Count();
   for (const PeerQuery& peer : c.peers) {
+    if (peer.once && !first_repetition) continue;
     const ChildRun run = RunChild(peer.argv);
     f.peer_seconds[peer.peer].push_back(run.wall_s);
     f.peer_hits[peer.peer] = run.status <= 1 ? CountIn(run.output) : -1;
@@ -568,7 +570,8 @@ int Main(int argc, char** argv) {
   std::vector<double> start_up;
   for (int r = 0; r < s.repeat; ++r) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
-      RunCaseOnce(cases[i], cases[i].without_reverse ? without_reverse : with_reverse, figures[i]);
+      RunCaseOnce(cases[i], cases[i].without_reverse ? without_reverse : with_reverse, figures[i],
+                  r == 0);
     }
     start_up.push_back(StartUpSeconds(s.bank_dir));
     std::fprintf(stderr, "repetition %d of %d done\n", r + 1, s.repeat);
