@@ -577,6 +577,12 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "repetition %d of %d done\n", r + 1, s.repeat);
   }
 
+  // Memory with every dictionary the searches use kept.
+  for (FieldKind kind : {kTitles, kAuthors, kJournalReferences, kKeywords}) {
+    ExpandedDictionaryOf(with_reverse.bank, kind);
+  }
+  const long kept_kb = ResidentKb();
+
   // The table.
   const std::vector<std::string> columns = PeerColumns(cases);
   std::string out;
@@ -663,11 +669,12 @@ int Main(int argc, char** argv) {
   const long bank_kb = DirectoryKb(s.bank_dir);
   std::snprintf(line, sizeof line,
                 "Cores: %d. Bank: %.0f MB. Resident memory of the benchmark process before any "
-                "search: %.1f MB; after every search, with %.0f MB of dictionaries kept (bound %.0f "
-                "MB): %.0f MB, peak %.0f MB.",
+                "search: %.1f MB; after every search, with the dictionaries of titles, authors, "
+                "journals and keywords kept (%.0f MB, bound %.0f MB): %.0f MB (the bank files' "
+                "pages it read included); peak %.0f MB.",
                 CoreCount(), bank_kb / 1024.0, browser_kb / 1024.0,
                 with_reverse.bank.dictionary_cache.Bytes() / 1048576.0,
-                with_reverse.bank.dictionary_cache.bound_bytes() / 1048576.0, ResidentKb() / 1024.0,
+                with_reverse.bank.dictionary_cache.bound_bytes() / 1048576.0, kept_kb / 1024.0,
                 PeakKb() / 1024.0);
   out += line;
   if (build.done) {

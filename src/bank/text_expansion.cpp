@@ -25,8 +25,7 @@ constexpr std::size_t kJournalNameLimit = 499;  // the 500-byte journal name buf
 
 // What one code byte writes, padded so that every entry is copied with one fixed-size move (the
 // longest word of the tables has 11 characters); the entry's length says how far the output
-// advances. 0 writes nothing; the escape (255) is
-// handled by the decoder and never looked up.
+// advances. 0 writes nothing; the escape (255) is handled by the decoder and never looked up.
 constexpr std::size_t kEntryBytes = 16;
 struct alignas(kEntryBytes * 2) CodeEntry {
   char bytes[kEntryBytes];
@@ -118,8 +117,9 @@ bool IsPlainCharacter(char c) {
 }
 
 // Code bytes are decoded a block at a time: one comparison finds the block's codes that are not
-// plain characters, and the plain runs between them are copied by whole-block moves. The last
-// block of a text is decoded from a copy, so that no read goes past the text.
+// plain characters, and the plain runs between them are copied by whole-block moves. Blocks that
+// start less than two blocks before the end of the text are decoded from a copy of the rest, so
+// that no read goes past the text.
 constexpr std::size_t kBlockBytes = 16;
 
 struct BlockCodes {
