@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -166,22 +167,54 @@ std::string SqlQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-SqliteLoad LoadSqlite(const std::string& dir, const std::string& db, bool with_index) {
+namespace {
+
+ChildRun LoadInto(const std::string& dir, const std::string& db) {
   std::remove(db.c_str());
+  return RunChild({"sqlite3", "-batch", db, "-cmd", "PRAGMA journal_mode=OFF;", "-cmd",
+                   "PRAGMA synchronous=OFF;", "-cmd",
+                   "CREATE TABLE t(title TEXT, authors TEXT, journal TEXT, keywords TEXT, "
+                   "abstract TEXT);",
+                   "-cmd", ".mode ascii", ".import " + dir + "/references.usv t"});
+}
+
+// What the database was made from: the size of the texts' file.
+std::string SourceStamp(const std::string& dir) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(dir + "/references.usv", error);
+  return error ? std::string() : std::to_string(size);
+}
+
+std::string ReadStamp(const std::string& path) {
+  std::ifstream in(path);
+  std::string stamp;
+  std::getline(in, stamp);
+  return stamp;
+}
+
+}  // namespace
+
+SqliteLoad LoadSqlite(const std::string& dir, const std::string& db) {
   SqliteLoad result;
-  result.load = RunChild({"sqlite3", "-batch", db, "-cmd", "PRAGMA journal_mode=OFF;",
-                          "-cmd", "PRAGMA synchronous=OFF;",
-                          "-cmd",
-                          "CREATE TABLE t(title TEXT, authors TEXT, journal TEXT, keywords TEXT, "
-                          "abstract TEXT);",
-                          "-cmd", ".mode ascii", ".import " + dir + "/references.usv t"});
-  if (with_index && result.load.status == 0) {
-    result.index = RunChild(
-        {"sqlite3", "-batch", db, "-cmd", "PRAGMA journal_mode=OFF;", "-cmd",
-         "PRAGMA synchronous=OFF;", "-cmd", "PRAGMA cache_size=-262144;",
-         "CREATE VIRTUAL TABLE ft USING fts5(title, authors, journal, keywords, abstract, "
-         "tokenize='trigram', content='t'); INSERT INTO ft(ft) VALUES('rebuild');"});
+  const std::string timing_db = db + ".load";
+  result.load = LoadInto(dir, timing_db);
+  std::remove(timing_db.c_str());
+  if (result.load.status != 0) return result;
+  const std::string stamp_path = db + ".made-from";
+  const std::string stamp = SourceStamp(dir);
+  if (!stamp.empty() && ReadStamp(stamp_path) == stamp) {
+    result.index.status = 0;
+    result.index_reused = true;
+    return result;
   }
+  std::remove(stamp_path.c_str());
+  if (LoadInto(dir, db).status != 0) return result;
+  result.index = RunChild(
+      {"sqlite3", "-batch", db, "-cmd", "PRAGMA journal_mode=OFF;", "-cmd",
+       "PRAGMA synchronous=OFF;", "-cmd", "PRAGMA cache_size=-262144;",
+       "CREATE VIRTUAL TABLE ft USING fts5(title, authors, journal, keywords, abstract, "
+       "tokenize='trigram', content='t'); INSERT INTO ft(ft) VALUES('rebuild');"});
+  if (result.index.status == 0) std::ofstream(stamp_path) << stamp << '\n';
   return result;
 }
 

@@ -33,14 +33,17 @@ bool WritePeerTexts(const std::string& refs_path, const std::string& dir, std::s
 // The file of a field's texts in dir.
 std::string PeerTextFile(const std::string& dir, const std::string& field);
 
-// Loads references.usv of dir into the table t(title, authors, journal, keywords, abstract) of
-// database db (replaced); then, when with_index, builds its FTS5 trigram index ft. The runs of
-// both steps are returned (the index run has status -1 when not built).
+// Times the load of references.usv of dir into a table t(title, authors, journal, keywords,
+// abstract) of a scratch database (removed again). Then makes db, the database the peers search:
+// the same table with its FTS5 trigram index ft. The index takes minutes for a million
+// references, so db is kept beside a stamp of the texts it was made from and made again only
+// when they differ (index_reused; the index run is then not timed).
 struct SqliteLoad {
   ChildRun load;
   ChildRun index;
+  bool index_reused = false;
 };
-SqliteLoad LoadSqlite(const std::string& dir, const std::string& db, bool with_index);
+SqliteLoad LoadSqlite(const std::string& dir, const std::string& db);
 
 // The SQL text of a string literal: in single quotes, quotes doubled.
 std::string SqlQuoted(const std::string& text);

@@ -498,7 +498,7 @@ bool Prepare(Setting& s, Build& build, std::string* error) {
     build.done = true;
   }
   if (!bench::WritePeerTexts(s.refs, s.texts, error)) return false;
-  build.sqlite = bench::LoadSqlite(s.texts, s.db, true);
+  build.sqlite = bench::LoadSqlite(s.texts, s.db);
   if (build.sqlite.load.status != 0 || build.sqlite.index.status != 0) {
     return *error = "the SQLite load failed", false;
   }
@@ -658,7 +658,8 @@ int Main(int argc, char** argv) {
       if (column == "SQLite LIKE") {
         out += " load " + Seconds(build.sqlite.load.wall_s) + " |";
       } else if (column == "SQLite FTS5 trigram") {
-        out += " index " + Seconds(build.sqlite.index.wall_s) + " more |";
+        out += build.sqlite.index_reused ? std::string(" index kept from an earlier run |")
+                                         : " index " + Seconds(build.sqlite.index.wall_s) + " more |";
       } else {
         out += " |";
       }
