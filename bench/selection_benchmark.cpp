@@ -183,7 +183,7 @@ struct Case {
 };
 
 struct Figures {
-  std::vector<double> cpu, wall, dialogue_cpu, kept_first, kept_repeated;
+  std::vector<double> cpu, engine_wall, wall, dialogue_cpu, kept_first, kept_repeated;
   long hits = -1, dialogue_hits = -1, kept_hits = -1;
   std::map<std::string, std::vector<double>> peer_seconds;
   std::map<std::string, long> peer_hits;
@@ -390,9 +390,11 @@ void FillBuffer(Session& session) {
 
 void RunCaseOnce(const Case& c, BenchSession& b, Figures& f, bool first_repetition) {
   if (c.engine) {
+    const double wall = WallSeconds();
     const double cpu = CpuSeconds();
     f.hits = c.engine(b);
     f.cpu.push_back(CpuSeconds() - cpu);
+    f.engine_wall.push_back(WallSeconds() - wall);
   }
   if (c.kept_engine) {
     for (std::vector<double>* times : {&f.kept_first, &f.kept_repeated}) {
@@ -589,9 +591,9 @@ int Main(int argc, char** argv) {
   char line[1024];
   std::snprintf(line, sizeof line, "### %ld references\n\n", reference_count);
   out += line;
-  out += "| case | hits | search CPU | kept dictionary: first, repeated | dialogue wall | dialogue CPU |";
+  out += "| case | hits | search wall | search CPU | kept dictionary: first, repeated | dialogue wall | dialogue CPU |";
   for (const std::string& c : columns) out += " " + c + " |";
-  out += " ratio |\n|---|---:|---:|---:|---:|---:|";
+  out += " ratio |\n|---|---:|---:|---:|---:|---:|---:|";
   for (std::size_t i = 0; i < columns.size(); ++i) out += "---:|";
   out += "---|\n";
   bool agree = true;
@@ -602,13 +604,15 @@ int Main(int argc, char** argv) {
     const Figures& f = figures[i];
     const long hits = c.engine ? f.hits : c.peers.empty() ? -1 : f.dialogue_hits;
     const double cpu = c.engine ? Median(f.cpu) : Median(f.dialogue_cpu);
-    cpu_of[c.name] = cpu;
+    // The search's elapsed time is what a user waits for and what the peers are timed by.
+    const double search = c.engine ? Median(f.engine_wall) : Median(f.dialogue_cpu);
+    cpu_of[c.name] = search;
     const std::string kept = c.kept_engine ? Seconds(Median(f.kept_first)) + ", " +
                                                  Seconds(Median(f.kept_repeated)) + " (" +
-                                                 Ratio(Median(f.kept_repeated), cpu) + ")"
+                                                 Ratio(Median(f.kept_repeated), search) + ")"
                                            : std::string();
     out += "| " + c.name + " | " + (hits >= 0 ? std::to_string(hits) : std::string()) + " | " +
-           Seconds(cpu) + " | " + kept + " | " + Seconds(Median(f.wall)) + " | " +
+           (c.engine ? Seconds(search) : std::string()) + " | " + Seconds(cpu) + " | " + kept + " | " + Seconds(Median(f.wall)) + " | " +
            Seconds(Median(f.dialogue_cpu)) + " |";
     if (c.kept_engine && f.kept_hits != f.hits) {
       disagreements.push_back(c.name + ": the kept dictionary gave " + std::to_string(f.kept_hits) +
@@ -636,13 +640,13 @@ int Main(int argc, char** argv) {
     }
     std::string ratio;
     if (const auto peer = f.peer_seconds.find(c.ratio_to); peer != f.peer_seconds.end()) {
-      ratio = Ratio(cpu, Median(peer->second)) + " " + c.ratio_to;
+      ratio = Ratio(search, Median(peer->second)) + " " + c.ratio_to;
     } else if (cpu_of.count(c.ratio_to) != 0) {
-      ratio = Ratio(cpu, cpu_of[c.ratio_to]) + " the same with reverse files";
+      ratio = Ratio(search, cpu_of[c.ratio_to]) + " the same with reverse files";
     }
     out += " " + ratio + " |\n";
   }
-  std::snprintf(line, sizeof line, "| start-up to the menu (title pause skipped) | | | | %s | |",
+  std::snprintf(line, sizeof line, "| start-up to the menu (title pause skipped) | | | | | %s | |",
                 Seconds(Median(start_up)).c_str());
   out += line;
   for (std::size_t i = 0; i < columns.size(); ++i) out += " |";
@@ -650,8 +654,8 @@ int Main(int argc, char** argv) {
   if (build.done) {
     // The builder in the program's columns, SQLite's load of the same references in its LIKE
     // column (the trigram index built after it in the FTS5 column).
-    std::snprintf(line, sizeof line, "| building the bank (CPU, wall, peak) | | %s | | %s | %.0f MB |",
-                  Seconds(build.mkbank.cpu_s).c_str(), Seconds(build.mkbank.wall_s).c_str(),
+    std::snprintf(line, sizeof line, "| building the bank (wall, CPU, peak) | | %s | %s | | %.0f MB | |",
+                  Seconds(build.mkbank.wall_s).c_str(), Seconds(build.mkbank.cpu_s).c_str(),
                   build.mkbank.peak_kb / 1024.0);
     out += line;
     for (const std::string& column : columns) {
