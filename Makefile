@@ -25,6 +25,7 @@ test: build build-asan
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target velmorandet_benchmarks
+	bench/run $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,203 +1,129 @@
-// Times the whole-bank scans of the selections as the program runs them: each search is driven
-// through its own dialogue by a scripted headless terminal, with the real clock, so that the
-// keyboard is asked at its bounded rate and the screen is drawn at most every ~30 ms, and both
-// cost what they cost on a terminal: every key check is a poll() of a descriptor, every Present
-// turns the changed cells into terminal output (cursor moves, colours, UTF-8 glyphs) and writes
-// it to /dev/null.
+// The benchmark of the searches, beside the programs a user could use instead, on the same
+// references in the same run.
 //
-//   velmorandet_selection_benchmark [BANK_DIR] [--repeat N] [--only NAME] [--banks with|without]
-//                                   [--screens]
+//   velmorandet_selection_benchmark --references N --work DIR [--repeat R] [--markdown FILE]
+//   velmorandet_selection_benchmark --bank BANK_DIR --refs REFS_FILE --work DIR [...]
 //
-// Each search prints its wall and processor time (the best of N runs; the wall time includes the
-// opening of the dialogue's windows, which the window manager paces with short delays), the
-// references in the buffer afterwards, and how often the screen was drawn and the keyboard asked.
-// --screens prints the last screen each search drew.
-// BANK_DIR defaults to $VELMORANDET_BANK, then /work/bigbank/VIZAZERI. Every search runs on the
-// bank as it is and on a view of it without reverse files (a temporary directory of links to
-// every other file), where the objects are converted to references by scanning the tables.
-#include <fcntl.h>
-#include <poll.h>
+// With --references the references are generated (velmorandet-genrefs N --seed 1994) and built
+// into a bank in DIR (velmorandet-mkbank, timed: the "building the bank" row); with --bank an
+// existing bank and the line-format file it was built from are taken. The peers' texts (one line
+// per reference of each field) are extracted from the line-format file into DIR, and loaded into
+// a SQLite database there (with an FTS5 trigram index).
+//
+// Each search runs twice per repetition, interleaved with its peers: through the engine's search
+// functions (the "search CPU" column: processor time of the search alone) and through its dialogue
+// on a headless terminal with the real clock (the "dialogue wall" column, which includes the
+// window growth and drawing the screens require). Every figure is the median of R repetitions.
+// The peers: grep -F, rg -F, SQLite LIKE and an FTS5 trigram match (sqlite3), and for the
+// mismatch search a C loop of the same rule and tre-agrep with substitutions only. All compare
+// the letters a to z case-blindly, as the program does. The benchmark fails (status 1) when a
+// peer that searches by the same rule finds a different number of references.
+//
+// Prints a table and, with --markdown, writes it to FILE.
+#include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "app/app.h"
+#include "app/main_loop.h"
 #include "app/startup.h"
 #include "bank/bank.h"
-#include "bank/dictionary.h"
+#include "bank/dictionary_cache.h"
 #include "bank/field_tables.h"
+#include "browse/dictionary_browser.h"
+#include "buffer/buffer_listing.h"
 #include "buffer/session.h"
+#include "headless_terminal.h"
+#include "io/print_file.h"
+#include "peers.h"
+#include "search/abstract_search.h"
+#include "search/context_match.h"
+#include "search/object_references.h"
+#include "search/object_search.h"
 #include "select/abstract_search.h"
 #include "select/dictionary_selection.h"
 #include "select/group_selection.h"
 #include "ui/clock.h"
-#include "ui/console.h"
-#include "ui/cp437.h"
-#include "ui/key_codes.h"
 #include "ui/prompts.h"
-#include "ui/terminal.h"
-#include "ui/text_util.h"
-#include "ui/virtual_terminal.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
 namespace {
 
 namespace fs = std::filesystem;
+using bench::ChildRun;
+using bench::CountIn;
+using bench::RunChild;
 
-// A terminal that nobody looks at. Input comes from a script of keys and "scan" marks: a scan
-// mark reads as no input, so that a scan meeting it runs to its end, and the first wait for
-// input (a dialogue after the scan) removes it. Past the script every read gives Esc.
-class HeadlessTerminal : public Terminal {
+constexpr int kSeed = 1994;
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long PeakKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::string ProgramDir() {
+  std::error_code error;
+  return fs::read_symlink("/proc/self/exe", error).parent_path().string();
+}
+
+// A clock that skips the title pause of start-up but otherwise runs in real time.
+class PauselessClock : public Clock {
  public:
-  HeadlessTerminal() {
-    if (pipe(idle_pipe_) != 0) idle_pipe_[0] = idle_pipe_[1] = -1;
-    null_fd_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  }
-  ~HeadlessTerminal() override {
-    for (int fd : {idle_pipe_[0], idle_pipe_[1], null_fd_}) {
-      if (fd >= 0) close(fd);
+  std::int64_t NowMs() override { return real_.NowMs() + skipped_ms_; }
+  void SleepMs(int ms) override {
+    if (ms == kStartUpWaitMs) {
+      skipped_ms_ += ms;
+    } else {
+      real_.SleepMs(ms);
     }
   }
-
-  void AddKey(KeyCode key) { script_.push_back(key); }
-  void AddText(std::string_view text) {
-    for (char c : text) AddKey(KeyForChar(c));
-  }
-  void AddLine(std::string_view text) {
-    AddText(text);
-    AddKey(kKeyEnter);
-  }
-  void AddScan() { script_.push_back(kScanMark); }
-  void Reset() {
-    script_.clear();
-    presents_ = peeks_ = 0;
-    bytes_written_ = 0;
-    past_script_ = 0;
-  }
-
-  InputEvent PeekInput() override {
-    ++peeks_;
-    pollfd idle{idle_pipe_[0], POLLIN, 0};
-    poll(&idle, 1, 0);  // what asking the terminal for a key costs
-    InputEvent event;
-    if (script_.empty()) {
-      if (++past_script_ > kPastScriptLimit) {
-        std::fprintf(stderr, "the dialogue does not end; script exhausted\n");
-        std::exit(2);
-      }
-      event.kind = InputEvent::Kind::kKey;
-      event.key = kKeyEsc;
-      return event;
-    }
-    if (script_.front() == kScanMark) return event;
-    event.kind = InputEvent::Kind::kKey;
-    event.key = script_.front();
-    return event;
-  }
-  void PopInput() override {
-    if (!script_.empty() && script_.front() != kScanMark) script_.pop_front();
-  }
-  void WaitForInput(int) override {
-    if (!script_.empty() && script_.front() == kScanMark) script_.pop_front();
-  }
-  bool HasPointer() const override { return false; }
-  void ShowPointerAt(int, int, bool) override {}
-  void Present(const Console& console) override {
-    ++presents_;
-    last_shown_ = ScreenText(console);
-    std::string& out = output_;
-    out.clear();
-    int attr = -1;
-    for (int y = 1; y <= kScreenHeight; ++y) {
-      bool positioned = false;
-      for (int x = 1; x <= kScreenWidth; ++x) {
-        const Cell cell = console.At(x, y);
-        Cell& shown = shown_[(y - 1) * kScreenWidth + (x - 1)];
-        if (shown_valid_ && shown == cell) {
-          positioned = false;
-          continue;
-        }
-        if (!positioned) out += Format("\x1b[%d;%dH", y, x);
-        positioned = true;
-        if (cell.attr != attr) {
-          attr = cell.attr;
-          out += Format("\x1b[0;%d;%dm", 30 + (attr & 7), 40 + ((attr >> 4) & 7));
-        }
-        AppendCp437AsUtf8(cell.ch, out);
-        shown = cell;
-      }
-    }
-    shown_valid_ = true;
-    out += Format("\x1b[%d;%dH", console.WindowTop() + console.WhereY() - 1,
-                  console.WindowLeft() + console.WhereX() - 1);
-    if (null_fd_ >= 0)
-      bytes_written_ += std::max<ssize_t>(0, write(null_fd_, out.data(), out.size()));
-  }
-  void Bell() override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void CropWhenTooSmall(bool) override {}
-  int Columns() const override { return kScreenWidth; }
-  int Rows() const override { return kScreenHeight; }
-
-  long presents() const { return presents_; }
-  const std::string& last_shown() const { return last_shown_; }
-  long peeks() const { return peeks_; }
-  long long bytes_written() const { return bytes_written_; }
 
  private:
-  static constexpr KeyCode kScanMark = 0xFEFE;
-  static constexpr int kPastScriptLimit = 100000;
-
-  std::deque<KeyCode> script_;
-  int idle_pipe_[2] = {-1, -1};
-  int null_fd_ = -1;
-  std::string output_;
-  std::string last_shown_;
-  std::array<Cell, kScreenWidth * kScreenHeight> shown_{};
-  bool shown_valid_ = false;
-  long presents_ = 0, peeks_ = 0;
-  long long bytes_written_ = 0;
-  int past_script_ = 0;
+  RealClock real_;
+  std::int64_t skipped_ms_ = 0;
 };
 
-// A view of the bank without its reverse files: links to every other file.
-class BankWithoutReverseFiles {
- public:
-  explicit BankWithoutReverseFiles(const std::string& bank_dir) {
-    std::string pattern = (fs::temp_directory_path() / "velmorandet-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    root_ = pattern;
-    dir_ = root_ + "/VIZAZERI/";
-    fs::create_directory(dir_);
-    for (const fs::directory_entry& entry : fs::directory_iterator(bank_dir)) {
-      const std::string name = entry.path().filename().string();
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".rev") continue;
-      fs::create_symlink(fs::absolute(entry.path()), dir_ + name);
-    }
-  }
-  ~BankWithoutReverseFiles() {
-    std::error_code ignored;
-    if (!root_.empty()) fs::remove_all(root_, ignored);
-  }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string root_, dir_;
-};
-
-// A session on the bank as start-up prepares it, over the headless terminal.
+// A session on a bank as start-up prepares it, over the headless terminal.
 struct BenchSession {
   explicit BenchSession(const std::string& bank_dir)
       : ui(terminal, clock, speaker), session(ui, bank) {
@@ -216,162 +142,563 @@ struct BenchSession {
   bool ready = false;
 };
 
-// One search: its name, the keys of its dialogue, and the command that runs it.
-struct Search {
-  std::string name;
-  std::string what;
-  std::function<void(BenchSession&)> script;
-  std::function<void(Session&)> run;
+// A view of a bank without its reverse files: links to every other file.
+class BankWithoutReverseFiles {
+ public:
+  explicit BankWithoutReverseFiles(const std::string& bank_dir, const std::string& work) {
+    dir_ = work + "/without-reverse/VIZAZERI/";
+    std::error_code ignored;
+    fs::remove_all(work + "/without-reverse", ignored);
+    fs::create_directories(dir_);
+    for (const fs::directory_entry& entry : fs::directory_iterator(bank_dir)) {
+      if (entry.path().extension() == ".rev") continue;
+      fs::create_symlink(fs::absolute(entry.path()), dir_ + entry.path().filename().string());
+    }
+  }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
 };
 
-// Keys that pick the dictionary entry `entry` in the pick-mode browser: the entry as start text
-// puts it on the first row, and the cursor starts on the page's last row.
-void PickEntry(HeadlessTerminal& terminal, std::string_view entry) {
-  terminal.AddLine(entry);
-  for (int i = 0; i < 19; ++i) terminal.AddKey(kKeyUp);
-  terminal.AddKey(kKeyEnter);
-}
+// One peer's way of counting the references that hold a context.
+struct PeerQuery {
+  std::string peer;  // column name
+  std::vector<std::string> argv;
+  bool same_rule = true;  // its count must be the program's
+  bool once = false;      // slow: run in the first repetition only
+};
 
-std::vector<Search> Searches() {
-  std::vector<Search> searches;
-  const auto dictionary = [&](std::string name, FieldKind kind, std::string context) {
-    searches.push_back({std::move(name), "context \"" + context + "\"",
-                        [context](BenchSession& b) {
-                          b.terminal.AddLine(context);
-                          b.terminal.AddScan();
-                        },
-                        [kind](Session& s) { SelectByDictionaryContext(s, kind); }});
-  };
-  dictionary("dictionary/titles", kTitles, "Z-DNA");
-  dictionary("dictionary/authors", kAuthors, "A.B.C.");
-  dictionary("dictionary/journals", kJournalReferences, "152:11");
-  dictionary("dictionary/keywords", kKeywords, "TRP1");
-
-  searches.push_back({"group/title", "title context \"Z-D-A\"",
-                      [](BenchSession& b) {
-                        b.terminal.AddKey(kKeyEnter);
-                        b.terminal.AddLine("Z-D-A");
-                        b.terminal.AddKey(kKeyF1);
-                        b.terminal.AddScan();
-                        b.terminal.AddKey(kKeyEsc);  // the buffer display
-                      },
-                      [](Session& s) { GroupContextSelection(s); }});
-  searches.push_back({"group/author+keyword+title", "SMITH J.; DNA repair; title \"-\"",
-                      [](BenchSession& b) {
-                        b.terminal.AddKey(kKeyDown);
-                        b.terminal.AddKey(kKeyEnter);
-                        PickEntry(b.terminal, "SMITH J.");
-                        b.terminal.AddKey(kKeyDown);
-                        b.terminal.AddKey(kKeyEnter);
-                        PickEntry(b.terminal, "DNA REPAIR");
-                        b.terminal.AddKey(kKeyUp);
-                        b.terminal.AddKey(kKeyUp);
-                        b.terminal.AddKey(kKeyEnter);
-                        b.terminal.AddLine("-");
-                        b.terminal.AddKey(kKeyF1);
-                        b.terminal.AddScan();
-                        b.terminal.AddKey(kKeyEsc);
-                      },
-                      [](Session& s) { GroupContextSelection(s); }});
-
-  const auto abstract = [&](std::string name, std::string context, bool mismatches) {
-    searches.push_back({std::move(name),
-                        "context \"" + context + "\"" + (mismatches ? ", mismatches" : ""),
-                        [context, mismatches](BenchSession& b) {
-                          b.terminal.AddLine(context);
-                          b.terminal.AddText(mismatches ? "Y" : "N");
-                          b.terminal.AddScan();
-                        },
-                        [](Session& s) { AbstractContextSearch(s); }});
-  };
-  abstract("abstract/exact", "GATCGATC", false);
-  abstract("abstract/mismatches", "GATCGATCGATC", true);
-  return searches;
-}
+// One row of the table.
+struct Case {
+  std::string name;
+  std::function<long(BenchSession&)> engine;    // runs the search; the references found
+  // The search over the kept dictionary: expanded first (true), then kept (false).
+  std::function<long(BenchSession&, bool)> kept_engine;
+  std::function<void(BenchSession&)> script;    // the dialogue's keys
+  std::function<void(BenchSession&)> dialogue;  // runs the dialogue
+  bool without_reverse = false;
+  std::vector<PeerQuery> peers;
+  std::string ratio_to;  // the peer (or case) the program's search CPU is compared with
+};
 
 struct Figures {
-  double seconds = 0;
-  double cpu_seconds = 0;
-  int hits = 0;
-  long presents = 0, peeks = 0;
+  std::vector<double> cpu, engine_wall, wall, dialogue_cpu, kept_first, kept_repeated;
+  long hits = -1, dialogue_hits = -1, kept_hits = -1;
+  std::map<std::string, std::vector<double>> peer_seconds;
+  std::map<std::string, long> peer_hits;
 };
 
-Figures RunOnce(BenchSession& b, const Search& search) {
-  b.session.buffer.Clear();
+class NoProgress : public ObjectSearchProgress {};
+class NoReferenceProgress : public ReferenceScanProgress {};
+
+class CountingAbstractProgress : public AbstractSearchProgress {
+ public:
+  bool Found(const AbstractHit&) override {
+    ++count;
+    return true;
+  }
+  long count = 0;
+};
+
+long DictionarySearch(Bank& bank, FieldKind kind, const std::string& context) {
+  NoProgress progress;
+  const ObjectSearchResult found = SearchDictionaryObjects(
+      bank, kind, ContextMatcher(context, ContextRule::kSubstring), kBufferCapacity, progress);
+  if (found.objects.empty()) return 0;
+  std::vector<ReferenceNumber> references(kListCapacity);
+  NoReferenceProgress reference_progress;
+  const int n = ReferencesOfObjects(bank, found.objects, kind, references, kBufferCapacity,
+                                    reference_progress);
+  return static_cast<long>(std::set<ReferenceNumber>(references.begin(), references.begin() + n).size());
+}
+
+// The same search over the dictionary kept by the cache (expanded first when first is set).
+long KeptDictionarySearch(Bank& bank, FieldKind kind, const std::string& context, bool first) {
+  if (first) {
+    const std::size_t bound = bank.dictionary_cache.bound_bytes();
+    bank.dictionary_cache.SetBound(0);
+    bank.dictionary_cache.SetBound(bound);
+  }
+  const ExpandedDictionary* dictionary = ExpandedDictionaryOf(bank, kind);
+  if (dictionary == nullptr) return -1;
+  const ContextMatcher matcher(context, ContextRule::kSubstring);
+  std::vector<ObjectNumber> objects;
+  for (ObjectNumber e = 2; e < dictionary->end_record && objects.size() <= kBufferCapacity; ++e) {
+    if (matcher.Holds(dictionary->Text(e))) objects.push_back(e);
+  }
+  if (objects.empty()) return 0;
+  std::vector<ReferenceNumber> references(kListCapacity);
+  NoReferenceProgress reference_progress;
+  const int n = ReferencesOfObjects(bank, objects, kind, references, kBufferCapacity,
+                                    reference_progress);
+  return static_cast<long>(std::set<ReferenceNumber>(references.begin(), references.begin() + n).size());
+}
+
+long AbstractSearch(Bank& bank, const std::string& context, bool mismatches) {
+  CountingAbstractProgress progress;
+  AbstractQuery query;
+  query.context = context;
+  query.mismatches = mismatches;
+  SearchAbstracts(bank, query, progress);
+  return progress.count;
+}
+
+std::vector<PeerQuery> TextPeers(const std::string& texts, const std::string& db,
+                                 const std::string& field, const std::string& column,
+                                 const std::string& context) {
+  const std::string file = bench::PeerTextFile(texts, field);
+  return {
+      {"grep -F", {"grep", "-F", "-i", "-c", "--", context, file}},
+      {"rg -F", {"rg", "-F", "-i", "-c", "--no-config", "--", context, file}},
+      {"SQLite LIKE",
+       {"sqlite3", "-batch", db,
+        "SELECT count(*) FROM t WHERE " + column + " LIKE " + bench::SqlQuoted("%" + context + "%") + ";"}},
+      {"SQLite FTS5 trigram",
+       {"sqlite3", "-batch", db,
+        "SELECT count(*) FROM ft WHERE ft MATCH " +
+            bench::SqlQuoted("{" + column + "} : \"" + context + "\"") + ";"}},
+  };
+}
+
+struct Setting {
+  std::string bank_dir, refs, work, texts, db, markdown;
+  long references = 0;
+  int repeat = 5;
+};
+
+std::vector<Case> Cases(const Setting& s) {
+  std::vector<Case> cases;
+  const auto dictionary = [&](std::string name, FieldKind kind, std::string field,
+                              std::string column, std::string context, bool without_reverse) {
+    Case c;
+    c.name = std::move(name);
+    c.engine = [kind, context](BenchSession& b) { return DictionarySearch(b.bank, kind, context); };
+    c.kept_engine = [kind, context](BenchSession& b, bool first) {
+      return KeptDictionarySearch(b.bank, kind, context, first);
+    };
+    c.script = [context](BenchSession& b) { b.terminal.AddLine(context); };
+    c.dialogue = [kind](BenchSession& b) { SelectByDictionaryContext(b.session, kind); };
+    c.without_reverse = without_reverse;
+    c.peers = TextPeers(s.texts, s.db, field, column, context);
+    c.ratio_to = "grep -F";
+    cases.push_back(std::move(c));
+  };
+  dictionary("title context \"Z-DNA\"", kTitles, "titles", "title", "Z-DNA", false);
+  dictionary("author \"U.V.\" (reverse files)", kAuthors, "authors", "authors", "U.V.", false);
+  dictionary("journal \"115:2\"", kJournalReferences, "journals", "journal", "115:2", false);
+  dictionary("keyword \"TRP1\"", kKeywords, "keywords", "keywords", "TRP1", false);
+
+  const auto abstract = [&](std::string name, std::string context, bool mismatches) {
+    Case c;
+    c.name = std::move(name);
+    c.engine = [context, mismatches](BenchSession& b) {
+      return AbstractSearch(b.bank, context, mismatches);
+    };
+    c.script = [context, mismatches](BenchSession& b) {
+      b.terminal.AddLine(context);
+      b.terminal.AddText(mismatches ? "Y" : "N");
+    };
+    c.dialogue = [](BenchSession& b) { AbstractContextSearch(b.session); };
+    const std::string file = bench::PeerTextFile(s.texts, "abstracts");
+    if (mismatches) {
+      c.peers = {{"C loop of the rule",
+                  {ProgramDir() + "/velmorandet_mismatch_reference", context, file}},
+                 {"tre-agrep (substitutions only)",
+                  {"tre-agrep", "-c", "-i", "-k", "-E", "2", "-D", "3", "-I", "3", context, file},
+                  false, true}};
+      c.ratio_to = "C loop of the rule";
+    } else {
+      c.peers = TextPeers(s.texts, s.db, "abstracts", "abstract", context);
+      c.ratio_to = "grep -F";
+    }
+    cases.push_back(std::move(c));
+  };
+  abstract("abstract exact \"GATCGATC\"", "GATCGATC", false);
+  abstract("abstract, 9 letters, 2 mismatches \"GATCGATCG\"", "GATCGATCG", true);
+
+  dictionary("author \"U.V.\" without reverse files", kAuthors, "authors", "authors", "U.V.", true);
+  cases.back().ratio_to = "author \"U.V.\" (reverse files)";
+
+  {
+    Case c;
+    c.name = "group selection, title context \"Z-D-A\"";
+    c.script = [](BenchSession& b) {
+      b.terminal.AddKey(kKeyEnter);
+      b.terminal.AddLine("Z-D-A");
+      b.terminal.AddKey(kKeyF1);
+      b.terminal.AddPause();
+      b.terminal.AddKey(kKeyEsc);  // the buffer display
+    };
+    c.dialogue = [](BenchSession& b) { GroupContextSelection(b.session); };
+    const std::string file = bench::PeerTextFile(s.texts, "titles");
+    c.peers = {{"grep -F", {"grep", "-E", "-i", "-c", "Z.D.A", file}},
+               {"rg -F", {"rg", "-i", "-c", "--no-config", "Z.D.A", file}},
+               {"SQLite LIKE",
+                {"sqlite3", "-batch", s.db, "SELECT count(*) FROM t WHERE title LIKE '%Z_D_A%';"}}};
+    c.ratio_to = "grep -F";
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c;
+    c.name = "dictionary jump and 10 pages (authors)";
+    c.script = [](BenchSession& b) {
+      b.terminal.AddLine("M");
+      for (int i = 0; i < 10; ++i) b.terminal.AddKey(kKeyPgDn);
+      b.terminal.AddKey(kKeyEsc);
+    };
+    c.dialogue = [](BenchSession& b) {
+      std::int32_t object = 0;
+      BrowseDictionary(b.session, kAuthors, DictionaryMode::kPick, &object);
+    };
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c;
+    c.name = "LIST_BUFFER titles of a full buffer";
+    c.script = [](BenchSession& b) {
+      b.terminal.AddKey(kKeyDown);
+      b.terminal.AddKey(kKeyEnter);
+    };
+    c.dialogue = [](BenchSession& b) { ListBuffer(b.session); };
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c;
+    c.name = "print of a full buffer";
+    c.script = [](BenchSession&) {};
+    c.dialogue = [work = s.work](BenchSession& b) {
+      b.session.print.file.reset(std::fopen((work + "/print.txt").c_str(), "w"));
+      for (int i = 1; i <= b.session.buffer.Count(); ++i) PrintReference(b.session, b.session.buffer.At(i));
+      b.session.print.file.reset();
+    };
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+bool NeedsFullBuffer(const Case& c) {
+  return c.name.rfind("LIST_BUFFER", 0) == 0 || c.name.rfind("print", 0) == 0;
+}
+
+void FillBuffer(Session& session) {
+  session.buffer.Clear();
+  for (ReferenceNumber r = 2; r < session.reference_bound && session.buffer.Count() < kBufferCapacity; ++r) {
+    session.buffer.Append(r);
+  }
+}
+
+void RunCaseOnce(const Case& c, BenchSession& b, Figures& f, bool first_repetition) {
+  if (c.engine) {
+    const double wall = WallSeconds();
+    const double cpu = CpuSeconds();
+    f.hits = c.engine(b);
+    f.cpu.push_back(CpuSeconds() - cpu);
+    f.engine_wall.push_back(WallSeconds() - wall);
+  }
+  if (c.kept_engine) {
+    for (std::vector<double>* times : {&f.kept_first, &f.kept_repeated}) {
+      const double cpu = CpuSeconds();
+      f.kept_hits = c.kept_engine(b, times == &f.kept_first);
+      times->push_back(CpuSeconds() - cpu);
+    }
+  }
+  if (NeedsFullBuffer(c)) {
+    FillBuffer(b.session);
+  } else {
+    b.session.buffer.Clear();
+  }
   b.terminal.Reset();
-  search.script(b);
-  const auto start = std::chrono::steady_clock::now();
-  const std::clock_t cpu_start = std::clock();
-  search.run(b.session);
-  const std::clock_t cpu_end = std::clock();
-  const auto end = std::chrono::steady_clock::now();
-  Figures f;
-  f.seconds = std::chrono::duration<double>(end - start).count();
-  f.cpu_seconds = static_cast<double>(cpu_end - cpu_start) / CLOCKS_PER_SEC;
-  f.hits = b.session.buffer.Count();
-  f.presents = b.terminal.presents();
-  f.peeks = b.terminal.peeks();
-  return f;
+  c.script(b);
+  const double wall = WallSeconds();
+  const double cpu = CpuSeconds();
+  c.dialogue(b);
+  f.dialogue_cpu.push_back(CpuSeconds() - cpu);
+  f.wall.push_back(WallSeconds() - wall);
+  if (!NeedsFullBuffer(c)) f.dialogue_hits = b.session.buffer.Count();
+  for (const PeerQuery& peer : c.peers) {
+    if (peer.once && !first_repetition) continue;
+    const ChildRun run = RunChild(peer.argv);
+    f.peer_seconds[peer.peer].push_back(run.wall_s);
+    f.peer_hits[peer.peer] = run.status <= 1 ? CountIn(run.output) : -1;
+  }
+}
+
+// The start-up of the program to its main menu, the title pause skipped.
+double StartUpSeconds(const std::string& bank_dir) {
+  setenv("VELMORANDET_BANK", bank_dir.c_str(), 1);
+  HeadlessTerminal terminal;
+  terminal.Reset();
+  PauselessClock clock;
+  SilentSpeaker speaker;
+  const double start = WallSeconds();
+  App app(terminal, clock, speaker);
+  if (StartUp(app) != kStartUpDone) return -1;
+  OpenMainMenu(app.ui);
+  PresentScreen(app.ui);
+  return WallSeconds() - start;
+}
+
+std::string Cell(double seconds, long hits) {
+  char text[64];
+  if (hits >= 0) {
+    std::snprintf(text, sizeof text, "%.4f s (%ld)", seconds, hits);
+  } else {
+    std::snprintf(text, sizeof text, "%.4f s", seconds);
+  }
+  return text;
+}
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f s", seconds);
+  return text;
+}
+
+std::string Ratio(double a, double b) {
+  if (b <= 0) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2fx", a / b);
+  return text;
+}
+
+int CoreCount() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+long DirectoryKb(const std::string& dir) {
+  std::uintmax_t bytes = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  }
+  return static_cast<long>(bytes / 1024);
+}
+
+struct Build {
+  bool done = false;
+  ChildRun generate, mkbank;
+  bench::SqliteLoad sqlite;
+};
+
+bool Prepare(Setting& s, Build& build, std::string* error) {
+  fs::create_directories(s.work);
+  s.texts = s.work + "/texts";
+  fs::create_directories(s.texts);
+  s.db = s.work + "/references.sqlite";
+  if (s.references > 0) {
+    s.refs = s.work + "/references.txt";
+    s.bank_dir = s.work + "/bank/VIZAZERI/";
+    build.generate = RunChild({ProgramDir() + "/velmorandet-genrefs", std::to_string(s.references),
+                               "--seed", std::to_string(kSeed)},
+                              s.refs);
+    if (build.generate.status != 0) return *error = "velmorandet-genrefs failed", false;
+    build.mkbank = RunChild(
+        {ProgramDir() + "/velmorandet-mkbank", s.refs, "-o", s.bank_dir, "--force", "--quiet"});
+    if (build.mkbank.status != 0) return *error = "velmorandet-mkbank failed", false;
+    build.done = true;
+  }
+  if (!bench::WritePeerTexts(s.refs, s.texts, error)) return false;
+  build.sqlite = bench::LoadSqlite(s.texts, s.db);
+  if (build.sqlite.load.status != 0 || build.sqlite.index.status != 0) {
+    return *error = "the SQLite load failed", false;
+  }
+  return true;
+}
+
+std::vector<std::string> PeerColumns(const std::vector<Case>& cases) {
+  std::vector<std::string> columns;
+  for (const Case& c : cases) {
+    for (const PeerQuery& p : c.peers) {
+      if (std::find(columns.begin(), columns.end(), p.peer) == columns.end()) columns.push_back(p.peer);
+    }
+  }
+  return columns;
 }
 
 int Main(int argc, char** argv) {
-  std::string bank_dir;
-  int repeat = 1;
-  std::string only;
-  std::string_view banks = "both";
-  bool screens = false;
-  for (int i = 1; i < argc; ++i) {
+  Setting s;
+  for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view arg = argv[i];
-    if (arg == "--screens") {
-      screens = true;
-    } else if (arg == "--banks" && i + 1 < argc) {
-      banks = argv[++i];
-    } else if (arg == "--repeat" && i + 1 < argc) {
-      repeat = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "--only" && i + 1 < argc) {
-      only = argv[++i];
+    const char* value = argv[i + 1];
+    if (arg == "--references") {
+      s.references = std::atol(value);
+    } else if (arg == "--bank") {
+      s.bank_dir = value;
+    } else if (arg == "--refs") {
+      s.refs = value;
+    } else if (arg == "--work") {
+      s.work = value;
+    } else if (arg == "--repeat") {
+      s.repeat = std::max(1, std::atoi(value));
+    } else if (arg == "--markdown") {
+      s.markdown = value;
     } else {
-      bank_dir = std::string(arg);
+      std::fprintf(stderr, "unknown option %s\n", argv[i]);
+      return 2;
     }
   }
-  if (bank_dir.empty()) {
-    const char* setting = std::getenv("VELMORANDET_BANK");
-    bank_dir = setting != nullptr ? setting : "/work/bigbank/VIZAZERI";
+  if (s.work.empty() || (s.references <= 0 && (s.bank_dir.empty() || s.refs.empty()))) {
+    std::fprintf(stderr,
+                 "usage: %s --references N --work DIR [--repeat R] [--markdown FILE]\n"
+                 "       %s --bank BANK_DIR --refs REFS_FILE --work DIR [--repeat R] [--markdown FILE]\n",
+                 argv[0], argv[0]);
+    return 2;
   }
-  if (bank_dir.back() != '/') bank_dir += '/';
+  s.work = fs::absolute(s.work).string();
+  Build build;
+  std::string error;
+  if (!Prepare(s, build, &error)) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+    return 1;
+  }
+  if (s.bank_dir.back() != '/') s.bank_dir += '/';
 
-  BenchSession with_reverse(bank_dir);
-  if (!with_reverse.ready) {
-    std::fprintf(stderr, "%s: no bank in %s\n", argv[0], bank_dir.c_str());
-    return 1;
-  }
-  const BankWithoutReverseFiles view(bank_dir);
+  BenchSession with_reverse(s.bank_dir);
+  const long browser_kb = ResidentKb();
+  const BankWithoutReverseFiles view(s.bank_dir, s.work);
   BenchSession without_reverse(view.dir());
-  if (!without_reverse.ready) {
-    std::fprintf(stderr, "%s: the view without reverse files failed\n", argv[0]);
+  if (!with_reverse.ready || !without_reverse.ready) {
+    std::fprintf(stderr, "%s: no bank in %s\n", argv[0], s.bank_dir.c_str());
     return 1;
   }
-  std::printf("bank %s: %d references\n", bank_dir.c_str(),
-              with_reverse.session.reference_bound - 2);
-  std::printf("%-28s %-8s %-40s %7s %7s %6s %8s %6s\n", "search", "reverse", "what", "wall s",
-              "cpu s", "hits", "presents", "polls");
-  for (const Search& search : Searches()) {
-    if (!only.empty() && search.name.find(only) == std::string::npos) continue;
-    for (BenchSession* b : {&with_reverse, &without_reverse}) {
-      if (banks != "both" && (banks == "with") != (b == &with_reverse)) continue;
-      Figures best;
-      for (int r = 0; r < repeat; ++r) {
-        const Figures f = RunOnce(*b, search);
-        if (r == 0 || f.seconds < best.seconds) best = f;
-      }
-      std::printf("%-28s %-8s %-40s %7.3f %7.3f %6d %8ld %6ld\n", search.name.c_str(),
-                  b == &with_reverse ? "yes" : "no", search.what.c_str(), best.seconds,
-                  best.cpu_seconds, best.hits, best.presents, best.peeks);
-      if (screens) std::printf("%s\n", b->terminal.last_shown().c_str());
-      std::fflush(stdout);
+  const long reference_count = with_reverse.session.reference_bound - 2;
+  std::fprintf(stderr, "bank %s: %ld references; %d repetitions\n", s.bank_dir.c_str(),
+               reference_count, s.repeat);
+
+  const std::vector<Case> cases = Cases(s);
+  std::vector<Figures> figures(cases.size());
+  std::vector<double> start_up;
+  for (int r = 0; r < s.repeat; ++r) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      RunCaseOnce(cases[i], cases[i].without_reverse ? without_reverse : with_reverse, figures[i],
+                  r == 0);
     }
+    start_up.push_back(StartUpSeconds(s.bank_dir));
+    std::fprintf(stderr, "repetition %d of %d done\n", r + 1, s.repeat);
   }
-  return 0;
+
+  // Memory with every dictionary the searches use kept.
+  for (FieldKind kind : {kTitles, kAuthors, kJournalReferences, kKeywords}) {
+    ExpandedDictionaryOf(with_reverse.bank, kind);
+  }
+  const long kept_kb = ResidentKb();
+
+  // The table.
+  const std::vector<std::string> columns = PeerColumns(cases);
+  std::string out;
+  char line[1024];
+  std::snprintf(line, sizeof line, "### %ld references\n\n", reference_count);
+  out += line;
+  out += "| case | hits | search wall | search CPU | kept dictionary: first, repeated | dialogue wall | dialogue CPU |";
+  for (const std::string& c : columns) out += " " + c + " |";
+  out += " ratio |\n|---|---:|---:|---:|---:|---:|---:|";
+  for (std::size_t i = 0; i < columns.size(); ++i) out += "---:|";
+  out += "---|\n";
+  bool agree = true;
+  std::map<std::string, double> cpu_of;
+  std::vector<std::string> disagreements;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const Figures& f = figures[i];
+    const long hits = c.engine ? f.hits : c.peers.empty() ? -1 : f.dialogue_hits;
+    const double cpu = c.engine ? Median(f.cpu) : Median(f.dialogue_cpu);
+    // The search's elapsed time is what a user waits for and what the peers are timed by.
+    const double search = c.engine ? Median(f.engine_wall) : Median(f.dialogue_cpu);
+    cpu_of[c.name] = search;
+    const std::string kept = c.kept_engine ? Seconds(Median(f.kept_first)) + ", " +
+                                                 Seconds(Median(f.kept_repeated)) + " (" +
+                                                 Ratio(Median(f.kept_repeated), search) + ")"
+                                           : std::string();
+    out += "| " + c.name + " | " + (hits >= 0 ? std::to_string(hits) : std::string()) + " | " +
+           (c.engine ? Seconds(search) : std::string()) + " | " + Seconds(cpu) + " | " + kept + " | " + Seconds(Median(f.wall)) + " | " +
+           Seconds(Median(f.dialogue_cpu)) + " |";
+    if (c.kept_engine && f.kept_hits != f.hits) {
+      disagreements.push_back(c.name + ": the kept dictionary gave " + std::to_string(f.kept_hits) +
+                              ", the search " + std::to_string(f.hits));
+    }
+    if (c.engine && f.dialogue_hits != f.hits) {
+      disagreements.push_back(c.name + ": the dialogue found " + std::to_string(f.dialogue_hits) +
+                              ", the search " + std::to_string(f.hits));
+    }
+    for (const std::string& column : columns) {
+      const auto seconds = f.peer_seconds.find(column);
+      if (seconds == f.peer_seconds.end()) {
+        out += " |";
+        continue;
+      }
+      const long peer_hits = f.peer_hits.at(column);
+      out += " " + Cell(Median(seconds->second), peer_hits) + " |";
+      const bool same_rule = std::any_of(c.peers.begin(), c.peers.end(), [&](const PeerQuery& p) {
+        return p.peer == column && p.same_rule;
+      });
+      if (same_rule && peer_hits != hits) {
+        disagreements.push_back(c.name + ": " + column + " found " + std::to_string(peer_hits) +
+                                ", the program " + std::to_string(hits));
+      }
+    }
+    std::string ratio;
+    if (const auto peer = f.peer_seconds.find(c.ratio_to); peer != f.peer_seconds.end()) {
+      ratio = Ratio(search, Median(peer->second)) + " " + c.ratio_to;
+    } else if (cpu_of.count(c.ratio_to) != 0) {
+      ratio = Ratio(search, cpu_of[c.ratio_to]) + " the same with reverse files";
+    }
+    out += " " + ratio + " |\n";
+  }
+  std::snprintf(line, sizeof line, "| start-up to the menu (title pause skipped) | | | | | %s | |",
+                Seconds(Median(start_up)).c_str());
+  out += line;
+  for (std::size_t i = 0; i < columns.size(); ++i) out += " |";
+  out += " |\n";
+  if (build.done) {
+    // The builder in the program's columns, SQLite's load of the same references in its LIKE
+    // column (the trigram index built after it in the FTS5 column).
+    std::snprintf(line, sizeof line, "| building the bank (wall, CPU, peak) | | %s | %s | | %.0f MB | |",
+                  Seconds(build.mkbank.wall_s).c_str(), Seconds(build.mkbank.cpu_s).c_str(),
+                  build.mkbank.peak_kb / 1024.0);
+    out += line;
+    for (const std::string& column : columns) {
+      if (column == "SQLite LIKE") {
+        out += " load " + Seconds(build.sqlite.load.wall_s) + " |";
+      } else if (column == "SQLite FTS5 trigram") {
+        out += build.sqlite.index_reused ? std::string(" index kept from an earlier run |")
+                                         : " index " + Seconds(build.sqlite.index.wall_s) + " more |";
+      } else {
+        out += " |";
+      }
+    }
+    out += " " + Ratio(build.mkbank.wall_s, build.sqlite.load.wall_s) + " SQLite load |\n";
+  }
+  out += "\n";
+  const long bank_kb = DirectoryKb(s.bank_dir);
+  std::snprintf(line, sizeof line,
+                "Cores: %d. Bank: %.0f MB. Resident memory of the benchmark process before any "
+                "search: %.1f MB; after every search, with the dictionaries of titles, authors, "
+                "journals and keywords kept (%.0f MB, bound %.0f MB): %.0f MB (the bank files' "
+                "pages it read included); peak %.0f MB.",
+                CoreCount(), bank_kb / 1024.0, browser_kb / 1024.0,
+                with_reverse.bank.dictionary_cache.Bytes() / 1048576.0,
+                with_reverse.bank.dictionary_cache.bound_bytes() / 1048576.0, kept_kb / 1024.0,
+                PeakKb() / 1024.0);
+  out += line;
+  if (build.done) {
+    std::snprintf(line, sizeof line, " Builder peak: %.2fx the bank.",
+                  static_cast<double>(build.mkbank.peak_kb) / static_cast<double>(bank_kb));
+    out += line;
+  }
+  out += "\n";
+  for (const std::string& d : disagreements) {
+    out += "\nHIT COUNTS DISAGREE: " + d + "\n";
+    agree = false;
+  }
+  out += "\n";
+  std::fputs(out.c_str(), stdout);
+  if (!s.markdown.empty()) {
+    std::ofstream md(s.markdown, std::ios::app);
+    md << out;
+  }
+  return agree ? 0 : 1;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/dictionary_cache.h"
 #include "bank/field_kind.h"
 #include "bank/mapped_file.h"
 
@@ -49,6 +50,9 @@ struct Bank {
 
   std::array<const MappedFile*, kBankSlotCount> slots{};
   std::array<bool, kFieldKindCount> field_presence{};  // FieldPresence
+
+  // Dictionaries expanded by the searches, kept for the run within their memory bound.
+  DictionaryCache dictionary_cache;
 
   // The overflow warning of the conversions (" Internal buffer overflow! Cut some data.. ").
   std::function<void(const char*)> overflow_warning;

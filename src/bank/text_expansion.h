@@ -1,6 +1,7 @@
 // Stored-text expansion: code bytes 1..126 are characters, 127..253 entries of the field's word
 // table, 254 itself, 255 an escape followed by a big-endian 16-bit journal pointer into
-// joudic.ban. Texts are built in growing strings straight from the mapped files.
+// joudic.ban. Texts are decoded straight from the mapped files into the destination string,
+// which is first grown to the most the code bytes can give and then cut to the text.
 //
 // Damaged or unusual texts: nothing is ever read outside a file. A code from 127 to 253 without
 // an entry in its field's table (past the table's end, or any such code in a kind without a
@@ -10,7 +11,7 @@
 // from 127 on included), up to their 0 byte, at most 499 characters, and stop at the file's end.
 //
 // Callers that expand many texts reuse their string: the expansion then allocates nothing once
-// the string has grown to the longest text.
+// the string has grown to the largest such bound (16 bytes per code byte at most).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,87 @@
+// Expanded dictionaries kept for the run: the first search of a field expands every object of
+// its dictionary once into one contiguous block, which later searches of the field read instead
+// of decoding the texts again. Object e's text is block[offsets[e - 2], offsets[e - 1]); the
+// texts are those ReadObjectText gives, byte for byte, damaged dictionaries included (objects
+// whose record lies outside the index file have the empty text).
+//
+// Memory is bounded: the texts and offsets of all kept fields together stay within the bound
+// (default 256 MB; VELMORANDET_CACHE_MB sets it in whole megabytes, 0 turns the cache off). The
+// least recently used field is dropped first to make room; a dictionary larger than the whole
+// bound is not kept (and not expanded again to find that out). Abstracts have no dictionary and
+// are never kept. The cache belongs to its Bank (Bank::dictionary_cache).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "bank/field_kind.h"
+
+namespace velmorandet {
+
+struct Bank;
+
+struct ExpandedDictionary {
+  FieldKind kind = kAbstracts;
+  std::int32_t end_record = 2;  // the index's EndRecord: objects are 2 .. end_record - 1
+  std::vector<char> block;      // the texts of the objects, one after the other
+  // offsets[i] .. offsets[i + 1]: the text of object i + 2, for the objects with a readable
+  // record; the objects after them (up to end_record) have the empty text.
+  std::vector<std::uint32_t> offsets{0};
+
+  // The text of object e; empty when e is not an object of the dictionary.
+  std::string_view Text(std::int32_t e) const;
+  // The object whose text holds byte `offset` of the block (2 when the block is empty).
+  std::int32_t ObjectAt(std::size_t offset) const;
+  // The memory the texts and offsets take, as counted against the bound.
+  std::size_t Bytes() const;
+};
+
+class DictionaryCache {
+ public:
+  static constexpr std::size_t kDefaultMegabytes = 256;
+
+  // The bound read from VELMORANDET_CACHE_MB (a whole number of megabytes; anything else, or
+  // nothing, gives the default).
+  DictionaryCache();
+  explicit DictionaryCache(std::size_t bound_bytes) : bound_bytes_(bound_bytes) {}
+
+  std::size_t bound_bytes() const { return bound_bytes_; }
+  // Sets the bound and drops the least recently used fields until the kept ones fit it.
+  void SetBound(std::size_t bound_bytes);
+  // Drops the least recently used fields until `bytes` more would fit the bound.
+  void MakeRoom(std::size_t bytes);
+  // The memory the kept fields take.
+  std::size_t Bytes() const;
+  // The kept dictionary of kind, marked as just used; null when it is not kept.
+  const ExpandedDictionary* Find(FieldKind kind);
+  // Keeps dictionary, dropping least recently used fields to make room; null (and nothing kept)
+  // when it alone exceeds the bound.
+  const ExpandedDictionary* Keep(std::unique_ptr<ExpandedDictionary> dictionary);
+  // Whether kind was found not to fit the bound (so that it is not expanded again).
+  bool KnownTooLarge(FieldKind kind) const;
+  void MarkTooLarge(FieldKind kind);
+
+ private:
+  struct Entry {
+    std::unique_ptr<ExpandedDictionary> dictionary;
+    std::uint64_t last_use = 0;
+  };
+  void DropLeastRecentlyUsed();
+
+  std::size_t bound_bytes_;
+  std::vector<Entry> entries_;
+  std::vector<FieldKind> too_large_;
+  std::uint64_t clock_ = 0;
+};
+
+// The expanded dictionary of kind (10..13, 20, 21, or the journal dictionary 101), expanded on
+// the first call and kept in bank.dictionary_cache; null when the cache is off, the kind has no
+// dictionary, or the dictionary does not fit the bound. Opens file set 2 of kind to expand it and
+// gives the kDictionary and kText slots back as they were. The result stays valid until the next
+// call for another kind or a change of the bound.
+const ExpandedDictionary* ExpandedDictionaryOf(Bank& bank, FieldKind kind);
+
+}  // namespace velmorandet

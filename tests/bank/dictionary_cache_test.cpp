@@ -1,0 +1,233 @@
+#include "bank/dictionary_cache.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bank/bank.h"
+#include "bank/dictionary.h"
+#include "bank/record_access.h"
+#include "gtest/gtest.h"
+#include "support/fixture_bank.h"
+#include "support/raw_bank.h"
+
+namespace velmorandet {
+namespace {
+
+using testing::AimBankAt;
+using testing::Bytes;
+using testing::FixtureBank;
+using testing::MakeReference;
+using testing::RawBank;
+using testing::RawReference;
+using testing::SetInt32;
+
+constexpr FieldKind kDictionaryKinds[] = {kIndexNames, kTitles, kCcField, kJournalReferences,
+                                    kAuthors,    kKeywords, kJournalDictionaryAsDictionary};
+
+std::vector<SourceReference> CacheReferences() {
+  return {
+      MakeReference("SMITH90", {"Smith J.", "Doe A.B."}, "Alpha helices in DNA",
+                    "Nucleic Acids Res. 12:3-9(1990)", {"helix", "DNA repair"},
+                    "The structure of the protein was found.", "cc one"),
+      MakeReference("KAY91", {"Kay B."}, "Beta sheets", "J. Mol. Biol. 1:2(1991)", {}, "", ""),
+      MakeReference("DOE92", {"Doe A.B.", "von Roe R."}, "", "Gene 7:1(1992)",
+                    {"helix", "RNA", "ATP-binding"}, "", "cc two"),
+      MakeReference("LEE94", {"Lee K.", "Smith J."}, "Gamma turns (In) vivo", "", {"DNA"}, "", ""),
+  };
+}
+
+// Compares the kept texts of kind with ReadObjectText's for every object and around them.
+void ExpectSameTexts(Bank& bank, FieldKind kind, const ExpandedDictionary& dictionary) {
+  OpenFileSet(bank, 2, kind);
+  const std::int32_t end = EndRecord(bank, BankSlot::kDictionary);
+  EXPECT_EQ(dictionary.end_record, end) << "kind " << kind;
+  std::string text;
+  std::int32_t scratch = 0;
+  std::vector<std::int32_t> objects = {-2, 0, 1, INT32_MIN, INT32_MAX, end < INT32_MAX ? end + 1 : end};
+  for (std::int32_t e = 2; e <= end && e < 64; ++e) objects.push_back(e);
+  for (std::int32_t e : objects) {
+    ReadObjectText(bank, kind, text, e, scratch);
+    EXPECT_EQ(dictionary.Text(e), text) << "kind " << kind << " object " << e;
+  }
+  CloseSlot(bank, BankSlot::kDictionary);
+  CloseSlot(bank, BankSlot::kText);
+}
+
+class DictionaryCacheTest : public ::testing::Test {
+ protected:
+  DictionaryCacheTest() : fixture_(CacheReferences()) {
+    AimBankAt(bank_, fixture_.dir());
+    bank_.dictionary_cache.SetBound(std::size_t{1} << 30);
+  }
+  FixtureBank fixture_;
+  Bank bank_;
+};
+
+TEST_F(DictionaryCacheTest, KeptTextsAreThoseOfReadObjectText) {
+  for (FieldKind kind : kDictionaryKinds) {
+    const ExpandedDictionary* dictionary = ExpandedDictionaryOf(bank_, kind);
+    ASSERT_NE(dictionary, nullptr) << "kind " << kind;
+    EXPECT_GT(dictionary->end_record, 2) << "kind " << kind;
+    ExpectSameTexts(bank_, kind, *dictionary);
+  }
+}
+
+TEST_F(DictionaryCacheTest, LaterSearchesReuseTheBlockAndTheSlotsAreGivenBack) {
+  OpenFileSet(bank_, 2, kAuthors);
+  const MappedFile* dictionary_slot = SlotFile(bank_, BankSlot::kDictionary);
+  const MappedFile* text_slot = SlotFile(bank_, BankSlot::kText);
+  const ExpandedDictionary* titles = ExpandedDictionaryOf(bank_, kTitles);
+  ASSERT_NE(titles, nullptr);
+  EXPECT_EQ(SlotFile(bank_, BankSlot::kDictionary), dictionary_slot);
+  EXPECT_EQ(SlotFile(bank_, BankSlot::kText), text_slot);
+  EXPECT_EQ(ExpandedDictionaryOf(bank_, kTitles), titles);
+  EXPECT_EQ(bank_.dictionary_cache.Bytes(), titles->Bytes());
+}
+
+TEST_F(DictionaryCacheTest, ObjectAtFindsTheObjectHoldingEachByte) {
+  const ExpandedDictionary* keywords = ExpandedDictionaryOf(bank_, kKeywords);
+  ASSERT_NE(keywords, nullptr);
+  ASSERT_FALSE(keywords->block.empty());
+  for (std::int32_t e = 2; e < keywords->end_record; ++e) {
+    const std::string_view text = keywords->Text(e);
+    const auto start = static_cast<std::size_t>(text.data() - keywords->block.data());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      EXPECT_EQ(keywords->ObjectAt(start + i), e) << "object " << e << " byte " << i;
+    }
+  }
+}
+
+TEST_F(DictionaryCacheTest, LeastRecentlyUsedFieldIsDroppedFirst) {
+  std::size_t sizes[3] = {};
+  const FieldKind kinds[3] = {kTitles, kAuthors, kKeywords};
+  for (int i = 0; i < 3; ++i) sizes[i] = ExpandedDictionaryOf(bank_, kinds[i])->Bytes();
+  Bank bank;
+  AimBankAt(bank, fixture_.dir());
+  // Any two fit, all three do not.
+  bank.dictionary_cache.SetBound(sizes[0] + sizes[1] + sizes[2] - 1);
+  ASSERT_NE(ExpandedDictionaryOf(bank, kTitles), nullptr);
+  ASSERT_NE(ExpandedDictionaryOf(bank, kAuthors), nullptr);
+  ASSERT_NE(ExpandedDictionaryOf(bank, kTitles), nullptr);  // titles used last
+  ASSERT_NE(ExpandedDictionaryOf(bank, kKeywords), nullptr);
+  EXPECT_NE(bank.dictionary_cache.Find(kTitles), nullptr);
+  EXPECT_EQ(bank.dictionary_cache.Find(kAuthors), nullptr);
+  EXPECT_NE(bank.dictionary_cache.Find(kKeywords), nullptr);
+  EXPECT_LE(bank.dictionary_cache.Bytes(), bank.dictionary_cache.bound_bytes());
+  // Authors come back, expanded anew, in place of the titles (now the least recently used).
+  const ExpandedDictionary* authors = ExpandedDictionaryOf(bank, kAuthors);
+  ASSERT_NE(authors, nullptr);
+  ExpectSameTexts(bank, kAuthors, *authors);
+  EXPECT_EQ(bank.dictionary_cache.Find(kTitles), nullptr);
+  EXPECT_NE(bank.dictionary_cache.Find(kKeywords), nullptr);
+}
+
+TEST_F(DictionaryCacheTest, DictionaryLargerThanTheBoundIsNotKept) {
+  const std::size_t title_bytes = ExpandedDictionaryOf(bank_, kTitles)->Bytes();
+  const std::size_t keyword_bytes = ExpandedDictionaryOf(bank_, kKeywords)->Bytes();
+  ASSERT_GT(title_bytes, keyword_bytes);
+  Bank bank;
+  AimBankAt(bank, fixture_.dir());
+  bank.dictionary_cache.SetBound(title_bytes - 1);
+  EXPECT_EQ(ExpandedDictionaryOf(bank, kTitles), nullptr);
+  EXPECT_TRUE(bank.dictionary_cache.KnownTooLarge(kTitles));
+  EXPECT_EQ(bank.dictionary_cache.Bytes(), 0u);
+  EXPECT_NE(ExpandedDictionaryOf(bank, kKeywords), nullptr);
+  EXPECT_EQ(ExpandedDictionaryOf(bank, kTitles), nullptr);
+  EXPECT_NE(bank.dictionary_cache.Find(kKeywords), nullptr);
+  // A larger bound lets it in.
+  bank.dictionary_cache.SetBound(title_bytes + keyword_bytes);
+  EXPECT_NE(ExpandedDictionaryOf(bank, kTitles), nullptr);
+  EXPECT_EQ(bank.dictionary_cache.Bytes(), title_bytes + keyword_bytes);
+  // A smaller one drops the least recently used field at once.
+  bank.dictionary_cache.SetBound(title_bytes);
+  EXPECT_EQ(bank.dictionary_cache.Find(kKeywords), nullptr);
+  EXPECT_NE(bank.dictionary_cache.Find(kTitles), nullptr);
+}
+
+TEST_F(DictionaryCacheTest, BoundZeroTurnsTheCacheOffAndAbstractsAreNeverKept) {
+  EXPECT_EQ(ExpandedDictionaryOf(bank_, kAbstracts), nullptr);
+  EXPECT_EQ(ExpandedDictionaryOf(bank_, kJournalDictionary), nullptr);
+  EXPECT_EQ(ExpandedDictionaryOf(bank_, FieldKindOf(30)), nullptr);
+  bank_.dictionary_cache.SetBound(0);
+  for (FieldKind kind : kDictionaryKinds) EXPECT_EQ(ExpandedDictionaryOf(bank_, kind), nullptr);
+  EXPECT_EQ(bank_.dictionary_cache.Bytes(), 0u);
+}
+
+TEST(DictionaryCacheSettingTest, VelmorandetCacheMbSetsTheBound) {
+  struct Case {
+    const char* setting;
+    std::size_t bound;
+  };
+  const std::size_t mb = std::size_t{1} << 20;
+  const std::vector<Case> cases = {{nullptr, 256 * mb}, {"0", 0},        {"3", 3 * mb},
+                                   {"1024", 1024 * mb}, {"", 256 * mb},  {"12x", 256 * mb},
+                                   {"-5", 256 * mb},    {" 7", 256 * mb}};
+  for (const Case& c : cases) {
+    if (c.setting == nullptr) {
+      unsetenv("VELMORANDET_CACHE_MB");
+    } else {
+      setenv("VELMORANDET_CACHE_MB", c.setting, 1);
+    }
+    EXPECT_EQ(Bank().dictionary_cache.bound_bytes(), c.bound) << (c.setting ? c.setting : "unset");
+  }
+  unsetenv("VELMORANDET_CACHE_MB");
+}
+
+// Dictionaries whose index claims more objects than it holds, is cut inside a record, or points
+// outside the text file, and text files cut short: the kept texts are still ReadObjectText's.
+class DamagedDictionaryCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<RawReference> refs(4);
+    refs[0] = {"SMITH90", "Alpha helices", "cc one", "J. Mol. Biol. 1:2(1991)",
+               {"Smith\x91", "Doe\x8F\x9F"}, {"helix", "DNA"}, ""};
+    refs[1] = {"KAY91", "Beta sheets and more words to fill records", "", "Gene 7:1(1992)",
+               {"Kay B."}, {}, ""};
+    refs[2] = {"DOE92", "", "cc two", "", {"Doe\x8F\x9F"}, {"RNA"}, ""};
+    refs[3] = {"LEE94", "Gamma turns", "", "", {"Lee K."}, {"DNA"}, ""};
+    WriteRawBank(raw_, refs);
+  }
+
+  void ExpectSameTextsWith(const std::string& name, const Bytes& bytes, FieldKind kind) {
+    SCOPED_TRACE(name);
+    const Bytes original = raw_.Read(name);
+    raw_.Write(name, bytes);
+    Bank bank;
+    AimBankAt(bank, raw_.dir());
+    const ExpandedDictionary* dictionary = ExpandedDictionaryOf(bank, kind);
+    ASSERT_NE(dictionary, nullptr);
+    ExpectSameTexts(bank, kind, *dictionary);
+    raw_.Write(name, original);
+  }
+
+  RawBank raw_;
+};
+
+TEST_F(DamagedDictionaryCacheTest, DamagedFilesGiveTheSameTexts) {
+  for (FieldKind kind : {kTitles, kAuthors, kKeywords, kJournalDictionaryAsDictionary}) {
+    const std::string index = DictionaryIndexName(kind);
+    const std::string texts = TextFileName(kind);
+    const Bytes sound_index = raw_.Read(index);
+    const Bytes sound_texts = raw_.Read(texts);
+    for (std::int32_t claimed : {0, 1, 3, 40, 1 << 30, INT32_MAX, -7}) {
+      Bytes bytes = sound_index;
+      SetInt32(bytes, 0, claimed);
+      ExpectSameTextsWith(index, bytes, kind);
+    }
+    for (std::size_t cut = 0; cut <= sound_index.size(); ++cut) {
+      ExpectSameTextsWith(index, Bytes(sound_index.begin(), sound_index.begin() + cut), kind);
+    }
+    Bytes wild = sound_index;
+    for (std::size_t offset = 4; offset + 4 <= wild.size(); offset += 8) {
+      SetInt32(wild, offset, offset % 16 == 4 ? INT32_MAX : -1);
+    }
+    ExpectSameTextsWith(index, wild, kind);
+    for (std::size_t cut = 0; cut <= sound_texts.size(); cut += 3) {
+      ExpectSameTextsWith(texts, Bytes(sound_texts.begin(), sound_texts.begin() + cut), kind);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmorandet
