@@ -84,6 +84,29 @@ TEST_F(ThreadsTest, DictionarySearchesAgree) {
   }
 }
 
+// A search of a field whose dictionary is kept (the second and later searches) reports what the
+// search that expands the texts reports, with or without the cache.
+TEST_F(ThreadsTest, SearchesOverKeptDictionariesAgree) {
+  for (FieldKind kind : {kTitles, kAuthors, kKeywords}) {
+    for (const char* context : {"A", "KINASE", "T-C"}) {
+      const auto calls = [&] {
+        Recording<ObjectSearchProgress> progress;
+        const ObjectSearchResult result = SearchDictionaryObjects(
+            bank_.bank, kind, ContextMatcher(context, ContextRule::kSubstring), 1998, progress);
+        progress.calls.push_back("objects " + std::to_string(result.objects.size()));
+        return progress.calls;
+      };
+      bank_.bank.dictionary_cache.SetBound(0);
+      const std::vector<std::string> without_cache = calls();
+      bank_.bank.dictionary_cache.SetBound(DictionaryCache::kDefaultMegabytes << 20);
+      EXPECT_EQ(calls(), without_cache) << "the first search keeps the texts";
+      ASSERT_NE(bank_.bank.dictionary_cache.Find(kind), nullptr) << kind;
+      EXPECT_EQ(calls(), without_cache) << "a repeated search reads the kept texts";
+      ExpectSameOnEveryThreadCount(calls);
+    }
+  }
+}
+
 TEST_F(ThreadsTest, AbstractSearchesAgree) {
   struct Progress : Recording<AbstractSearchProgress> {
     using Recording::Recording;
