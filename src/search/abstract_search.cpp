@@ -43,7 +43,7 @@ class AbstractTester {
   AbstractTester(Bank& bank, const AbstractQuery& query)
       : bank_(&bank), query_(&query), folded_context_(Folded(query.context)) {}
 
-  std::optional<AbstractMatch> operator()(std::int64_t r) {
+  std::optional<AbstractMatch> operator()(std::int64_t r, std::string& /*arena*/) {
     if (query_->context.empty()) return std::nullopt;
     if (ExpandAbstract(*bank_, static_cast<ReferenceNumber>(r), abstract_, kAbstracts) == 0) {
       return std::nullopt;
@@ -84,7 +84,7 @@ ScanEnd SearchAbstracts(Bank& bank, const AbstractQuery& query, AbstractSearchPr
   ScanEnd end = ScanEnd::kCompleted;
   OrderedScan<AbstractMatch>(
       2, bound, ScanThreadCount(), kAbstractsPerBlock, AbstractTester(bank, query),
-      [&](std::int64_t r, const std::optional<AbstractMatch>& match) {
+      [&](std::int64_t r, const std::optional<AbstractMatch>& match, std::string_view) {
         if (!progress.Continue(r)) {
           end = ScanEnd::kCancelled;
           return false;

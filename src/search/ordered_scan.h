@@ -17,6 +17,8 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -35,9 +37,12 @@ inline int ScanThreadCount() {
 }
 
 // Runs a scan of the items [first, end). Tester is copied into each worker (so each has its own
-// buffers) and called as `std::optional<Outcome> tester(item)` (nullopt: no hit); visit is called
-// on the calling thread as `bool visit(item, const std::optional<Outcome>&)` in item order, and
-// returning false stops the scan. block is the most items a worker takes at a time.
+// buffers) and called as `std::optional<Outcome> tester(item, std::string& arena)` (nullopt: no
+// hit); visit is called on the calling thread as
+// `bool visit(item, const std::optional<Outcome>&, std::string_view arena)` in item order, and
+// returning false stops the scan. The arena holds the texts the tester wrote for one block of
+// items (an outcome names its text by offset and length), so that a block costs one allocation.
+// block is the most items a worker takes at a time.
 template <typename Outcome, typename Tester, typename Visit>
 void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t block,
                  const Tester& tester, Visit visit) {
@@ -45,13 +50,17 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
   block = std::clamp<std::int64_t>((end - first) / (std::int64_t{threads} * 8), 1, block);
   if (threads <= 1 || end - first < 2) {
     Tester own = tester;
+    std::string arena;
     for (std::int64_t item = first; item < end; ++item) {
-      if (!visit(item, own(item))) return;
+      arena.clear();
+      const std::optional<Outcome> outcome = own(item, arena);
+      if (!visit(item, outcome, std::string_view(arena))) return;
     }
     return;
   }
   struct Block {
     std::vector<std::optional<Outcome>> outcomes;
+    std::string arena;
     bool ready = false;
   };
   const std::int64_t blocks = (end - first + block - 1) / block;
@@ -74,16 +83,18 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
         index = next_block++;
       }
       std::vector<std::optional<Outcome>> outcomes;
+      std::string arena;
       const std::int64_t from = first + index * block;
       const std::int64_t to = std::min(end, from + block);
       outcomes.reserve(static_cast<std::size_t>(to - from));
       for (std::int64_t item = from; item < to; ++item) {
         if ((item & 255) == 0 && stopped.load(std::memory_order_relaxed)) return;
-        outcomes.push_back(own(item));
+        outcomes.push_back(own(item, arena));
       }
       {
         std::lock_guard lock(mutex);
         done[static_cast<std::size_t>(index)].outcomes = std::move(outcomes);
+        done[static_cast<std::size_t>(index)].arena = std::move(arena);
         done[static_cast<std::size_t>(index)].ready = true;
       }
       changed.notify_all();
@@ -96,16 +107,18 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
   bool go_on = true;
   for (std::int64_t index = 0; go_on && index < blocks; ++index) {
     std::vector<std::optional<Outcome>> outcomes;
+    std::string arena;
     {
       std::unique_lock lock(mutex);
       changed.wait(lock, [&] { return done[static_cast<std::size_t>(index)].ready; });
       outcomes = std::move(done[static_cast<std::size_t>(index)].outcomes);
+      arena = std::move(done[static_cast<std::size_t>(index)].arena);
       taken_block = index + 1;
     }
     changed.notify_all();
     const std::int64_t from = first + index * block;
     for (std::size_t i = 0; go_on && i < outcomes.size(); ++i) {
-      go_on = visit(from + static_cast<std::int64_t>(i), outcomes[i]);
+      go_on = visit(from + static_cast<std::int64_t>(i), outcomes[i], std::string_view(arena));
     }
   }
   {

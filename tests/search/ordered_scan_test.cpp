@@ -17,7 +17,7 @@ TEST(OrderedScanTest, VisitsEveryItemInOrderWithItsOutcomeAndStopsWhereTheVisitS
   std::vector<int> hits(5000);
   std::mt19937 random(7);
   for (int& hit : hits) hit = random() % 3 == 0 ? static_cast<int>(random() % 100) : -1;
-  const auto tester = [&hits](std::int64_t item) -> std::optional<int> {
+  const auto tester = [&hits](std::int64_t item, std::string&) -> std::optional<int> {
     const int hit = hits[static_cast<std::size_t>(item)];
     return hit < 0 ? std::nullopt : std::optional<int>(hit);
   };
@@ -25,7 +25,8 @@ TEST(OrderedScanTest, VisitsEveryItemInOrderWithItsOutcomeAndStopsWhereTheVisitS
     for (std::int64_t stop_at : {std::int64_t{4999}, std::int64_t{1234}, std::int64_t{3}}) {
       std::vector<std::pair<std::int64_t, int>> seen;
       OrderedScan<int>(0, 5000, threads, 64, tester,
-                       [&](std::int64_t item, const std::optional<int>& outcome) {
+                       [&](std::int64_t item, const std::optional<int>& outcome,
+                           std::string_view) {
                          seen.emplace_back(item, outcome.value_or(-1));
                          return item != stop_at;
                        });
