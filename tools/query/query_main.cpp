@@ -1,0 +1,109 @@
+// velmorandet-query: the bank's searches from the command line (query/query_options.h gives the
+// command line, query/query_search.h the search, query/query_output.h the formats).
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bank/bank.h"
+#include "bank/field_tables.h"
+#include "query/progress_line.h"
+#include "query/query_options.h"
+#include "query/query_output.h"
+#include "query/query_search.h"
+
+namespace velmorandet {
+namespace {
+
+constexpr const char* kProgram = "velmorandet-query";
+constexpr int kFound = 0, kNoneFound = 1, kFailure = 2;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  return kFailure;
+}
+
+// Locates the bank of --bank DIR, or by the browser's search; false with *error set.
+bool OpenBank(const QueryCommand& command, Bank& bank, std::string* error) {
+  if (command.bank_dir) {
+    std::string dir = *command.bank_dir;
+    if (dir.back() != '/') dir += '/';
+    bank.search.candidates = {dir};
+    bank.search.setting_note = "--bank " + *command.bank_dir;
+  } else {
+    bank.search = MakeDefaultBankSearch();
+  }
+  if (!ProbeBankConfiguration(bank)) {
+    *error = DescribeBankSearch(bank);
+    return false;
+  }
+  if (!ReferenceTableBound(bank, kJournalReferences) && !ReferenceTableBound(bank, kIndexNames)) {
+    *error = "the bank in " + bank.path + " has no reference table (so_rl0.ban, ind0.ban)";
+    return false;
+  }
+  return true;
+}
+
+int WriteResult(Bank& bank, const QueryCommand& command, const QueryResult& result) {
+  const OutputRequest request{.format = command.format,
+                              .alignments = command.conditions.mismatches};
+  std::string error;
+  if (!command.count_only && !OutputPossible(result, request, &error)) return Fail(error);
+  std::FILE* out = stdout;
+  if (command.output_file) {
+    out = std::fopen(command.output_file->c_str(), "wb");
+    if (out == nullptr) return Fail(*command.output_file + ": " + std::strerror(errno));
+  }
+  std::vector<std::string> warnings;
+  bool written = true;
+  if (command.count_only) {
+    written = std::fprintf(out, "%zu\n", result.references.size()) > 0;
+    if (!written) error = std::string("write error: ") + std::strerror(errno);
+  } else {
+    written = WriteQueryOutput(bank, result, request, out, &warnings, &error);
+  }
+  for (const std::string& warning : warnings) {
+    std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
+  }
+  const bool flushed = std::fflush(out) == 0;
+  const bool closed = out == stdout || std::fclose(out) == 0;
+  if (written && (!flushed || !closed)) error = std::string("write error: ") + std::strerror(errno);
+  if (!written || !flushed || !closed) {
+    const std::string where = command.output_file ? *command.output_file : "standard output";
+    return Fail(where + ": " + error);
+  }
+  return result.references.empty() ? kNoneFound : kFound;
+}
+
+int Run(int argc, char** argv) {
+  QueryCommand command;
+  std::string error;
+  if (!ParseQueryCommand(argc, argv, &command, &error)) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, error.c_str(), kProgram);
+    return kFailure;
+  }
+  if (command.action == QueryCommand::Action::kHelp) {
+    std::fputs(QueryUsage().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : kFailure;
+  }
+  if (command.action == QueryCommand::Action::kVersion) {
+    std::printf("%s %s\n", kProgram, VELMORANDET_VERSION);
+    return std::fflush(stdout) == 0 ? 0 : kFailure;
+  }
+  Bank bank;
+  if (!OpenBank(command, bank, &error)) return Fail(error);
+  ProgressLine progress(stderr, isatty(STDERR_FILENO) != 0);
+  const QueryResult result = RunQuery(bank, command.conditions, progress);
+  if (!result.ok) return Fail(result.error);
+  for (const std::string& warning : result.warnings) {
+    std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
+  }
+  return WriteResult(bank, command, result);
+}
+
+}  // namespace
+}  // namespace velmorandet
+
+int main(int argc, char** argv) { return velmorandet::Run(argc, argv); }

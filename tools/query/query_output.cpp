@@ -1,0 +1,190 @@
+#include "query/query_output.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <span>
+
+#include "bank/text_expansion.h"
+#include "search/number_file.h"
+#include "ui/cp437.h"
+
+namespace velmorandet {
+namespace {
+
+// References read and written at a time.
+constexpr std::size_t kBlockReferences = 1024;
+// The TextPointers of one reference's values that are read, as many as the browser's lists hold.
+constexpr std::size_t kValueSlots = 2000;
+
+bool Write(std::FILE* out, std::string_view text, std::string* error) {
+  if (text.empty() || std::fwrite(text.data(), 1, text.size(), out) == text.size()) return true;
+  *error = std::string("write error: ") + std::strerror(errno);
+  return false;
+}
+
+void AppendNumbersLine(std::string& out, ReferenceNumber r, const std::string& name,
+                       const AbstractMatch* match) {
+  out += std::to_string(r);
+  out += '\t';
+  out += name;
+  if (match != nullptr) {
+    out += '\t';
+    out += std::to_string(match->position);
+    out += '\t';
+    out += match->text;
+    out += '\t';
+    out += match->marks;
+  }
+  out += '\n';
+}
+
+std::string JsonList(const std::vector<std::string>& texts) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) list += ',';
+    list += JsonString(texts[i]);
+  }
+  return list + "]";
+}
+
+// Reads one reference's fields for the JSON object.
+class JsonReferenceWriter {
+ public:
+  explicit JsonReferenceWriter(Bank& bank) : bank_(bank), pointers_(kValueSlots) {}
+
+  void Append(std::string& out, ReferenceNumber r, const std::string& name,
+              const AbstractMatch* match, bool alignments) {
+    out += "{\"number\":" + std::to_string(r);
+    out += ",\"index\":" + (name == kMissingIndexName ? std::string("null") : JsonString(name));
+    out += ",\"authors\":" + JsonList(Values(r, kAuthors));
+    out += ",\"title\":" + SingleValue(r, kTitles);
+    out += ",\"journal\":" + SingleValue(r, kJournalReferences);
+    out += ",\"keywords\":" + JsonList(Values(r, kKeywords));
+    const std::string abstract =
+        FieldPresent(bank_, kAbstracts) ? ReferenceAbstract(bank_, r) : std::string();
+    out += ",\"abstract\":" + (abstract.empty() ? std::string("null") : JsonString(abstract));
+    out += ",\"cc\":" + SingleValue(r, kCcField);
+    if (match != nullptr) {
+      out += ",\"abstract_match\":{\"position\":" + std::to_string(match->position);
+      if (alignments) {
+        out += ",\"text\":" + JsonString(match->text) + ",\"marks\":" + JsonString(match->marks);
+      }
+      out += '}';
+    }
+    out += "}\n";
+  }
+
+ private:
+  std::vector<std::string> Values(ReferenceNumber r, FieldKind kind) {
+    if (!FieldPresent(bank_, kind)) return {};
+    return FieldValueTexts(bank_, r, kind, pointers_);
+  }
+  std::string SingleValue(ReferenceNumber r, FieldKind kind) {
+    const std::vector<std::string> values = Values(r, kind);
+    return values.empty() ? std::string("null") : JsonString(values.front());
+  }
+
+  Bank& bank_;
+  std::vector<std::int32_t> pointers_;
+};
+
+bool WriteNom(Bank& bank, const QueryResult& result, std::FILE* out, std::string* error) {
+  std::string text = FormatNumberPart(result.references);
+  text += FormatIndexPart(IndexNamesOf(bank, result.references));
+  return Write(out, text, error);
+}
+
+// Writes the references block by block; append_block formats one block.
+template <typename AppendBlock>
+bool WriteInBlocks(Bank& bank, const QueryResult& result, std::FILE* out, std::string* error,
+                   AppendBlock append_block) {
+  const std::span<const ReferenceNumber> all(result.references);
+  std::string text;
+  for (std::size_t start = 0; start < all.size(); start += kBlockReferences) {
+    const std::span<const ReferenceNumber> block =
+        all.subspan(start, std::min(kBlockReferences, all.size() - start));
+    const std::vector<std::string> names = IndexNamesOf(bank, block);
+    text.clear();
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      const std::size_t k = start + i;
+      const AbstractMatch* match = k < result.matches.size() ? &result.matches[k] : nullptr;
+      append_block(text, block[i], names[i], match);
+    }
+    if (!Write(out, text, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OutputPossible(const QueryResult& result, const OutputRequest& request, std::string* error) {
+  switch (request.format) {
+    case OutputFormat::kNumbers:
+    case OutputFormat::kJson:
+      return true;
+    case OutputFormat::kNom:
+      if (result.references.size() <= kMostNomReferences) return true;
+      *error = "a reference-number file holds at most " + std::to_string(kMostNomReferences) +
+               " references, not " + std::to_string(result.references.size()) +
+               " (use --limit or another format)";
+      return false;
+    default:
+      *error = std::string("the format ") + FormatName(request.format) +
+               " is not available in this build";
+      return false;
+  }
+}
+
+bool WriteQueryOutput(Bank& bank, const QueryResult& result, const OutputRequest& request,
+                      std::FILE* out, std::vector<std::string>* /*warnings*/, std::string* error) {
+  if (!OutputPossible(result, request, error)) return false;
+  switch (request.format) {
+    case OutputFormat::kNom:
+      return WriteNom(bank, result, out, error);
+    case OutputFormat::kJson: {
+      JsonReferenceWriter writer(bank);
+      return WriteInBlocks(bank, result, out, error,
+                           [&](std::string& text, ReferenceNumber r, const std::string& name,
+                               const AbstractMatch* match) {
+                             writer.Append(text, r, name, match, request.alignments);
+                           });
+    }
+    default:
+      return WriteInBlocks(bank, result, out, error,
+                           [&](std::string& text, ReferenceNumber r, const std::string& name,
+                               const AbstractMatch* match) {
+                             AppendNumbersLine(text, r, name, request.alignments ? match : nullptr);
+                           });
+  }
+}
+
+std::string JsonString(std::string_view text) {
+  static constexpr std::array<char, 16> kHex{'0', '1', '2', '3', '4', '5', '6', '7',
+                                             '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte == '\n') {
+      out += "\\n";
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else if (byte >= 0x80) {
+      AppendCp437AsUtf8(byte, out);
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace velmorandet

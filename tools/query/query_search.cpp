@@ -1,0 +1,289 @@
+#include "query/query_search.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "bank/field_tables.h"
+#include "search/abstract_search.h"
+#include "search/context_match.h"
+#include "search/group_selection.h"
+#include "search/number_file.h"
+#include "search/object_references.h"
+#include "search/object_search.h"
+#include "search/title_check.h"
+#include "ui/text_util.h"
+
+namespace velmorandet {
+namespace {
+
+using References = std::vector<ReferenceNumber>;
+
+// A damaged reverse index could claim any count; no list grows past this many entries per
+// reference of the bank.
+constexpr std::int64_t kMostValuesPerReference = 64;
+
+const char* FieldLabel(FieldKind kind) {
+  switch (kind) {
+    case kAbstracts: return "abstracts";
+    case kIndexNames: return "index names";
+    case kTitles: return "titles";
+    case kJournalReferences: return "journal references";
+    case kAuthors: return "authors";
+    case kKeywords: return "keywords";
+    default: return "values";
+  }
+}
+
+bool SingleValued(FieldKind kind) { return kind == kTitles || kind == kJournalReferences; }
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The conversions' overflow (only a damaged bank can make one here): noted, the list cut.
+class ConversionOnLine : public ScanOnLine<ReferenceScanProgress> {
+ public:
+  ConversionOnLine(ProgressLine& line, std::string stage, bool* overflowed)
+      : ScanOnLine(line, std::move(stage)), overflowed_(overflowed) {}
+  void Overflow() override { *overflowed_ = true; }
+
+ private:
+  bool* overflowed_;
+};
+
+class QueryRun {
+ public:
+  QueryRun(Bank& bank, const QueryConditions& conditions, ProgressLine& progress,
+           bool* overflowed)
+      : bank_(bank), conditions_(conditions), progress_(progress),
+        bound_(ReadReferenceBound(bank)), overflowed_(overflowed) {}
+
+  QueryResult Run() {
+    if (!FieldsPresent()) return std::move(result_);
+    if (conditions_.in_file && !ReadInFile(*conditions_.in_file)) return std::move(result_);
+    if (!conditions_.numbers.empty()) Keep(References(conditions_.numbers));
+    if (!conditions_.index_names.empty()) KeepIndexNames();
+    for (const FieldContext* context : ContextsInOrder()) {
+      if (Exhausted()) break;
+      KeepContext(*context);
+    }
+    if (conditions_.abstract && !Exhausted()) {
+      KeepAbstract();
+    } else if (candidates_) {
+      result_.references = std::move(*candidates_);
+    } else {
+      AllReferences();
+    }
+    if (conditions_.limit && result_.references.size() > static_cast<std::size_t>(*conditions_.limit)) {
+      result_.references.resize(static_cast<std::size_t>(*conditions_.limit));
+      if (!result_.matches.empty()) result_.matches.resize(result_.references.size());
+    }
+    result_.ok = true;
+    return std::move(result_);
+  }
+
+ private:
+  bool Fail(std::string error) {
+    result_.error = std::move(error);
+    return false;
+  }
+
+  bool Require(FieldKind kind) {
+    if (FieldPresent(bank_, kind)) return true;
+    return Fail(std::string("the bank holds no ") + FieldLabel(kind));
+  }
+
+  bool FieldsPresent() {
+    for (const FieldContext& context : conditions_.contexts) {
+      if (!Require(context.kind)) return false;
+    }
+    if (!conditions_.index_names.empty() && !Require(kIndexNames)) return false;
+    return !conditions_.abstract || Require(kAbstracts);
+  }
+
+  // The authors and keywords first: their reverse files give references at once.
+  std::vector<const FieldContext*> ContextsInOrder() const {
+    std::vector<const FieldContext*> order;
+    for (const FieldContext& context : conditions_.contexts) order.push_back(&context);
+    std::stable_partition(order.begin(), order.end(),
+                          [](const FieldContext* c) { return !SingleValued(c->kind); });
+    return order;
+  }
+
+  bool Exhausted() const { return candidates_ && candidates_->empty(); }
+
+  // The valid references of found, increasing and each once.
+  References Cleaned(References found) const {
+    std::erase_if(found, [this](ReferenceNumber r) { return r < 2 || r >= bound_; });
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+  }
+
+  void Keep(References found) {
+    found = Cleaned(std::move(found));
+    if (!candidates_) {
+      candidates_ = std::move(found);
+      return;
+    }
+    References both;
+    std::set_intersection(candidates_->begin(), candidates_->end(), found.begin(), found.end(),
+                          std::back_inserter(both));
+    *candidates_ = std::move(both);
+  }
+
+  bool ReadInFile(const std::string& path) {
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return Fail(path + ": " + std::strerror(errno));
+    const NumberFileContents contents = ReadNumberFileContents(file.get());
+    if (contents.status == NumberFileStatus::kReadError) return Fail(path + ": read error");
+    if (contents.status == NumberFileStatus::kStructureError) {
+      return Fail(path + ": not a reference-number file (Error in NumberFile structure "
+                         "(numbers part)!)");
+    }
+    if (!contents.index_part) {
+      Keep(contents.numbers);
+      return true;
+    }
+    ScanOnLine<ScanProgress> scan(progress_, "finding the index names of " + path);
+    Keep(ReferencesOfIndexNames(bank_, contents.names, scan).value_or(References{}));
+    return true;
+  }
+
+  void KeepIndexNames() {
+    ScanOnLine<ScanProgress> scan(progress_, "finding index names");
+    Keep(ReferencesOfIndexNames(bank_, conditions_.index_names, scan).value_or(References{}));
+  }
+
+  void KeepContext(const FieldContext& context) {
+    const ContextMatcher matcher(SearchContextOf(context.context),
+                                 context.wildcard ? ContextRule::kWildcard : ContextRule::kSubstring);
+    if (candidates_ && SingleValued(context.kind)) {
+      CheckCandidates(context.kind, matcher);
+    } else {
+      Keep(ReferencesHolding(context.kind, matcher));
+    }
+  }
+
+  // The references whose field holds the context: the dictionary searched, then converted.
+  References ReferencesHolding(FieldKind kind, const ContextMatcher& matcher) {
+    const std::string label = FieldLabel(kind);
+    const int capacity = std::max(DictionaryObjects(bank_, kind).End(), 2);
+    ObjectSearchResult found;
+    {
+      ScanOnLine<ObjectSearchProgress> search(progress_, "searching the " + label);
+      found = SearchDictionaryObjects(bank_, kind, matcher, capacity, search);
+    }
+    if (found.objects.empty()) return {};
+    References references(ConversionListSize(kind, found.objects));
+    ConversionOnLine conversion(progress_, "finding the references of the " + label, overflowed_);
+    const int count = ReferencesOfObjects(bank_, found.objects, kind, references,
+                                          static_cast<int>(references.size()) - 1, conversion);
+    references.resize(static_cast<std::size_t>(std::max(count, 0)));
+    return references;
+  }
+
+  // Room for every reference of the objects (through the reverse files one may repeat), and
+  // one entry more, as the store-then-check rule needs.
+  std::size_t ConversionListSize(FieldKind kind, const std::vector<ObjectNumber>& objects) {
+    const std::int64_t most = static_cast<std::int64_t>(bound_) * kMostValuesPerReference + 1;
+    std::int64_t size = std::max<std::int64_t>(bound_, ReferenceTableEnd(bank_, kind));
+    if (ConvertsThroughReverseFiles(bank_, kind)) {
+      const ObjectNumber end = DictionaryObjects(bank_, kind).End();
+      const ReverseFiles reverse(bank_, kind);
+      size = 0;
+      for (const ObjectNumber object : objects) {
+        size = std::min(most, size + reverse.ReferenceCount(object, end));
+      }
+    }
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(size + 1, 2, most) );
+  }
+
+  void CheckCandidates(FieldKind kind, const ContextMatcher& matcher) {
+    References& candidates = *candidates_;
+    {
+      ScanOnLine<TitleCheckProgress> check(progress_, std::string("checking the ") + FieldLabel(kind), 1);
+      MarkCandidatesHolding(bank_, kind, matcher, candidates, check);
+    }
+    candidates.resize(static_cast<std::size_t>(
+        CompactMarked(candidates, static_cast<int>(candidates.size()))));
+  }
+
+  void KeepAbstract();
+
+  void AllReferences() {
+    std::int64_t end = bound_;
+    if (conditions_.limit) end = std::min<std::int64_t>(end, 2 + *conditions_.limit);
+    for (std::int64_t r = 2; r < end; ++r) result_.references.push_back(static_cast<ReferenceNumber>(r));
+  }
+
+  Bank& bank_;
+  const QueryConditions& conditions_;
+  ProgressLine& progress_;
+  const ReferenceNumber bound_;
+  std::optional<References> candidates_;  // none yet: every reference
+  bool* overflowed_;
+  QueryResult result_;
+};
+
+// The abstract search's hits among the candidates (all references when there are none), up to
+// the limit; the scan stops after the last candidate.
+class AbstractCollector : public ScanOnLine<AbstractSearchProgress> {
+ public:
+  AbstractCollector(ProgressLine& line, const std::optional<References>& candidates,
+                    ReferenceNumber bound, std::optional<std::int64_t> limit, QueryResult& result)
+      : ScanOnLine(line, "searching the abstracts"), candidates_(candidates), bound_(bound),
+        limit_(limit), result_(result) {
+    last_ = candidates_ ? (candidates_->empty() ? 0 : candidates_->back()) : bound_ - 1;
+  }
+
+  bool Continue(std::int64_t position) override { return position <= last_; }
+
+  bool Found(const AbstractHit& hit) override {
+    if (hit.reference >= bound_) return true;
+    if (candidates_ && !std::binary_search(candidates_->begin(), candidates_->end(), hit.reference)) {
+      return true;
+    }
+    result_.references.push_back(hit.reference);
+    result_.matches.push_back({hit.position, std::string(hit.text), std::string(hit.marks)});
+    return !limit_ || static_cast<std::int64_t>(result_.references.size()) < *limit_;
+  }
+
+ private:
+  const std::optional<References>& candidates_;
+  ReferenceNumber bound_;
+  std::optional<std::int64_t> limit_;
+  QueryResult& result_;
+  ReferenceNumber last_ = 0;
+};
+
+void QueryRun::KeepAbstract() {
+  const AbstractQuery query{.context = SearchContextOf(*conditions_.abstract),
+                            .mismatches = conditions_.mismatches};
+  AbstractCollector collector(progress_, candidates_, bound_, conditions_.limit, result_);
+  SearchAbstracts(bank_, query, collector);
+}
+
+}  // namespace
+
+std::string SearchContextOf(const std::string& typed) { return UpperAscii(typed); }
+
+QueryResult RunQuery(Bank& bank, const QueryConditions& conditions, ProgressLine& progress) {
+  bool overflowed = false;
+  std::function<void(const char*)> previous = std::move(bank.overflow_warning);
+  bank.overflow_warning = [&overflowed](const char*) { overflowed = true; };
+  QueryResult result = QueryRun(bank, conditions, progress, &overflowed).Run();
+  bank.overflow_warning = std::move(previous);
+  if (overflowed && result.ok) {
+    result.warnings.push_back("the bank's reverse files list more references than it holds; "
+                              "the list was cut (a damaged bank?)");
+  }
+  return result;
+}
+
+}  // namespace velmorandet
