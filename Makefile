@@ -26,6 +26,7 @@ test: build build-asan
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target velmorandet_benchmarks
 	bench/run $(BUILD)
+	bench/query_bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

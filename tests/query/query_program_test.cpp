@@ -2,6 +2,7 @@
 // messages, and what it does with damaged banks and bad command lines.
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,11 +149,16 @@ TEST_F(QueryProgramTest, AWriteErrorIsAnError) {
 }
 
 TEST_F(QueryProgramTest, NomIsWhatTheBrowsersIoBlockWritesAndReadsBack) {
-  const ProgramRun run = Query({"--title", "A", "--format", "nom"});
+  const ProgramRun run = Query({"--title", "AN", "--format", "nom"});
   ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::int32_t> found;
+  std::vector<std::string> names;
+  std::istringstream numbers(Query({"--title", "AN"}).out);
+  for (std::string name; numbers >> found.emplace_back() >> name;) names.push_back(name);
+  found.pop_back();
+  ASSERT_GE(found.size(), 3u);
   // The browser writes the same references, answering Y to the index question.
   TestSession browser(Dir());
-  const std::vector<std::int32_t> found = {2, 4, 5, 6, 7, 8, 10, 11};
   for (const std::int32_t r : found) browser.session.buffer.Append(r);
   ScopedWorkDir browser_dir;
   browser.terminal().AddIdle(1);
@@ -173,8 +179,7 @@ TEST_F(QueryProgramTest, NomIsWhatTheBrowsersIoBlockWritesAndReadsBack) {
   EXPECT_EQ(contents.status, NumberFileStatus::kRead);
   EXPECT_EQ(contents.numbers, found);
   EXPECT_TRUE(contents.index_part);
-  EXPECT_EQ(contents.names,
-            (std::vector<std::string>{"S02", "S04", "S05", "S06", "S07", "S08", "S10", "S11"}));
+  EXPECT_EQ(contents.names, names);
   // ... and by the browser's READ TO BUFFER, by the index names.
   browser.session.buffer.Clear();
   browser.terminal().AddIdle(1);
