@@ -46,8 +46,9 @@ constexpr const char* kUsage = R"(usage: velmorandet-query [--bank DIR] [CONDITI
 
 Prints the references of a Velmorandet bank that meet every CONDITION given, in
 reference-number order; without a condition, every reference of the bank. Each condition is
-searched as the browser's SELECT_REF searches it, with the same engine; letters a..z of a
-context are taken in upper case, and nothing is cut at the browser's buffer of 1998 references.
+searched as the browser's SELECT_REF searches it, with the same engine and the same letter-case
+rule (a..z of a context taken in upper case and matching either case), and nothing is cut at
+the browser's buffer of 1998 references.
 
 Conditions (all must hold; the context options may be repeated, each must hold):
   --title C          the title holds C as a plain substring, "-" being an ordinary character
@@ -100,7 +101,7 @@ Examples:
   velmorandet-query --author "SMITH J."                   authors holding SMITH J.
   velmorandet-query --journal "152:11" --format paper     journal references holding 152:11
   velmorandet-query --keyword "DNA repair" --format json  keywords holding DNA REPAIR
-  velmorandet-query --index AB12CD --format lines         the reference named AB12CD
+  velmorandet-query --index KAOV9201 --format lines       the reference named KAOV9201
   velmorandet-query --number 2 --number 35 --format ris   references 2 and 35
   velmorandet-query --abstract GATCGATC --mismatches      abstracts holding GATCGATC, or a
                                                           close match
