@@ -148,6 +148,16 @@ TEST_F(QueryProgramTest, AWriteErrorIsAnError) {
   EXPECT_NE(run.err.find("standard output: write error"), std::string::npos) << run.err;
 }
 
+// Script of a number-file dialogue of I/O_BLOCK: the file's name, then Y to the index question.
+void ScriptFileDialogue(VirtualTerminal& terminal, std::string_view name) {
+  terminal.AddIdle(1);
+  terminal.AddText(name);
+  terminal.AddKey(kKeyEnter);
+  terminal.AddIdle(1);
+  terminal.AddText("y");
+  terminal.AddIdle(1);
+}
+
 TEST_F(QueryProgramTest, NomIsWhatTheBrowsersIoBlockWritesAndReadsBack) {
   const ProgramRun run = Query({"--title", "AN", "--format", "nom"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -161,12 +171,7 @@ TEST_F(QueryProgramTest, NomIsWhatTheBrowsersIoBlockWritesAndReadsBack) {
   TestSession browser(Dir());
   for (const std::int32_t r : found) browser.session.buffer.Append(r);
   ScopedWorkDir browser_dir;
-  browser.terminal().AddIdle(1);
-  browser.terminal().AddText("BROWSER.NOM");
-  browser.terminal().AddKey(kKeyEnter);
-  browser.terminal().AddIdle(1);
-  browser.terminal().AddText("y");
-  browser.terminal().AddIdle(1);
+  ScriptFileDialogue(browser.terminal(), "BROWSER.NOM");
   WriteNumberFile(browser.session);
   EXPECT_EQ(run.out, ReadWholeFile(browser_dir.path() + "BROWSER.NOM"));
 
@@ -182,12 +187,7 @@ TEST_F(QueryProgramTest, NomIsWhatTheBrowsersIoBlockWritesAndReadsBack) {
   EXPECT_EQ(contents.names, names);
   // ... and by the browser's READ TO BUFFER, by the index names.
   browser.session.buffer.Clear();
-  browser.terminal().AddIdle(1);
-  browser.terminal().AddText("QUERY.NOM");
-  browser.terminal().AddKey(kKeyEnter);
-  browser.terminal().AddIdle(1);
-  browser.terminal().AddText("y");
-  browser.terminal().AddIdle(1);
+  ScriptFileDialogue(browser.terminal(), "QUERY.NOM");
   ReadNumberFile(browser.session);
   EXPECT_EQ(BufferEntries(browser.session.buffer), found);
 }
