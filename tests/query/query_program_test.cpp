@@ -146,6 +146,15 @@ TEST_F(QueryProgramTest, AWriteErrorIsAnError) {
   const ProgramRun run = Query({"--format", "json"}, "/dev/full");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("standard output: write error"), std::string::npos) << run.err;
+  // A file that cannot grow (files of at most 512 bytes) is removed again.
+  const ProgramRun full = RunProgram(
+      "sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", BuiltProgram("velmorandet-query"),
+             "--bank", Dir(), "--format", "json", "-o", "all.json"},
+      work());
+  EXPECT_EQ(full.status, 2);
+  EXPECT_NE(full.err.find("all.json: write error"), std::string::npos) << full.err;
+  EXPECT_EQ(full.out, "");
+  EXPECT_FALSE(fs::exists(work() + "all.json"));
 }
 
 // Script of a number-file dialogue of I/O_BLOCK: the file's name, then Y to the index question.

@@ -71,6 +71,7 @@ int WriteResult(Bank& bank, const QueryCommand& command, const QueryResult& resu
   const bool closed = out == stdout || std::fclose(out) == 0;
   if (written && (!flushed || !closed)) error = std::string("write error: ") + std::strerror(errno);
   if (!written || !flushed || !closed) {
+    if (command.output_file) std::remove(command.output_file->c_str());  // no partial file
     const std::string where = command.output_file ? *command.output_file : "standard output";
     return Fail(where + ": " + error);
   }
