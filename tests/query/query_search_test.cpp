@@ -2,6 +2,8 @@
 // same contexts, and against the plain answers worked out from the sample references.
 #include "query/query_search.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -361,7 +363,9 @@ TEST(QueryInFileTest, ReadsTheFileAsTheBrowserReadsIt) {
 TEST(QueryInFileTest, AFileThatCannotBeReadIsAnError) {
   ScopedWorkDir work;
   WriteFileBytes("short.nom", " 3\r\n2 3\r\n");
-  for (const std::string& path : {work.path() + "short.nom", work.path() + "missing.nom", work.path()}) {
+  ASSERT_EQ(mkfifo("fifo.nom", 0600), 0);
+  for (const std::string& path : {work.path() + "short.nom", work.path() + "missing.nom",
+                                  work.path(), work.path() + "fifo.nom"}) {
     QueryConditions conditions;
     conditions.in_file = path;
     const QueryResult result = QueryBank(SampleDir(true), conditions);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "bank/field_tables.h"
+#include "bank/regular_file.h"
 #include "search/abstract_search.h"
 #include "search/context_match.h"
 #include "search/group_selection.h"
@@ -138,8 +139,10 @@ class QueryRun {
   }
 
   bool ReadInFile(const std::string& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return Fail(path + ": " + std::strerror(errno));
+    const std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileStream(path));
+    if (!file) {
+      return Fail(path + ": " + (errno == EINVAL ? "not a regular file" : std::strerror(errno)));
+    }
     const NumberFileContents contents = ReadNumberFileContents(file.get());
     if (contents.status == NumberFileStatus::kReadError) return Fail(path + ": read error");
     if (contents.status == NumberFileStatus::kStructureError) {
