@@ -164,27 +164,36 @@ bool WriteQueryOutput(Bank& bank, const QueryResult& result, const OutputRequest
 std::string JsonString(std::string_view text) {
   static constexpr std::array<char, 16> kHex{'0', '1', '2', '3', '4', '5', '6', '7',
                                              '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
-  std::string out = "\"";
-  for (const char c : text) {
+  const auto plain = [](char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; };
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run < text.size() && plain(text[run])) ++run;
+    out.append(text.substr(i, run - i));
+    if (run == text.size()) break;
+    const char c = text[run];
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (byte == '\n') {
+    } else if (c == '\n') {
       out += "\\n";
-    } else if (byte == '\t') {
+    } else if (c == '\t') {
       out += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
     } else if (byte >= 0x80) {
       AppendCp437AsUtf8(byte, out);
     } else {
-      out += c;
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
     }
+    i = run + 1;
   }
-  return out + "\"";
+  out += '"';
+  return out;
 }
 
 }  // namespace velmorandet
