@@ -8,7 +8,10 @@
 #include <span>
 
 #include "bank/text_expansion.h"
+#include "formats/input_format.h"
+#include "formats/reference_writer.h"
 #include "search/number_file.h"
+#include "search/reference_text.h"
 #include "ui/cp437.h"
 
 namespace velmorandet {
@@ -97,25 +100,54 @@ bool WriteNom(Bank& bank, const QueryResult& result, std::FILE* out, std::string
   return Write(out, text, error);
 }
 
-// Writes the references block by block; append_block formats one block.
-template <typename AppendBlock>
-bool WriteInBlocks(Bank& bank, const QueryResult& result, std::FILE* out, std::string* error,
-                   AppendBlock append_block) {
+// Writes the references block by block; append formats one reference (with its index name as
+// a number file holds it, when with_names).
+template <typename Append>
+bool WriteInBlocks(Bank& bank, const QueryResult& result, bool with_names, std::FILE* out,
+                   std::string* error, Append append) {
   const std::span<const ReferenceNumber> all(result.references);
   std::string text;
   for (std::size_t start = 0; start < all.size(); start += kBlockReferences) {
     const std::span<const ReferenceNumber> block =
         all.subspan(start, std::min(kBlockReferences, all.size() - start));
-    const std::vector<std::string> names = IndexNamesOf(bank, block);
+    const std::vector<std::string> names =
+        with_names ? IndexNamesOf(bank, block) : std::vector<std::string>(block.size());
     text.clear();
     for (std::size_t i = 0; i < block.size(); ++i) {
       const std::size_t k = start + i;
       const AbstractMatch* match = k < result.matches.size() ? &result.matches[k] : nullptr;
-      append_block(text, block[i], names[i], match);
+      append(text, block[i], names[i], match);
     }
     if (!Write(out, text, error)) return false;
   }
   return true;
+}
+
+// The print file's layouts: the line layout with every field marked, or the paper list.
+bool WritePrintLayout(Bank& bank, const QueryResult& result, bool paper, std::FILE* out,
+                      std::string* error) {
+  std::vector<std::int32_t> pointers(kValueSlots);
+  return WriteInBlocks(bank, result, false, out, error,
+                       [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,
+                           const AbstractMatch* /*match*/) {
+                         text += paper ? FormatPaperReference(ReadReferenceTexts(
+                                             bank, r, pointers, kPaperFields, false))
+                                       : FormatLineReference(ReadReferenceTexts(
+                                             bank, r, pointers, kAllLineFields, false));
+                       });
+}
+
+// BibTeX, RIS and MEDLINE, as velmorandet-export writes them: every reference in one call, as
+// the converter library makes each record's key unique within its file.
+bool WriteReferenceFormat(Bank& bank, const QueryResult& result, ReferenceFormat format,
+                          std::FILE* out, std::vector<std::string>* warnings, std::string* error) {
+  std::vector<std::int32_t> pointers(kValueSlots);
+  std::vector<ReferenceTexts> references;
+  references.reserve(result.references.size());
+  for (const ReferenceNumber r : result.references) {
+    references.push_back(ReadReferenceTexts(bank, r, pointers));
+  }
+  return WriteReferences(references, format, out, warnings, error);
 }
 
 }  // namespace
@@ -124,6 +156,11 @@ bool OutputPossible(const QueryResult& result, const OutputRequest& request, std
   switch (request.format) {
     case OutputFormat::kNumbers:
     case OutputFormat::kJson:
+    case OutputFormat::kLines:
+    case OutputFormat::kPaper:
+    case OutputFormat::kBibtex:
+    case OutputFormat::kRis:
+    case OutputFormat::kMedline:
       return true;
     case OutputFormat::kNom:
       if (result.references.size() <= kMostNomReferences) return true;
@@ -131,34 +168,41 @@ bool OutputPossible(const QueryResult& result, const OutputRequest& request, std
                " references, not " + std::to_string(result.references.size()) +
                " (use --limit or another format)";
       return false;
-    default:
-      *error = std::string("the format ") + FormatName(request.format) +
-               " is not available in this build";
-      return false;
   }
+  return true;
 }
 
 bool WriteQueryOutput(Bank& bank, const QueryResult& result, const OutputRequest& request,
-                      std::FILE* out, std::vector<std::string>* /*warnings*/, std::string* error) {
+                      std::FILE* out, std::vector<std::string>* warnings, std::string* error) {
   if (!OutputPossible(result, request, error)) return false;
   switch (request.format) {
     case OutputFormat::kNom:
       return WriteNom(bank, result, out, error);
+    case OutputFormat::kLines:
+    case OutputFormat::kPaper:
+      return WritePrintLayout(bank, result, request.format == OutputFormat::kPaper, out, error);
+    case OutputFormat::kBibtex:
+      return WriteReferenceFormat(bank, result, ReferenceFormat::kBibtex, out, warnings, error);
+    case OutputFormat::kRis:
+      return WriteReferenceFormat(bank, result, ReferenceFormat::kRis, out, warnings, error);
+    case OutputFormat::kMedline:
+      return WriteReferenceFormat(bank, result, ReferenceFormat::kMedline, out, warnings, error);
     case OutputFormat::kJson: {
       JsonReferenceWriter writer(bank);
-      return WriteInBlocks(bank, result, out, error,
+      return WriteInBlocks(bank, result, true, out, error,
                            [&](std::string& text, ReferenceNumber r, const std::string& name,
                                const AbstractMatch* match) {
                              writer.Append(text, r, name, match, request.alignments);
                            });
     }
-    default:
-      return WriteInBlocks(bank, result, out, error,
-                           [&](std::string& text, ReferenceNumber r, const std::string& name,
-                               const AbstractMatch* match) {
-                             AppendNumbersLine(text, r, name, request.alignments ? match : nullptr);
-                           });
+    case OutputFormat::kNumbers:
+      break;
   }
+  return WriteInBlocks(bank, result, true, out, error,
+                       [&](std::string& text, ReferenceNumber r, const std::string& name,
+                           const AbstractMatch* match) {
+                         AppendNumbersLine(text, r, name, request.alignments ? match : nullptr);
+                       });
 }
 
 std::string JsonString(std::string_view text) {
