@@ -77,7 +77,7 @@ TEST_F(QueryProgramTest, ExitStatusZeroWhenFoundOneWhenNoneTwoOnErrors) {
       {{"--number", "1"}, 1, ""},
       {{"--index", "NOSUCH"}, 1, ""},
       {{"--format", "json", "--keyword", "nothing"}, 1, ""},
-      {{"--bogus"}, 2, "velmorandet-query: unknown option --bogus\nTry 'velmorandet-query --help'."},
+      {{"--bogus"}, 2, "velmorandet-query: unknown option --bogus\nusage: velmorandet-query "},
       {{"--limit", "none"}, 2, "--limit needs a number"},
       {{"--format", "xml"}, 2, "unknown format"},
       {{"--mismatches"}, 2, "--mismatches needs --abstract"},

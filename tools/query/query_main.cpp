@@ -9,6 +9,7 @@
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
+#include "command_line.h"
 #include "query/progress_line.h"
 #include "query/query_options.h"
 #include "query/query_output.h"
@@ -80,19 +81,15 @@ int WriteResult(Bank& bank, const QueryCommand& command, const QueryResult& resu
 
 int Run(int argc, char** argv) {
   QueryCommand command;
+  CommandLineAnswer answer;
+  answer.parsed = ParseQueryCommand(argc, argv, &command, &answer.error);
+  answer.help = command.action == QueryCommand::Action::kHelp;
+  answer.version = command.action == QueryCommand::Action::kVersion;
+  if (const int status = AnswerCommandLine(kProgram, QueryUsage().c_str(), answer);
+      status != kCommandLineAccepted) {
+    return status;
+  }
   std::string error;
-  if (!ParseQueryCommand(argc, argv, &command, &error)) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, error.c_str(), kProgram);
-    return kFailure;
-  }
-  if (command.action == QueryCommand::Action::kHelp) {
-    std::fputs(QueryUsage().c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : kFailure;
-  }
-  if (command.action == QueryCommand::Action::kVersion) {
-    std::printf("%s %s\n", kProgram, VELMORANDET_VERSION);
-    return std::fflush(stdout) == 0 ? 0 : kFailure;
-  }
   Bank bank;
   if (!OpenBank(command, bank, &error)) return Fail(error);
   ProgressLine progress(stderr, isatty(STDERR_FILENO) != 0);
