@@ -1,30 +1,65 @@
-# The two commands a user needs: `make run` and `make test`.
+# The commands a user needs: `make run`, `make test`, `make install`, `make package`.
+#   make run                    build the browser, the builder and the demo bank; start the browser
+#   make test                   build everything twice (release, ASan+UBSan) and run every test
+#   make install [PREFIX=/usr/local] [DESTDIR=]   install the programs, demo bank, manual pages
+#   make package                build/velmorandet_VERSION_ARCH.deb (install it with apt-get)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 BUILD := build
 ASAN_BUILD := build-asan
+# Warnings are errors in CI (CI=true).
+WERROR := $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: run test deps build build-asan clean bench
+# cmake runs its own make: without these it would count itself a sub-make of this one and print
+# every "Entering directory" line.
+unexport MAKEFLAGS MAKELEVEL
+CONFIGURE = cmake -S . -B $(1) -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF -DVELMORANDET_WERROR=$(WERROR) $(2) >/dev/null
+COMPILE = cmake --build $(1) -j $(JOBS) $(2) -- --no-print-directory
+
+.PHONY: run test deps build build-run build-asan programs install package clean bench
 
 deps:
 	@scripts/setup-deps
 
+build-run: deps
+	@echo "Building the browser, the builder and the demo bank in $(BUILD)/"
+	@$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	@$(call COMPILE,$(BUILD),--target velmorandet_runnable)
+
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	@echo "Building everything in $(BUILD)/"
+	@$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	@$(call COMPILE,$(BUILD))
 
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELMORANDET_SANITIZE=ON >/dev/null
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@echo "Building everything with AddressSanitizer and UndefinedBehaviorSanitizer in $(ASAN_BUILD)/"
+	@$(call CONFIGURE,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DVELMORANDET_SANITIZE=ON)
+	@$(call COMPILE,$(ASAN_BUILD))
 
-run: build
+run: build-run
 	$(BUILD)/bin/velmorandet
 
 test: build build-asan
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@echo "Testing $(BUILD)/"
+	@scripts/ctest-brief $(BUILD) -j $(JOBS)
+	@echo "Testing $(ASAN_BUILD)/"
+	@scripts/ctest-brief $(ASAN_BUILD) -j $(JOBS)
+
+programs: deps
+	@echo "Building every program and the demo bank in $(BUILD)/"
+	@$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	@$(call COMPILE,$(BUILD),--target velmorandet_programs)
+
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: programs
+	rm -f $(BUILD)/velmorandet_*.deb
+	cd $(BUILD) && cpack -G DEB
+	@dpkg-deb -I $(BUILD)/velmorandet_*.deb | grep -E '^ (Package|Version|Depends):' || true
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target velmorandet_benchmarks
+	@$(call COMPILE,$(BUILD),--target velmorandet_benchmarks)
 	bench/run $(BUILD)
 	bench/query_bench $(BUILD)
 

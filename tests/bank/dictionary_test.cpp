@@ -121,7 +121,7 @@ TEST_F(DictionaryTest, EveryObjectAndEveryGapOfLargerDictionaries) {
   for (int size = 1; size <= 20; ++size) {
     std::vector<std::string> texts;
     for (int i = 0; i < size; ++i) {
-      texts.push_back("K" + std::to_string(10 + 2 * i));
+      texts.push_back(std::string("K").append(std::to_string(10 + 2 * i)));
     }
     UseDictionary(texts);
     for (int i = 0; i < size; ++i) {

@@ -71,7 +71,7 @@ inline bool RowContains(const Console& console, int row, std::string_view text) 
 
 // A message window (ShowAlert or ShowNotice) showing text: row 15 from column 15.
 inline bool ShowsMessage(const Console& console, std::string_view text) {
-  return RowText(console, 15, 15, 15 + int(text.size())) == " " + std::string(text);
+  return RowText(console, 15, 15, 15 + int(text.size())) == std::string(" ").append(text);
 }
 inline ShotTest MessageWindow(std::string_view text) {
   return [text = std::string(text)](const Console& c) { return ShowsMessage(c, text); };

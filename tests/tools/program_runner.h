@@ -49,7 +49,7 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
   const std::string err_path = streams.path() + "err";
   std::ofstream(in_path, std::ios::binary) << input;
   std::string command = "cd " + ShellQuoted(work_dir) + " && " + ShellQuoted(program);
-  for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+  for (const std::string& arg : args) command.append(" ").append(ShellQuoted(arg));
   command += " <" + ShellQuoted(in_path) + " >" + ShellQuoted(out_path) + " 2>" +
              ShellQuoted(err_path);
   ProgramRun run;
