@@ -1,12 +1,17 @@
-// Program entry: the real terminal, clock and speaker, then the application. The program takes
-// no command-line arguments; what it has to say at the end is printed once the terminal is back.
+// Program entry: the command line (only --help and --version), then the real terminal, clock and
+// speaker, and the application. What it has to say at the end is printed once the terminal is
+// back.
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/command_line.h"
 #include "ui/ncurses_terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace velmorandet;
+  if (const int status = AnswerCommandLine(argc, argv, stdout, stderr); status != kRunProgram) {
+    return status;
+  }
   auto terminal = NcursesTerminal::Start();
   if (!terminal) return 1;
   RealClock clock;

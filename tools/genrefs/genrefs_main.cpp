@@ -2,6 +2,7 @@
 // velmorandet-mkbank reads (see genrefs/reference_generator.h) to standard output.
 //
 //   velmorandet-genrefs COUNT [--seed N]
+//   velmorandet-genrefs --help | --version
 //
 // The same COUNT and seed always give the same output (seed 1 when none is given), and the
 // first references of a seed do not depend on COUNT. Exit status 0 when everything was written,
@@ -27,7 +28,8 @@ constexpr std::uint64_t kMaxCount = 100'000'000;
 constexpr const char* kUsage =
     "usage: velmorandet-genrefs COUNT [--seed N]\n"
     "  COUNT     the number of references to write (0 to 100000000)\n"
-    "  --seed N  the seed of the generator (default 1); the same seed gives the same references\n";
+    "  --seed N  the seed of the generator (default 1); the same seed gives the same references\n"
+    "  --help    this text; --version: the program's version\n";
 
 // A decimal number without sign; false when text is not one or passes limit.
 bool ParseCount(std::string_view text, std::uint64_t limit, std::uint64_t* value) {
@@ -63,6 +65,9 @@ int Run(int argc, char** argv) {
       if (!ParseCount(argv[++i], UINT64_MAX, &seed)) return Fail("bad seed " + std::string(argv[i]));
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("%s %s\n", kProgram, VELMORANDET_VERSION);
       return 0;
     } else if (!have_count && !arg.starts_with("-")) {
       if (!ParseCount(arg, kMaxCount, &count)) return Fail("bad count " + std::string(arg));

@@ -23,11 +23,12 @@ constexpr char kProgram[] = "velmorandet-passwd";
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
                "Usage: %s ROLE\n"
+               "       %s --help | --version\n"
                "Sets the administrator block's password of ROLE (administrator, operator or\n"
                "second-level), at most %d characters, in the file named by\n"
                "VELMORANDET_ADMIN_CONF, else $XDG_CONFIG_HOME/velmorandet/admin.conf, else\n"
                "~/.config/velmorandet/admin.conf.\n",
-               kProgram, velmorandet::kMaxPasswordLength);
+               kProgram, kProgram, velmorandet::kMaxPasswordLength);
 }
 
 // A password line typed on the terminal without echo. Interrupt keys are read as characters
@@ -93,6 +94,10 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s %s\n", kProgram, VELMORANDET_VERSION);
     return 0;
   }
   const auto role = argc == 2 ? velmorandet::AdminRoleFromName(argv[1]) : std::nullopt;
