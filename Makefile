@@ -1,6 +1,7 @@
 # The commands a user needs: `make run`, `make test`, `make install`, `make package`.
 #   make run                    build the browser, the builder and the demo bank; start the browser
 #   make test                   build everything twice (release, ASan+UBSan) and run every test
+#   make programs               build every program and the demo bank
 #   make install [PREFIX=/usr/local] [DESTDIR=]   install the programs, demo bank, manual pages
 #   make package                build/velmorandet_VERSION_ARCH.deb (install it with apt-get)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -20,7 +20,7 @@ done
 
 exec 9>/tmp/velmorandet-package-test.lock
 flock -w 300 9 || skip "another run of this test holds /tmp/velmorandet-package-test.lock"
-if dpkg-query -W -f='${Status}' velmorandet 2>/dev/null | grep -q "installed"; then
+if dpkg-query -W -f='${Status}' velmorandet 2>/dev/null | grep -q "ok installed"; then
   skip "a package velmorandet is installed on this machine; it is left alone"
 fi
 
