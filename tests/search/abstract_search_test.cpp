@@ -126,7 +126,9 @@ TEST(MatchWithMismatchesTest, TheRuleAtOnePlace) {
     std::string marks;
     const int length = MatchWithMismatches(c.text, c.context, 1, marks);
     EXPECT_EQ(length, c.length) << c.text << " / " << c.context;
-    if (length > 0) EXPECT_EQ(marks, c.marks) << c.text << " / " << c.context;
+    if (length > 0) {
+      EXPECT_EQ(marks, c.marks) << c.text << " / " << c.context;
+    }
   }
 }
 

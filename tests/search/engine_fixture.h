@@ -61,19 +61,25 @@ inline BuildOptions WithReverseFiles(bool reverse) {
   return options;
 }
 
+// "C2": a letter and a number, as the recorded calls are written. (Appended, not "C" + text,
+// which g++ 12 takes for an overlapping copy under -Wrestrict.)
+inline std::string Numbered(char letter, std::int64_t number) {
+  return std::string(1, letter).append(std::to_string(number));
+}
+
 // Records the calls of a scan in order ("S5", "C2", "D2+", "D3-", "O") on top of the progress
 // interface Base; Continue answers false at cancel_at.
 template <typename Base = ScanProgress>
 class Recording : public Base {
  public:
   explicit Recording(std::int64_t cancel_at = -1) : cancel_at_(cancel_at) {}
-  void Start(std::int64_t items) override { calls.push_back("S" + std::to_string(items)); }
+  void Start(std::int64_t items) override { calls.push_back(Numbered('S', items)); }
   bool Continue(std::int64_t position) override {
-    calls.push_back("C" + std::to_string(position));
+    calls.push_back(Numbered('C', position));
     return position != cancel_at_;
   }
   void Done(std::int64_t position, bool hit) override {
-    calls.push_back("D" + std::to_string(position) + (hit ? "+" : "-"));
+    calls.push_back(Numbered('D', position).append(hit ? "+" : "-"));
   }
   void Overflow() override { calls.push_back("O"); }
   std::vector<std::string> calls;

@@ -8,6 +8,17 @@
 namespace velmorandet::testing {
 namespace {
 
+// A query of the given contexts: "" for no title, 0 for no author or keyword. (Built member by
+// member: g++ 12 warns of an uninitialised std::optional in designated initialisers that leave
+// the title out.)
+GroupQuery Query(const char* title, ObjectNumber author = 0, ObjectNumber keyword = 0) {
+  GroupQuery query;
+  if (*title != '\0') query.title = title;
+  if (author != 0) query.author = author;
+  if (keyword != 0) query.keyword = keyword;
+  return query;
+}
+
 class GroupSelectionTest : public ::testing::TestWithParam<bool> {
  protected:
   std::vector<ReferenceNumber> Select(const GroupQuery& query) {
@@ -23,18 +34,19 @@ TEST_P(GroupSelectionTest, EveryContextMustHold) {
   const ObjectNumber brown = bank_.ObjectOf(kAuthors, "Brown C.");
   const ObjectNumber t_cell = bank_.ObjectOf(kKeywords, "T-cell");
   ASSERT_NE(jones * brown * t_cell, 0);
-  const struct {
+  struct Case {
     GroupQuery query;
     std::vector<ReferenceNumber> references;  // in the order of the first list
-  } cases[] = {
-      {{.title = "KINASE"}, {2, 3, 7}},                      // either letter case
-      {{.title = "T-CELL"}, {2, 4}},                         // "-" stands for "x" of txcell
-      {{.author = jones}, {2, 3, 8}},
-      {{.title = "KINASE", .author = jones}, {2, 3}},
-      {{.author = jones, .keyword = t_cell}, {2, 8}},
-      {{.title = "NO ", .author = brown, .keyword = t_cell}, {8}},
-      {{.title = "ZZZ", .author = jones}, {}},
-      {{}, {}},
+  };
+  const std::vector<Case> cases = {
+      {Query("KINASE"), {2, 3, 7}},                 // either letter case
+      {Query("T-CELL"), {2, 4}},                    // "-" stands for "x" of txcell
+      {Query("", jones), {2, 3, 8}},
+      {Query("KINASE", jones), {2, 3}},
+      {Query("", jones, t_cell), {2, 8}},
+      {Query("NO ", brown, t_cell), {8}},
+      {Query("ZZZ", jones), {}},
+      {Query(""), {}},
   };
   for (const auto& c : cases) {
     std::vector<ReferenceNumber> found = Select(c.query);

@@ -73,11 +73,11 @@ TEST_F(ObjectSearchTest, ReportsEachObjectInOrderAndFoundTexts) {
       bank_.bank, kKeywords, ContextMatcher("PHOSPH", ContextRule::kSubstring), 1998, progress);
   ASSERT_EQ(result.objects.size(), 1u);
   const ObjectNumber found = result.objects[0];
-  std::vector<std::string> expected = {"S" + std::to_string(end - 2)};
+  std::vector<std::string> expected = {Numbered('S', end - 2)};
   for (ObjectNumber e = 2; e < end; ++e) {
-    expected.push_back("C" + std::to_string(e));
-    if (e == found) expected.push_back("F1:" + std::to_string(e) + ":phosphatase");
-    expected.push_back("D" + std::to_string(e) + (e == found ? "+" : "-"));
+    expected.push_back(Numbered('C', e));
+    if (e == found) expected.push_back(std::string("F1:").append(std::to_string(e)) + ":phosphatase");
+    expected.push_back(Numbered('D', e).append(e == found ? "+" : "-"));
   }
   EXPECT_EQ(progress.calls, expected);
   EXPECT_EQ(result.end, ScanEnd::kCompleted);

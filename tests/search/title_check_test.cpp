@@ -24,7 +24,7 @@ TEST(TitleCheckTest, MarksTheCandidatesWhoseTitleHoldsTheContext) {
   for (const auto& c : cases) {
     std::vector<ReferenceNumber> candidates = {2, 3, 4, 5, 7};
     struct Progress : Recording<TitleCheckProgress> {
-      void Found(int k, std::string_view) override { calls.push_back("F" + std::to_string(k)); }
+      void Found(int k, std::string_view) override { calls.push_back(Numbered('F', k)); }
     } progress;
     MarkCandidatesHolding(bank.bank, kTitles, ContextMatcher(c.context, ContextRule::kWildcard),
                           candidates, progress);
