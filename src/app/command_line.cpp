@@ -19,6 +19,7 @@ std::string BrowserUsage(const BankSearch& search, const std::string& admin_conf
       "                          $XDG_CONFIG_HOME/velmorandet/admin.conf, else\n"
       "                          $HOME/.config/velmorandet/admin.conf)\n"
       "  VELMORANDET_THREADS     threads for the searches (else one per core, up to 8)\n"
+      "  VELMORANDET_CACHE_MB    memory in MB for the dictionaries kept (else 256)\n"
       "  SHELL                   the command interpreter of DOS_SHELL (else /bin/sh)\n"
       "  TERM, ESCDELAY          the terminal type; the milliseconds that tell Esc from\n"
       "                          the start of a key sequence (else 25)\n"
