@@ -219,8 +219,17 @@ class BankChecker {
     }
   }
 
+  // The references a table may name: below the bank's ReferenceBound, or below the table's own
+  // EndRecord in a bank without so_rl0.ban and ind0.ban (whose ReferenceBound is then 2).
+  std::int32_t ReferenceLimit(const RecordFileView& table) const {
+    return bound_source_.empty() ? table.usable_end : reference_bound_;
+  }
+
   void CheckTableBound(const RecordFileView& table) {
-    if (table.end_record == reference_bound_ || table.name == bound_source_) return;
+    if (bound_source_.empty() || table.end_record == reference_bound_ ||
+        table.name == bound_source_) {
+      return;
+    }
     Problem(table.name, "", "EndRecord " + Number(table.end_record) +
                                 " differs from the bank's ReferenceBound " +
                                 Number(reference_bound_) + " (the EndRecord of " + bound_source_ +
@@ -486,7 +495,7 @@ class BankChecker {
 
   // The reverse runs of every object, checked for their layout; gives what they name.
   std::vector<Holding> ReverseRuns(const RecordFileView& reverse_index,
-                                   const RecordFileView& reverse_list,
+                                   const RecordFileView& reverse_list, std::int32_t limit,
                                    std::vector<std::int32_t>& run_start) {
     std::vector<Holding> named;
     std::int32_t next = 2;  // where the next run should start: right after the one before
@@ -510,11 +519,11 @@ class BankChecker {
       for (; reverse_list.IsDataRecord(k); ++k) {
         const ReferenceNumber r = reverse_list.Int32(k);
         if (r == 0) break;
-        if (r < 2 || r >= reference_bound_) {
+        if (r < 2 || r >= limit) {
           Problem(reverse_list.name, Record(k), "the run of object " + Number(e) +
                                                     " names reference " + Number(r) +
                                                     ", outside the bank (2 to " +
-                                                    Number(reference_bound_ - 1) + ")");
+                                                    Number(limit - 1) + ")");
         } else {
           named.push_back({e, r, k});
         }
@@ -553,7 +562,7 @@ class BankChecker {
                                           " (one run per object)");
     }
     std::vector<std::int32_t> run_start;
-    std::vector<Holding> named = ReverseRuns(reverse_index, reverse_list, run_start);
+    std::vector<Holding> named = ReverseRuns(reverse_index, reverse_list, ReferenceLimit(table), run_start);
     std::stable_sort(named.begin(), named.end());
     for (std::size_t i = 1; i < named.size(); ++i) {
       if (named[i] == named[i - 1]) {
@@ -633,7 +642,7 @@ class BankChecker {
   long problems_ = 0;
   std::map<std::string, long> per_file_;
   std::int32_t reference_bound_ = 2;
-  std::string bound_source_ = "so_rl0.ban";
+  std::string bound_source_;  // the table that gives the ReferenceBound ("" when none does)
   RecordFileView journal_text_;
   bool journal_index_present_ = false;
   std::vector<std::int64_t> journal_starts_;  // sorted records of joudic.ban that start a name
