@@ -488,9 +488,23 @@ class BankChecker {
     if (text.present() && index.present()) objects = CheckDictionary(kind, index, text);
     const std::vector<Holding> holdings =
         ReferenceHoldings(kind, table, text, index.name, objects);
+    if (text.present() && index.present()) CheckEveryObjectHeld(kind, index, holdings);
     if (index.present() && text.present()) CheckReverseFiles(kind, table, index, holdings);
     CloseSlot(bank_, BankSlot::kDictionary);
     CloseSlot(bank_, BankSlot::kText);
+  }
+
+  // A dictionary holds the values of references only: every object is held by one at least.
+  void CheckEveryObjectHeld(FieldKind kind, const RecordFileView& index,
+                            const std::vector<Holding>& holdings) {
+    auto held = holdings.begin();
+    for (ObjectNumber e = 2; e < index.usable_end; ++e) {
+      while (held != holdings.end() && held->object < e) ++held;
+      if (held != holdings.end() && held->object == e) continue;
+      Problem(index.name, Record(e),
+              "object " + Number(e) + (Listing(index.name) ? " " + ObjectText(kind, e) : "") +
+                  " is held by no reference");
+    }
   }
 
   // The reverse runs of every object, checked for their layout; gives what they name.

@@ -13,7 +13,7 @@
 // - dictionaries (the journal dictionary included) are strictly ascending in the dictionary
 //   order, so they hold no value twice;
 // - every value of every reference is an object of its field's dictionary, under the object's
-//   TextPointer;
+//   TextPointer, and every object is the value of one reference at least;
 // - the reverse files have one run per object, back to back in ObjectNumber order, and name
 //   exactly the references that hold each object, each once;
 // - the bank map, when there is one, has one page per 900 reference numbers, each cell the first

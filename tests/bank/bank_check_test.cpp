@@ -180,6 +180,13 @@ void PointATitleInsideAText(const std::string& dir) {
   WriteBytes(dir + "ti_rt0.ban", bytes);
 }
 
+void PointATitleAtTheNextObject(const std::string& dir) {
+  // Reference 5 holds "Gamma turns" (object 4); make it hold "Beta sheets" (object 3) instead.
+  Bytes bytes = ReadBytes(dir + "ti_rt0.ban");
+  SetInt32(bytes, 4 * 4, Int32At(bytes, 4 * 2));
+  WriteBytes(dir + "ti_rt0.ban", bytes);
+}
+
 void SwapTheJournalNames(const std::string& dir) {
   Bytes bytes = ReadBytes(dir + "joudic2.ban");
   const std::int32_t first = Int32At(bytes, 4);
@@ -221,6 +228,8 @@ const Damage kDamages[] = {
     {"ValueAtNoObject", PointATitleInsideAText, "ti_rt0.ban",
      "record 2: TextPointer 3 starts no object of ti_rt2.ban"},
     {"JournalDictionaryOutOfOrder", SwapTheJournalNames, "joudic2.ban", "sorts before object 2"},
+    {"ObjectHeldByNoReference", PointATitleAtTheNextObject, "ti_rt2.ban",
+     "record 4: object 4 \"Gamma turns\" is held by no reference"},
     {"TableShorterThanTheBank", ShortenTheAbstractTable, "ab0.ban",
      "differs from the bank's ReferenceBound 6"},
 };
