@@ -11,14 +11,15 @@
 #include "bank/bank_map.h"
 #include "bank/conversion.h"
 #include "bank/dictionary.h"
-#include "bank/record_access.h"
+#include "bank/field_tables.h"
+#include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 #include "bank_image.h"
 #include "check/check_command.h"
 #include "genrefs/reference_generator.h"
-#include "io/number_file.h"
 #include "mkbank/bank_builder.h"
 #include "mkbank/reference_parser.h"
+#include "search/number_file.h"
 
 namespace velmorandet::fuzz {
 namespace {
@@ -51,11 +52,8 @@ void AimAtImage(Bank& bank, std::string_view image) {
   bank.overflow_warning = [](const char*) {};
 }
 
-// One past the last record the probes try in the slot's file: its EndRecord, cut to the file and
-// to kProbedRecords, plus one.
-std::int32_t ProbeEnd(const Bank& bank, BankSlot slot, int size) {
-  return std::min(ReadableEndRecord(bank, slot, size), kProbedRecords) + 1;
-}
+// One past the last record the probes try: end cut to kProbedRecords, plus one.
+std::int32_t ProbeEnd(std::int32_t end) { return std::min(end, kProbedRecords) + 1; }
 
 bool Sound(Bank& bank) {
   Bank copy;
@@ -63,81 +61,85 @@ bool Sound(Bank& bank) {
   return CheckBank(copy, [](const BankProblem&) {}) == 0;
 }
 
-void ReadDictionary(Bank& bank, FieldKind kind, bool sound) {
-  OpenFileSet(bank, 2, kind);
+// Reads the objects of kind's dictionary and searches each; gives their texts.
+std::vector<std::string> ReadDictionary(Bank& bank, FieldKind kind, bool sound) {
+  std::vector<std::string> texts;
+  const DictionaryObjects objects(bank, kind);
   std::string text;
   std::int32_t scratch = 0;
-  const std::int32_t end = ProbeEnd(bank, BankSlot::kDictionary, 4);
-  for (std::int32_t e = -1; e <= end; ++e) {
+  for (ObjectNumber e = -1; e <= ProbeEnd(objects.End()); ++e) {
+    objects.TextOf(e, text);
     ReadObjectText(bank, kind, text, e, scratch);
     const DictionarySearch search = FindInDictionary(bank, kind, text);
     if (search.position < 2) Broken("a dictionary search gave a position below 2");
-    if (sound && e >= 2 && e < EndRecord(bank, BankSlot::kDictionary) &&
-        (search.not_found != 0 || search.position != e)) {
+    const bool object = e >= 2 && e < objects.End();
+    if (sound && object && (search.not_found != 0 || search.position != e)) {
       Broken("object " + std::to_string(e) + " of a sound dictionary of kind " +
              std::to_string(kind) + " is not found by its text");
     }
-    if (kind == kIndexNames && sound && e >= 2 && !text.empty()) {
-      const ReferenceNumber r = FindReferenceByIndex(bank, text);
-      OpenFileSet(bank, 2, kind);
-      if (r < 2) Broken("index name \"" + text + "\" of a sound bank leads to no reference");
-    }
+    if (object) texts.push_back(text);
   }
   for (const char* key : {"", "A", "a", "\x7F", "\xFF", "ZZZZZZZZ"}) FindInDictionary(bank, kind, key);
-  CloseSlot(bank, BankSlot::kDictionary);
-  CloseSlot(bank, BankSlot::kText);
+  return texts;
 }
 
-void ReadReferences(Bank& bank, FieldKind kind, std::int32_t bound) {
+void LookUpIndexNames(Bank& bank, const std::vector<std::string>& names, bool sound) {
+  for (const std::string& name : names) {
+    const ReferenceNumber r = FindReferenceByIndex(bank, name);
+    if (sound && !name.empty() && r < 2) {
+      Broken("index name \"" + name + "\" of a sound bank leads to no reference");
+    }
+  }
+  FindReferenceByIndex(bank, "");
+}
+
+void ReadReferences(Bank& bank, FieldKind kind, ReferenceNumber bound) {
   std::vector<std::int32_t> small(3);
   std::vector<std::int32_t> large(2000);
-  for (std::int32_t r = -1; r <= std::min(bound, kProbedRecords) + 1; ++r) {
+  for (ReferenceNumber r = -1; r <= ProbeEnd(bound); ++r) {
     const int count = FieldValuesOfReference(bank, r, small, kind);
     if (count < 0 || count > 3) Broken("a value list overran its list");
     const std::vector<std::string> texts = FieldValueTexts(bank, r, kind, large);
     if (texts.size() > large.size()) Broken("more values than pointers");
   }
-  std::vector<std::int32_t> objects;
-  for (std::int32_t e = -2; e <= kProbedRecords; ++e) objects.push_back(e);
+  std::vector<ObjectNumber> objects;
+  for (ObjectNumber e = -2; e <= kProbedRecords; ++e) objects.push_back(e);
   for (const int limit : {0, 4, 1998}) {
-    std::vector<std::int32_t> out(static_cast<std::size_t>(limit) + 1);
+    std::vector<ReferenceNumber> out(static_cast<std::size_t>(limit) + 1);
     const int n = ConvertObjectsToReferences(bank, out, limit, objects, kind);
     if (n < 0 || n > limit + 1) Broken("a conversion overran its limit");
   }
 }
 
-void ReadAbstractsJournalsAndMap(Bank& bank, std::int32_t bound) {
+void ReadAbstractsAndJournals(Bank& bank, ReferenceNumber bound) {
+  for (ReferenceNumber r = -1; r <= ProbeEnd(bound); ++r) ReferenceAbstract(bank, r);
+  ReadDictionary(bank, kJournalDictionaryAsDictionary, false);
+  const MappedFile* journals = BankFile(bank, kJournalTextFile);
+  const auto records = static_cast<std::int32_t>(
+      std::min<std::size_t>(journals == nullptr ? 0 : journals->size() / 8, kProbedRecords));
   std::string text;
-  for (std::int32_t r = -1; r <= std::min(bound, kProbedRecords) + 1; ++r) {
-    ReferenceAbstract(bank, r);
-  }
-  OpenFileSet(bank, 2, kJournalDictionaryAsDictionary);
-  std::int32_t scratch = 0;
-  const std::int32_t end = ProbeEnd(bank, BankSlot::kDictionary, 4);
-  for (std::int32_t e = -1; e <= end; ++e) {
-    ReadObjectText(bank, kJournalDictionaryAsDictionary, text, e, scratch);
-  }
-  FindInDictionary(bank, kJournalDictionaryAsDictionary, "J");
-  CloseSlot(bank, BankSlot::kDictionary);
-  CloseSlot(bank, BankSlot::kText);
-  const std::int32_t journals = ProbeEnd(bank, BankSlot::kJournalText, 8);
-  for (std::int32_t n = 0; n <= journals; ++n) {
+  SlotScope slots(bank);
+  slots.FileSet(2, kJournalDictionary);
+  for (std::int32_t n = 0; n <= records + 1; ++n) {
     ExpandJournal(bank, text, static_cast<std::uint16_t>(n));
     if (text.size() > 499) Broken("a journal name longer than 499 characters");
   }
   ExpandJournal(bank, text, 0xFFFF);
+}
 
-  OpenFileSet(bank, 0, kIndexNames);
-  OpenFileSet(bank, 2, kIndexNames);
-  const std::int32_t index_end = EndRecord(bank, BankSlot::kValue);
+void ReadMap(Bank& bank, ReferenceNumber bound) {
   const int pages = std::min(MapPageCountFor(bound), 2);
-  for (std::int32_t r = -1; r <= pages * kMapPageCells + 1; ++r) {
-    BankMapCharacter(bank, r, bound, index_end);
+  std::vector<std::uint8_t> page(kMapPageBytes);
+  {
+    const BankMapCells cells(bank, bound);
+    for (int p = 0; p < pages; ++p) cells.FillPage(page, p);
   }
-  for (const BankSlot slot : {BankSlot::kValue, BankSlot::kDictionary, BankSlot::kText}) {
-    std::uint8_t record[8];
-    for (const std::int32_t n : {INT32_MIN, -1, 0, INT32_MAX}) ReadRecord(bank, slot, n, 8, record);
-    CloseSlot(bank, slot);
+  BankMapFile map;
+  const auto it = bank.names.find(kBankMapFile);
+  if (it == bank.names.end() || map.Open(bank.path + it->second) == 0) return;
+  for (int p = -1; p <= pages; ++p) {
+    const int cells = map.ReadPage(p, page);
+    if (cells < 0 || cells > kMapPageCells) Broken("a map page of more cells than a page has");
   }
 }
 
@@ -146,14 +148,14 @@ int RunBankReads(const std::uint8_t* data, std::size_t size) {
   AimAtImage(bank, BytesOf(data, size));
   if (ProbeBankConfiguration(bank) == 0) return 0;
   const bool sound = Sound(bank);
-  OpenFileSet(bank, 0, kJournalReferences);
-  const std::int32_t bound = ReadableEndRecord(bank, BankSlot::kValue, 4);
-  CloseSlot(bank, BankSlot::kValue);
+  const ReferenceNumber bound = ReadReferenceBound(bank);
   for (const FieldKind kind : kFields) {
-    ReadDictionary(bank, kind, sound);
+    const std::vector<std::string> texts = ReadDictionary(bank, kind, sound);
+    if (kind == kIndexNames) LookUpIndexNames(bank, texts, sound);
     ReadReferences(bank, kind, bound);
   }
-  ReadAbstractsJournalsAndMap(bank, bound);
+  ReadAbstractsAndJournals(bank, bound);
+  ReadMap(bank, bound);
   return 0;
 }
 

@@ -12,7 +12,8 @@
 #include "bank/bank_map.h"
 #include "bank/dictionary.h"
 #include "bank/field_kind.h"
-#include "bank/record_access.h"
+#include "bank/field_tables.h"
+#include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 #include "bank/word_tables.h"
 
@@ -122,14 +123,11 @@ class BankChecker {
 
   long Run() {
     journal_text_ = View(kJournalTextFile, kTextRecordBytes);
-    ReadReferenceBound();
+    FindReferenceBound();
     CheckJournalDictionary();
     CheckAbstracts();
     for (const FieldKind kind : kFieldsOfReferences) CheckField(kind);
     CheckBankMap();
-    for (const BankSlot slot : {BankSlot::kValue, BankSlot::kDictionary, BankSlot::kText}) {
-      CloseSlot(bank_, slot);
-    }
     for (const auto& [file, count] : per_file_) {
       if (count > kProblemsListedPerFile) {
         report_({file, "", Number(count - kProblemsListedPerFile) + " further problems not listed"});
@@ -205,15 +203,11 @@ class BankChecker {
                                      static_cast<std::uint32_t>(b[3]) << 24);
   }
 
-  // ReferenceBound as start-up reads it: so_rl0.ban's EndRecord, else ind0.ban's (each cut to the
-  // records in the file), else 2.
-  void ReadReferenceBound() {
+  // ReferenceBound as start-up reads it, and the table it comes from.
+  void FindReferenceBound() {
+    reference_bound_ = ReadReferenceBound(bank_);
     for (const FieldKind kind : {kJournalReferences, kIndexNames}) {
-      const MappedFile* table = BankFile(bank_, ReferenceTableName(kind));
-      if (table == nullptr) continue;
-      const auto records = static_cast<std::int64_t>(table->size() / kTableRecordBytes);
-      reference_bound_ = static_cast<std::int32_t>(
-          std::clamp<std::int64_t>(ReadInt32FromFile(*table, 0), 1, records + 1));
+      if (!ReferenceTableBound(bank_, kind)) continue;
       bound_source_ = ReferenceTableName(kind);
       return;
     }
@@ -483,23 +477,25 @@ class BankChecker {
     CheckTableBound(table);
     const RecordFileView text = Required(TextFileName(kind), kTextRecordBytes, table.name);
     const RecordFileView index = Required(DictionaryIndexName(kind), kTableRecordBytes, table.name);
-    OpenFileSet(bank_, 2, kind);
+    SlotScope slots(bank_);
+    slots.FileSet(2, kind);
     ObjectTable objects;
     if (text.present() && index.present()) objects = CheckDictionary(kind, index, text);
     const std::vector<Holding> holdings =
         ReferenceHoldings(kind, table, text, index.name, objects);
-    if (text.present() && index.present()) CheckEveryObjectHeld(kind, index, holdings);
+    if (text.present() && index.present()) CheckEveryObjectHeld(kind, index, objects, holdings);
     if (index.present() && text.present()) CheckReverseFiles(kind, table, index, holdings);
-    CloseSlot(bank_, BankSlot::kDictionary);
-    CloseSlot(bank_, BankSlot::kText);
   }
 
   // A dictionary holds the values of references only: every object is held by one at least.
   void CheckEveryObjectHeld(FieldKind kind, const RecordFileView& index,
-                            const std::vector<Holding>& holdings) {
+                            const ObjectTable& objects, const std::vector<Holding>& holdings) {
+    std::vector<bool> readable(static_cast<std::size_t>(std::max(index.usable_end, 0)), false);
+    for (const auto& [pointer, e] : objects.by_pointer) readable[static_cast<std::size_t>(e)] = true;
     auto held = holdings.begin();
     for (ObjectNumber e = 2; e < index.usable_end; ++e) {
       while (held != holdings.end() && held->object < e) ++held;
+      if (!readable[static_cast<std::size_t>(e)]) continue;  // its pointer is reported already
       if (held != holdings.end() && held->object == e) continue;
       Problem(index.name, Record(e),
               "object " + Number(e) + (Listing(index.name) ? " " + ObjectText(kind, e) : "") +
@@ -626,17 +622,16 @@ class BankChecker {
                             Number(pages) + " pages of " + Number(kMapPageBytes) + " bytes (" +
                             Number(static_cast<std::int64_t>(expected)) + " bytes)");
     }
-    OpenFileSet(bank_, 0, kIndexNames);
-    OpenFileSet(bank_, 2, kIndexNames);
-    const std::int32_t index_end = EndRecord(bank_, BankSlot::kValue);
+    const BankMapCells expected_cells(bank_, reference_bound_);
+    std::vector<std::uint8_t> page(kMapPageBytes);
     const std::uint64_t whole_pages = std::min<std::uint64_t>(pages, map->size() / kMapPageBytes);
-    for (std::uint64_t page = 0; page < whole_pages; ++page) {
-      const std::uint8_t* cells = map->data() + page * kMapPageBytes;
+    for (std::uint64_t page_number = 0; page_number < whole_pages; ++page_number) {
+      const std::uint8_t* cells = map->data() + page_number * kMapPageBytes;
       for (int j = 0; j < kMapPageCells; ++j) {
-        const auto r = static_cast<ReferenceNumber>(page * kMapPageCells + j + 1);
-        const std::string place = "page " + Number(static_cast<std::int64_t>(page)) + " cell " +
+        const auto r = static_cast<ReferenceNumber>(page_number * kMapPageCells + j + 1);
+        const std::string place = "page " + Number(static_cast<std::int64_t>(page_number)) + " cell " +
                                   Number(j);
-        const std::uint8_t want = BankMapCharacter(bank_, r, reference_bound_, index_end);
+        const std::uint8_t want = expected_cells.FillCell(page, static_cast<int>(page_number), j);
         if (cells[2 * j] != want) {
           Problem(name, place, "reference " + Number(r) + ": " + ByteName(cells[2 * j]) +
                                    " where its index name gives " + ByteName(want));
@@ -648,7 +643,6 @@ class BankChecker {
         }
       }
     }
-    CloseSlot(bank_, BankSlot::kValue);
   }
 
   Bank& bank_;

@@ -19,8 +19,8 @@
 // - the bank map, when there is one, has one page per 900 reference numbers, each cell the first
 //   character of its reference's index name (or '-') with attribute 3.
 //
-// The check reads the bank through the storage layer and changes nothing. It leaves the kValue,
-// kDictionary and kText slots empty and the others as it found them.
+// The check reads the bank through the storage layer and changes nothing; it leaves the bank's
+// slots as it found them (the journal dictionary aside, which any open brings in).
 #pragma once
 
 #include <functional>

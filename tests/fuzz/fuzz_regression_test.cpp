@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@
 #include "gtest/gtest.h"
 
 namespace velmorandet {
+namespace fuzz {
+
+// Test names show a target by its name.
+void PrintTo(const FuzzTarget& target, std::ostream* out) { *out << target.name; }
+
+}  // namespace fuzz
 namespace {
 
 namespace fs = std::filesystem;
