@@ -19,7 +19,13 @@
 #include "genrefs/reference_generator.h"
 #include "mkbank/bank_builder.h"
 #include "mkbank/reference_parser.h"
+#include "search/abstract_search.h"
+#include "search/context_match.h"
+#include "search/group_selection.h"
 #include "search/number_file.h"
+#include "search/object_references.h"
+#include "search/object_search.h"
+#include "search/title_check.h"
 
 namespace velmorandet::fuzz {
 namespace {
@@ -150,8 +156,11 @@ int RunBankReads(const std::uint8_t* data, std::size_t size) {
   const bool sound = Sound(bank);
   const ReferenceNumber bound = ReadReferenceBound(bank);
   for (const FieldKind kind : kFields) {
-    const std::vector<std::string> texts = ReadDictionary(bank, kind, sound);
-    if (kind == kIndexNames) LookUpIndexNames(bank, texts, sound);
+    // The check leaves out the files of a field without a reference table: the system never
+    // reads them.
+    const bool checked = sound && FieldPresent(bank, kind);
+    const std::vector<std::string> texts = ReadDictionary(bank, kind, checked);
+    if (kind == kIndexNames) LookUpIndexNames(bank, texts, checked);
     ReadReferences(bank, kind, bound);
   }
   ReadAbstractsAndJournals(bank, bound);
@@ -237,6 +246,159 @@ int RunNumberFile(const std::uint8_t* data, std::size_t size) {
   return 0;
 }
 
+// The engine's input: a context (its length in the first byte), a byte of options (bit 0: the
+// abstract search allows mismatches; bits 1-2: the allowance less 1), then a bank image.
+struct EngineInput {
+  std::string context;
+  bool mismatches = false;
+  int allowance = 1;
+  std::string_view image;
+};
+
+EngineInput SplitEngineInput(std::string_view bytes) {
+  EngineInput input;
+  if (bytes.empty()) return input;
+  const std::size_t length = std::min<std::size_t>(static_cast<std::uint8_t>(bytes[0]), bytes.size() - 1);
+  input.context = std::string(bytes.substr(1, length));
+  bytes.remove_prefix(1 + length);
+  if (!bytes.empty()) {
+    const auto options = static_cast<std::uint8_t>(bytes[0]);
+    input.mismatches = (options & 1) != 0;
+    input.allowance = ((options >> 1) & 3) + 1;
+    bytes.remove_prefix(1);
+  }
+  input.image = bytes;
+  return input;
+}
+
+// A reference list of an engine search: at most capacity + 1 entries, all of them references.
+void ExpectReferenceList(std::span<const ReferenceNumber> list, int count, int capacity,
+                         const char* what) {
+  if (count < 0 || count > capacity + 1 || static_cast<std::size_t>(count) > list.size()) {
+    Broken(std::string(what) + ": a count outside the list");
+  }
+  for (int i = 0; i < count; ++i) {
+    if (list[static_cast<std::size_t>(i)] < 2) Broken(std::string(what) + ": a reference below 2");
+  }
+}
+
+std::vector<ReferenceNumber> Sorted(std::span<const ReferenceNumber> list, int count) {
+  std::vector<ReferenceNumber> sorted(list.begin(), list.begin() + count);
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  return sorted;
+}
+
+// The searches of one field: the dictionary-context search, then its objects to references
+// through both roads (they must agree on a sound bank when nothing overflows).
+std::vector<ObjectNumber> SearchField(Bank& bank, FieldKind kind, const ContextMatcher& matcher,
+                                      bool sound) {
+  constexpr int kCapacity = 1998;
+  ObjectSearchProgress object_progress;
+  const ObjectSearchResult found =
+      SearchDictionaryObjects(bank, kind, matcher, kCapacity, object_progress);
+  if (found.objects.size() > kCapacity + 1) Broken("a dictionary search overran its capacity");
+  if (!std::is_sorted(found.objects.begin(), found.objects.end())) {
+    Broken("dictionary search results out of ObjectNumber order");
+  }
+  ReferenceScanProgress progress;
+  std::vector<ReferenceNumber> through_reverse(kCapacity + 1);
+  std::vector<ReferenceNumber> by_scan(kCapacity + 1);
+  const int converted =
+      ReferencesOfObjects(bank, found.objects, kind, through_reverse, kCapacity, progress);
+  const int scanned = ScanObjectReferences(bank, found.objects, kind, by_scan, kCapacity, progress);
+  ExpectReferenceList(through_reverse, converted, kCapacity, "references of objects");
+  ExpectReferenceList(by_scan, scanned, kCapacity, "scan of object references");
+  if (!std::is_sorted(by_scan.begin(), by_scan.begin() + scanned) ||
+      std::adjacent_find(by_scan.begin(), by_scan.begin() + scanned) != by_scan.begin() + scanned) {
+    Broken("a reference scan not in increasing order or with a reference twice");
+  }
+  if (sound && FieldPresent(bank, kind) && converted <= kCapacity && scanned <= kCapacity &&
+      Sorted(through_reverse, converted) != Sorted(by_scan, scanned)) {
+    Broken("the reverse files and the reference tables of a sound bank disagree, kind " +
+           std::to_string(kind));
+  }
+  return found.objects;
+}
+
+int RunEngineSearches(const std::uint8_t* data, std::size_t size) {
+  const EngineInput input = SplitEngineInput(BytesOf(data, size));
+  Bank bank;
+  AimAtImage(bank, input.image);
+  if (ProbeBankConfiguration(bank) == 0) return 0;
+  const bool sound = Sound(bank);
+  const ContextMatcher substring(input.context, ContextRule::kSubstring);
+  const ContextMatcher wildcard(input.context, ContextRule::kWildcard);
+  std::vector<ObjectNumber> authors;
+  std::vector<ObjectNumber> keywords;
+  for (const FieldKind kind : kFields) {
+    const std::vector<ObjectNumber> objects = SearchField(bank, kind, substring, sound);
+    if (kind == kAuthors) authors = objects;
+    if (kind == kKeywords) keywords = objects;
+  }
+
+  const ReferenceNumber bound = ReadReferenceBound(bank);
+  std::vector<ReferenceNumber> candidates;
+  for (ReferenceNumber r = 2; r < ProbeEnd(bound); ++r) candidates.push_back(r);
+  TitleCheckProgress title_progress;
+  MarkCandidatesHolding(bank, kTitles, wildcard, candidates, title_progress);
+
+  GroupQuery query;
+  query.title = input.context;
+  if (!authors.empty()) query.author = authors.front();
+  if (!keywords.empty()) query.keyword = keywords.back();
+  GroupSteps steps(bank);
+  constexpr int kGroupCapacity = 300;
+  const std::vector<ReferenceNumber> group = SelectByGroup(query, steps, kGroupCapacity);
+  ExpectReferenceList(group, static_cast<int>(group.size()), kGroupCapacity, "group selection");
+
+  AbstractQuery abstract_query{input.context, input.mismatches, input.allowance};
+  struct Hits : AbstractSearchProgress {
+    bool Found(const AbstractHit& hit) override {
+      if (hit.reference < 2 || hit.position < 1) Broken("an abstract hit outside the bank");
+      return ++count < 2000;
+    }
+    int count = 0;
+  } hits;
+  SearchAbstracts(bank, abstract_query, hits);
+
+  // The index-name lookup of number files, for all names at once, against one at a time.
+  std::vector<std::string> names = {input.context, "", "SMITH90"};
+  {
+    const DictionaryObjects index(bank, kIndexNames);
+    std::string text;
+    for (ObjectNumber e = 2; e < std::min(index.End(), 40); ++e) {
+      index.TextOf(e, text);
+      names.push_back(text);
+    }
+  }
+  ScanProgress progress;
+  const std::optional<std::vector<ReferenceNumber>> all = ReferencesOfIndexNames(bank, names, progress);
+  if (!all || all->size() != names.size()) Broken("the index names were not all looked up");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if ((*all)[i] != FindReferenceByIndex(bank, names[i])) {
+      Broken("index name \"" + names[i] + "\" looked up with others gives another reference");
+    }
+  }
+  return 0;
+}
+
+std::vector<std::string> BankSeeds();
+
+std::vector<std::string> EngineSeeds() {
+  std::vector<std::string> seeds;
+  const std::vector<std::string> banks = BankSeeds();
+  const char* contexts[] = {"ALPHA", "A-P", "DNA", "SMITH", "", "HE-IX"};
+  for (std::size_t i = 0; i < banks.size(); ++i) {
+    for (std::size_t c = i; c < std::size(contexts); c += banks.size()) {
+      const std::string context = contexts[c];
+      seeds.push_back(std::string(1, static_cast<char>(context.size())) + context +
+                      static_cast<char>(c) + banks[i]);
+    }
+  }
+  return seeds;
+}
+
 // Banks written by the builder, as images.
 std::vector<std::string> BankSeeds() {
   std::vector<std::string> seeds;
@@ -308,6 +470,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
       {"bank_check", RunBankCheck, BankSeeds, kBankInputLength},
       {"reference_parser", RunReferenceParser, ReferenceParserSeeds, kTextInputLength},
       {"number_file", RunNumberFile, NumberFileSeeds, kTextInputLength},
+      {"engine_searches", RunEngineSearches, EngineSeeds, kBankInputLength},
   };
   return targets;
 }

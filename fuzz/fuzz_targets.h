@@ -11,6 +11,10 @@
 //   bank check finds sound.
 // - number_file: the reference-number file reader; what it reads must read back the same once
 //   written again.
+// - engine_searches: a context, options and a mutated bank; every search of the engine with it.
+//   Lists keep their capacities and orders; on a sound bank the reverse files and a scan of the
+//   reference tables give the same references; the index names of a number file looked up all
+//   at once give what one lookup per name gives.
 #pragma once
 
 #include <cstddef>
