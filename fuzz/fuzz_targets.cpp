@@ -14,6 +14,7 @@
 #include "bank/field_tables.h"
 #include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
+#include "app_session_target.h"
 #include "bank_image.h"
 #include "check/check_command.h"
 #include "genrefs/reference_generator.h"
@@ -462,6 +463,29 @@ std::vector<std::string> NumberFileSeeds() {
           FormatNumberPart({}), " 2\r\n-5          2147483647\r\n 2\r\nX Y\r\n"};
 }
 
+// Tours of the commands over the builder's banks.
+std::vector<std::string> AppSessionSeeds() {
+  const std::vector<std::string> banks = BankSeeds();
+  const auto key = [](int index) { return std::string(1, static_cast<char>(index)); };
+  const std::string enter = key(0), esc = key(1), up = key(2), down = key(3), pgdn = key(7),
+                    f1 = key(10), yes = key(14), no = key(15);
+  const std::string typed_alpha = "\xA1\xAC\xB0\xA8\xA1";  // "ALPHA" as typed characters
+  const std::vector<std::string> scripts = {
+      enter + enter + down + down + pgdn + esc + esc,                      // SHOW_DICTIONARY
+      down + enter + f1 + esc + down + esc,                                 // SHOW_OBJECT
+      down + down + down + down + down + down + enter + down + enter + no + typed_alpha + enter +
+          esc + esc + esc,                                                  // SELECT_REF
+      std::string("\xC5\x14\x08") + up + up + enter + no + esc,          // a click, SYSTEM
+      down + down + down + down + down + down + down + enter + enter + "\xF3" + esc,  // I/O
+      down + down + down + down + enter + yes + enter + esc,                // CHANGE_BUFFER
+  };
+  std::vector<std::string> seeds;
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    seeds.push_back(AppSessionInput(scripts[i], banks.empty() ? "" : banks[i % banks.size()]));
+  }
+  return seeds;
+}
+
 }  // namespace
 
 const std::vector<FuzzTarget>& FuzzTargets() {
@@ -471,6 +495,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
       {"reference_parser", RunReferenceParser, ReferenceParserSeeds, kTextInputLength},
       {"number_file", RunNumberFile, NumberFileSeeds, kTextInputLength},
       {"engine_searches", RunEngineSearches, EngineSeeds, kBankInputLength},
+      {"app_session", RunAppSession, AppSessionSeeds, kBankInputLength},
   };
   return targets;
 }
