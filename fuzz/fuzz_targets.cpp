@@ -400,6 +400,18 @@ std::vector<std::string> EngineSeeds() {
   return seeds;
 }
 
+// count generated references in the line format.
+std::string GeneratedLines(std::uint64_t seed, int count) {
+  genrefs::ReferenceGenerator generator(seed);
+  genrefs::GeneratedReference generated;
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    generator.Next(generated);
+    genrefs::AppendReferenceLines(generated, lines);
+  }
+  return lines;
+}
+
 // Banks written by the builder, as images.
 std::vector<std::string> BankSeeds() {
   std::vector<std::string> seeds;
@@ -420,14 +432,7 @@ std::vector<std::string> BankSeeds() {
   BuildOptions no_reverse;
   no_reverse.reverse_files = false;
   add(refs, no_reverse);
-  genrefs::ReferenceGenerator generator(1994);
-  genrefs::GeneratedReference generated;
-  std::string lines;
-  for (int i = 0; i < 6; ++i) {
-    generator.Next(generated);
-    genrefs::AppendReferenceLines(generated, lines);
-  }
-  std::istringstream in(lines);
+  std::istringstream in(GeneratedLines(1994, 6));
   std::vector<SourceReference> parsed;
   ParseReport report;
   std::string error;
@@ -445,14 +450,7 @@ std::vector<std::string> ReferenceParserSeeds() {
       "ID   KAY91 (Velmorandet bank 3 of 9)\r\nRA   Kay B.;\r\nRT   ABC transporters\r\n//\r\n",
       "RA   M\xC3\xBCller K.;\nRT   \xC3\x9C" "ber Proteine\n//\nRA   Kay B.;\nRT   t\n//\n",
   };
-  genrefs::ReferenceGenerator generator(7);
-  genrefs::GeneratedReference generated;
-  std::string lines;
-  for (int i = 0; i < 3; ++i) {
-    generator.Next(generated);
-    genrefs::AppendReferenceLines(generated, lines);
-  }
-  seeds.push_back(lines);
+  seeds.push_back(GeneratedLines(7, 3));
   return seeds;
 }
 

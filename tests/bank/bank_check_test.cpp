@@ -82,155 +82,73 @@ std::vector<SourceReference> CheckedReferences() {
   };
 }
 
+// Record n of a file of 4-byte records.
+std::int32_t RecordOf(const Bytes& bytes, std::size_t n) { return Int32At(bytes, 4 * (n - 1)); }
+void SetRecord(Bytes& bytes, std::size_t n, std::int32_t value) { SetInt32(bytes, 4 * (n - 1), value); }
+
+void SwapRecords(Bytes& bytes, std::size_t a, std::size_t b) {
+  const std::int32_t first = RecordOf(bytes, a);
+  SetRecord(bytes, a, RecordOf(bytes, b));
+  SetRecord(bytes, b, first);
+}
+
+// The last record dropped, and the header telling so.
+void DropTheLastRecord(Bytes& bytes) {
+  bytes.resize(bytes.size() - 4);
+  SetRecord(bytes, 1, RecordOf(bytes, 1) - 1);
+}
+
 struct Damage {
   const char* name;
-  // Changes the bank in dir.
-  void (*apply)(const std::string& dir);
-  const char* file;      // the file the problem line names
-  const char* expected;  // a part of that line
+  const char* damaged;          // the file changed
+  void (*apply)(Bytes& bytes);  // changes its bytes; null: the file is removed
+  const char* file;             // the file the problem line names
+  const char* expected;         // a part of that line
 };
 
-void TruncateTitleTexts(const std::string& dir) {
-  Bytes bytes = ReadBytes(dir + "ti_rt.ban");
-  bytes.resize(bytes.size() - 8);
-  WriteBytes(dir + "ti_rt.ban", bytes);
-}
-
-void PointTitleTablePastItsTextFile(const std::string& dir) {
-  Bytes bytes = ReadBytes(dir + "ti_rt0.ban");
-  SetInt32(bytes, 4 * 2, 100000);  // record 3: reference 3
-  WriteBytes(dir + "ti_rt0.ban", bytes);
-}
-
-void RemoveTheLastClosingZero(const std::string& dir) {
-  Bytes bytes = ReadBytes(dir + "au_ra1.ban");
-  const std::size_t last = bytes.size() - 4;  // the 0 that ends reference 5's run
-  SetInt32(bytes, last, Int32At(bytes, last - 4));
-  WriteBytes(dir + "au_ra1.ban", bytes);
-}
-
-void SwapTheFirstTwoTitles(const std::string& dir) {
-  Bytes bytes = ReadBytes(dir + "ti_rt2.ban");
-  const std::int32_t first = Int32At(bytes, 4);
-  SetInt32(bytes, 4, Int32At(bytes, 8));
-  SetInt32(bytes, 8, first);
-  WriteBytes(dir + "ti_rt2.ban", bytes);
-}
-
-void RepeatTheFirstKeyword(const std::string& dir) {
-  Bytes bytes = ReadBytes(dir + "kw2.ban");
-  SetInt32(bytes, 8, Int32At(bytes, 4));
-  WriteBytes(dir + "kw2.ban", bytes);
-}
-
-void NameAWrongReferenceInAReverseRun(const std::string& dir) {
-  // Object 2 of the titles is "Alpha helices" (references 2 and 4); its run starts at record 2.
-  Bytes bytes = ReadBytes(dir + "1ti_rt.rev");
-  SetInt32(bytes, 4, 3);
-  WriteBytes(dir + "1ti_rt.rev", bytes);
-}
-
-void EnlargeTheKeywordIndexHeader(const std::string& dir) {
-  Bytes bytes = ReadBytes(dir + "kw2.ban");
-  SetInt32(bytes, 0, Int32At(bytes, 0) + 5);
-  WriteBytes(dir + "kw2.ban", bytes);
-}
-
-void AddAPageToTheMap(const std::string& dir) {
-  Bytes bytes = ReadBytes(dir + "bank1.map");
-  bytes.resize(bytes.size() + kMapPageBytes, 0);
-  WriteBytes(dir + "bank1.map", bytes);
-}
-
-void ChangeAMapCell(const std::string& dir) {
-  Bytes bytes = ReadBytes(dir + "bank1.map");
-  bytes.at(2 * 2) = 'Q';  // cell 2: reference 3, "KAY91"
-  WriteBytes(dir + "bank1.map", bytes);
-}
-
-void PutAWordCodePastTheTable(const std::string& dir) {
-  // The first title text starts at record 2: its length, then its code bytes.
-  Bytes bytes = ReadBytes(dir + "ti_rt.ban");
-  bytes.at(8 + 2) = 250;  // the title table ends at 245
-  WriteBytes(dir + "ti_rt.ban", bytes);
-}
-
-void AimAJournalEscapeAtNoName(const std::string& dir) {
-  // Object 2 of the journal references starts with the escape: its pointer is bytes 3 and 4.
-  Bytes bytes = ReadBytes(dir + "so_rl.ban");
-  ASSERT_EQ(bytes.at(8 + 2), 255);
-  bytes.at(8 + 3) = 0;
-  bytes.at(8 + 4) = 3;  // record 3 of joudic.ban lies inside the first name
-  WriteBytes(dir + "so_rl.ban", bytes);
-}
-
-void ShortenTheReverseIndex(const std::string& dir) {
-  Bytes bytes = ReadBytes(dir + "0au_ra.rev");
-  bytes.resize(bytes.size() - 4);
-  SetInt32(bytes, 0, Int32At(bytes, 0) - 1);
-  WriteBytes(dir + "0au_ra.rev", bytes);
-}
-
-void RemoveOneReverseFile(const std::string& dir) { std::filesystem::remove(dir + "1kw.rev"); }
-
-void PointATitleInsideAText(const std::string& dir) {
-  // "Alpha helices" (object 2) takes records 2 and 3 of ti_rt.ban.
-  Bytes bytes = ReadBytes(dir + "ti_rt0.ban");
-  SetInt32(bytes, 4, 3);
-  WriteBytes(dir + "ti_rt0.ban", bytes);
-}
-
-void PointATitleAtTheNextObject(const std::string& dir) {
-  // Reference 5 holds "Gamma turns" (object 4); make it hold "Beta sheets" (object 3) instead.
-  Bytes bytes = ReadBytes(dir + "ti_rt0.ban");
-  SetInt32(bytes, 4 * 4, Int32At(bytes, 4 * 2));
-  WriteBytes(dir + "ti_rt0.ban", bytes);
-}
-
-void SwapTheJournalNames(const std::string& dir) {
-  Bytes bytes = ReadBytes(dir + "joudic2.ban");
-  const std::int32_t first = Int32At(bytes, 4);
-  SetInt32(bytes, 4, Int32At(bytes, 8));
-  SetInt32(bytes, 8, first);
-  WriteBytes(dir + "joudic2.ban", bytes);
-}
-
-void ShortenTheAbstractTable(const std::string& dir) {
-  Bytes bytes = ReadBytes(dir + "ab0.ban");
-  bytes.resize(bytes.size() - 4);
-  SetInt32(bytes, 0, Int32At(bytes, 0) - 1);
-  WriteBytes(dir + "ab0.ban", bytes);
-}
-
+// The bank: titles "Alpha helices" (object 2, records 2 and 3 of ti_rt.ban; references 2 and 4),
+// "Beta sheets" (3), "Gamma turns" (4, reference 5); the last author run is reference 5's.
 const Damage kDamages[] = {
-    {"TruncatedTextFile", TruncateTitleTexts, "ti_rt.ban", "is past the end of the file"},
-    {"PointerPastAFile", PointTitleTablePastItsTextFile, "ti_rt0.ban",
-     "record 3: TextPointer 100000 is outside ti_rt.ban"},
-    {"RunWithoutItsClosingZero", RemoveTheLastClosingZero, "au_ra1.ban",
-     "the run of reference 5 has no closing 0 before the EndRecord"},
-    {"DictionaryOutOfOrder", SwapTheFirstTwoTitles, "ti_rt2.ban",
-     "record 3: object 3 \"Alpha helices\" sorts before object 2 \"Beta sheets\""},
-    {"DictionaryWithADuplicate", RepeatTheFirstKeyword, "kw2.ban", "repeats object 2"},
-    {"ReverseListNamingAWrongReference", NameAWrongReferenceInAReverseRun, "1ti_rt.rev",
-     "record 2: the run of object 2 \"Alpha helices\" names reference 3, which does not hold it"},
-    {"EndRecordLargerThanTheFile", EnlargeTheKeywordIndexHeader, "kw2.ban",
+    {"TruncatedTextFile", "ti_rt.ban", [](Bytes& b) { b.resize(b.size() - 8); }, "ti_rt.ban",
      "is past the end of the file"},
-    {"MapOfTheWrongSize", AddAPageToTheMap, "bank1.map", "needs 1 pages of 1800 bytes"},
-    {"MapCellNotItsIndexName", ChangeAMapCell, "bank1.map",
+    {"PointerPastAFile", "ti_rt0.ban", [](Bytes& b) { SetRecord(b, 3, 100000); }, "ti_rt0.ban",
+     "record 3: TextPointer 100000 is outside ti_rt.ban"},
+    {"RunWithoutItsClosingZero", "au_ra1.ban",
+     [](Bytes& b) { SetInt32(b, b.size() - 4, Int32At(b, b.size() - 8)); }, "au_ra1.ban",
+     "the run of reference 5 has no closing 0 before the EndRecord"},
+    {"DictionaryOutOfOrder", "ti_rt2.ban", [](Bytes& b) { SwapRecords(b, 2, 3); }, "ti_rt2.ban",
+     "record 3: object 3 \"Alpha helices\" sorts before object 2 \"Beta sheets\""},
+    {"DictionaryWithADuplicate", "kw2.ban", [](Bytes& b) { SetRecord(b, 3, RecordOf(b, 2)); },
+     "kw2.ban", "repeats object 2"},
+    {"ReverseListNamingAWrongReference", "1ti_rt.rev", [](Bytes& b) { SetRecord(b, 2, 3); },
+     "1ti_rt.rev",
+     "record 2: the run of object 2 \"Alpha helices\" names reference 3, which does not hold it"},
+    {"EndRecordLargerThanTheFile", "kw2.ban", [](Bytes& b) { SetRecord(b, 1, RecordOf(b, 1) + 5); },
+     "kw2.ban", "is past the end of the file"},
+    {"MapOfTheWrongSize", "bank1.map", [](Bytes& b) { b.resize(b.size() + kMapPageBytes, 0); },
+     "bank1.map", "needs 1 pages of 1800 bytes"},
+    {"MapCellNotItsIndexName", "bank1.map", [](Bytes& b) { b.at(2 * 2) = 'Q'; }, "bank1.map",
      "page 0 cell 2: reference 3: 'Q' where its index name gives 'K'"},
-    {"WordCodePastTheTable", PutAWordCodePastTheTable, "ti_rt.ban",
+    // The first code byte of the first title; the title table ends at code 245.
+    {"WordCodePastTheTable", "ti_rt.ban", [](Bytes& b) { b.at(8 + 2) = 250; }, "ti_rt.ban",
      "record 2: text of object 2: code byte 250 has no entry in the word table of the titles"},
-    {"JournalEscapeAtNoName", AimAJournalEscapeAtNoName, "so_rl.ban",
-     "names record 3 of joudic.ban, which starts no journal name"},
-    {"ReverseIndexShorterThanTheDictionary", ShortenTheReverseIndex, "0au_ra.rev",
+    // The first journal reference starts with the escape (byte 2 of record 2); record 3 of
+    // joudic.ban lies inside the first journal name.
+    {"JournalEscapeAtNoName", "so_rl.ban", [](Bytes& b) {
+       b.at(8 + 3) = 0;
+       b.at(8 + 4) = 3;
+     },
+     "so_rl.ban", "names record 3 of joudic.ban, which starts no journal name"},
+    {"ReverseIndexShorterThanTheDictionary", "0au_ra.rev", DropTheLastRecord, "0au_ra.rev",
      "differs from the EndRecord"},
-    {"OneReverseFileMissing", RemoveOneReverseFile, "1kw.rev", "missing, while 0kw.rev is there"},
-    {"ValueAtNoObject", PointATitleInsideAText, "ti_rt0.ban",
+    {"OneReverseFileMissing", "1kw.rev", nullptr, "1kw.rev", "missing, while 0kw.rev is there"},
+    {"ValueAtNoObject", "ti_rt0.ban", [](Bytes& b) { SetRecord(b, 2, 3); }, "ti_rt0.ban",
      "record 2: TextPointer 3 starts no object of ti_rt2.ban"},
-    {"JournalDictionaryOutOfOrder", SwapTheJournalNames, "joudic2.ban", "sorts before object 2"},
-    {"ObjectHeldByNoReference", PointATitleAtTheNextObject, "ti_rt2.ban",
-     "record 4: object 4 \"Gamma turns\" is held by no reference"},
-    {"TableShorterThanTheBank", ShortenTheAbstractTable, "ab0.ban",
+    {"JournalDictionaryOutOfOrder", "joudic2.ban", [](Bytes& b) { SwapRecords(b, 2, 3); },
+     "joudic2.ban", "sorts before object 2"},
+    {"ObjectHeldByNoReference", "ti_rt0.ban", [](Bytes& b) { SetRecord(b, 5, RecordOf(b, 3)); },
+     "ti_rt2.ban", "record 4: object 4 \"Gamma turns\" is held by no reference"},
+    {"TableShorterThanTheBank", "ab0.ban", DropTheLastRecord, "ab0.ban",
      "differs from the bank's ReferenceBound 6"},
 };
 
@@ -240,7 +158,14 @@ TEST_P(DamagedBankCheckTest, NamesTheDamagedFileAndRecord) {
   const Damage& damage = GetParam();
   FixtureBank fixture(CheckedReferences());
   ASSERT_EQ(Lines(ProblemsOf(fixture.dir())), "");
-  damage.apply(fixture.dir());
+  const std::string path = fixture.dir() + damage.damaged;
+  if (damage.apply == nullptr) {
+    std::filesystem::remove(path);
+  } else {
+    Bytes bytes = ReadBytes(path);
+    damage.apply(bytes);
+    WriteBytes(path, bytes);
+  }
   long count = 0;
   const std::vector<std::string> lines = ProblemsOf(fixture.dir(), &count);
   EXPECT_GE(count, 1);
@@ -296,7 +221,7 @@ TEST(BankCheckTest, ManyProblemsOfOneFileAreCountedAndListedUpToTheLimit) {
   }
   FixtureBank fixture(refs);
   Bytes bytes = ReadBytes(fixture.dir() + "ti_rt0.ban");
-  for (std::size_t r = 2; r < 152; ++r) SetInt32(bytes, 4 * (r - 1), -7);
+  for (std::size_t r = 2; r < 152; ++r) SetRecord(bytes, r, -7);
   WriteBytes(fixture.dir() + "ti_rt0.ban", bytes);
   long count = 0;
   const std::vector<std::string> lines = ProblemsOf(fixture.dir(), &count);
