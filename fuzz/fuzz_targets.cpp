@@ -27,6 +27,7 @@
 #include "search/object_references.h"
 #include "search/object_search.h"
 #include "search/title_check.h"
+#include "ui/terminal_mapping.h"
 
 namespace velmorandet::fuzz {
 namespace {
@@ -461,6 +462,58 @@ std::vector<std::string> NumberFileSeeds() {
           FormatNumberPart({}), " 2\r\n-5          2147483647\r\n 2\r\nX Y\r\n"};
 }
 
+std::uint32_t Word32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4 && at + i < bytes.size(); ++i) {
+    value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + i])) << (8 * i);
+  }
+  return value;
+}
+
+// The terminal's translations, as its reader uses them: the bytes after an Esc are taken one at
+// a time until a sequence is complete or is none; every proper beginning of a complete sequence
+// must have been incomplete, or the reader would have stopped early. The same bytes also go
+// through the curses key, Alt and mouse-report translations.
+int RunKeySequences(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes = BytesOf(data, size);
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = start + 1;
+    SequenceProgress progress = EscapeSequenceProgress(bytes.substr(start, 1));
+    while (progress == SequenceProgress::kIncomplete && end < bytes.size()) {
+      progress = EscapeSequenceProgress(bytes.substr(start, ++end - start));
+    }
+    const std::string_view sequence = bytes.substr(start, end - start);
+    if (progress == SequenceProgress::kComplete) {
+      KeyCodeForEscapeSequence(sequence);
+      for (std::size_t n = 1; n < sequence.size(); ++n) {
+        if (EscapeSequenceProgress(sequence.substr(0, n)) != SequenceProgress::kIncomplete) {
+          Broken("a beginning of a complete key sequence is not incomplete");
+        }
+      }
+    }
+    start = end;
+  }
+  for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+    const std::uint32_t word = Word32(bytes, at);
+    KeyCodeFor(CursesKey{word, (word & 1) != 0});
+    AltKeyCodeFor(static_cast<char32_t>(word >> 1));
+    for (int buttons = 0; buttons < 4; ++buttons) {
+      const std::vector<int> states = ButtonStatesAfter(buttons, word);
+      if (states.size() > 2) Broken("a mouse report leads through more than two states");
+      for (const int state : states) {
+        if (state < 0 || state > 3) Broken("a button state outside the two buttons");
+      }
+    }
+  }
+  return 0;
+}
+
+std::vector<std::string> KeySequenceSeeds() {
+  return {"[A[B[C[D[5~[6~[H[F[2~[3~OPOQ[11~", "[1;5A[<0;10;20M[<0;10;20m[M !!", "[200~x[201~",
+          std::string("\x01\x01\x00\x00\x02\x00\x00\x00\x04\x00\x00\x00", 12)};
+}
+
 // Tours of the commands over the builder's banks.
 std::vector<std::string> AppSessionSeeds() {
   const std::vector<std::string> banks = BankSeeds();
@@ -494,6 +547,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
       {"number_file", RunNumberFile, NumberFileSeeds, kTextInputLength},
       {"engine_searches", RunEngineSearches, EngineSeeds, kBankInputLength},
       {"app_session", RunAppSession, AppSessionSeeds, kBankInputLength},
+      {"key_sequences", RunKeySequences, KeySequenceSeeds, kTextInputLength},
   };
   return targets;
 }
