@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "bank/bank.h"
 #include "bank/bank_check.h"
+#include "command_line.h"
 
 namespace velmorandet {
 namespace {
@@ -23,32 +25,33 @@ constexpr const char* kUsage =
 struct CommandLine {
   std::string bank;
   bool quiet = false;
-  bool help = false;
-  bool version = false;
+  CommandLineAnswer answer;
 };
 
-// False with *error set on a bad command line.
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, std::string* error) {
+bool Refuse(CommandLine* line, std::string message) {
+  line->answer.error = std::move(message);
+  return false;
+}
+
+// False with line->answer.error set on a bad command line.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line) {
   for (const std::string& arg : args) {
     if (arg == "--quiet" || arg == "-q") {
       line->quiet = true;
     } else if (arg == "--help" || arg == "-h") {
-      line->help = true;
+      line->answer.help = true;
     } else if (arg == "--version") {
-      line->version = true;
+      line->answer.version = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      *error = "unknown option " + arg;
-      return false;
+      return Refuse(line, "unknown option " + arg);
     } else if (!line->bank.empty()) {
-      *error = "more than one bank given";
-      return false;
+      return Refuse(line, "more than one bank given");
     } else {
       line->bank = arg;
     }
   }
-  if (line->bank.empty() && !line->help && !line->version) {
-    *error = "no bank directory given";
-    return false;
+  if (line->bank.empty() && !line->answer.help && !line->answer.version) {
+    return Refuse(line, "no bank directory given");
   }
   return true;
 }
@@ -69,19 +72,9 @@ std::string Plural(long n, const char* word) {
 
 int RunCheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   CommandLine line;
-  std::string error;
-  if (!ParseCommandLine(args, &line, &error)) {
-    std::fprintf(err, "%s: %s\n%s", kProgram, error.c_str(), kUsage);
-    return kCheckUnreadable;
-  }
-  if (line.help) {
-    std::fputs(kUsage, out);
-    return kCheckSound;
-  }
-  if (line.version) {
-    std::fprintf(out, "%s %s\n", kProgram, VELMORANDET_VERSION);
-    return kCheckSound;
-  }
+  line.answer.parsed = ParseCommandLine(args, &line);
+  const int answered = AnswerCommandLine(kProgram, kUsage, line.answer);
+  if (answered != kCommandLineAccepted) return answered;
   Bank bank;
   bank.search.candidates = {line.bank.back() == '/' ? line.bank : line.bank + "/"};
   bank.search.setting_note = "given on the command line";

@@ -18,7 +18,9 @@ inline constexpr int kCheckSound = 0;
 inline constexpr int kCheckProblems = 1;
 inline constexpr int kCheckUnreadable = 2;
 
-// Runs the command with args (argv without the program name), writing to out and err.
+// Runs the command with args (argv without the program name), writing the problems and the
+// reason for status 2 to out and err; the answers to --help, --version and a bad command line go
+// to standard output and standard error (command_line.h).
 int RunCheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 }  // namespace velmorandet
