@@ -8,7 +8,7 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_TARGETS := bank_reads bank_check reference_parser number_file engine_searches app_session \
-  key_sequences
+  key_sequences importers
 
 .PHONY: run test deps build build-asan build-fuzz fuzz clean bench
 

@@ -17,6 +17,7 @@
 #include "app_session_target.h"
 #include "bank_image.h"
 #include "check/check_command.h"
+#include "formats/importer.h"
 #include "genrefs/reference_generator.h"
 #include "mkbank/bank_builder.h"
 #include "mkbank/reference_parser.h"
@@ -188,6 +189,24 @@ int RunBankCheck(const std::uint8_t* data, std::size_t size) {
   return 0;
 }
 
+// References that a reader accepted must build, into a bank the check finds sound.
+void ExpectSoundBankBuilt(const std::vector<SourceReference>& refs, const char* whose) {
+  if (refs.empty() || refs.size() > kBuiltReferencesLimit) return;
+  const std::string dir = ScratchDirectory() + "built/";
+  BuildOptions options;
+  options.force = true;
+  std::string error;
+  if (!WriteBank(refs, dir, options, &error)) {
+    Broken(std::string(whose) + " references not built: " + error);
+  }
+  Bank bank;
+  bank.search.candidates = {dir};
+  std::string problems;
+  if (CheckBank(bank, [&](const BankProblem& p) { problems += FormatProblem(p) + "\n"; }) != 0) {
+    Broken("the bank built from " + std::string(whose) + " references is not sound:\n" + problems);
+  }
+}
+
 int RunReferenceParser(const std::uint8_t* data, std::size_t size) {
   std::istringstream in{std::string(BytesOf(data, size))};
   std::vector<SourceReference> refs;
@@ -197,21 +216,55 @@ int RunReferenceParser(const std::uint8_t* data, std::size_t size) {
     return 0;
   }
   std::string error;
-  if (!AssignIndexNames(&refs, "fuzz", &error) || refs.empty() ||
-      refs.size() > kBuiltReferencesLimit) {
+  if (AssignIndexNames(&refs, "fuzz", &error)) ExpectSoundBankBuilt(refs, "parsed");
+  return 0;
+}
+
+// The importers: the first byte chooses the format (or, past the formats, recognition from the
+// content and a neutral file name), the rest is the file.
+constexpr ReferenceFormat kFormats[] = {ReferenceFormat::kLines, ReferenceFormat::kBibtex,
+                                        ReferenceFormat::kRis, ReferenceFormat::kMedline,
+                                        ReferenceFormat::kPubmedXml};
+
+int RunImporters(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t choice = data[0] % (std::size(kFormats) + 1);
+  const std::optional<ReferenceFormat> format =
+      choice < std::size(kFormats) ? std::optional(kFormats[choice]) : std::nullopt;
+  Importer importer;
+  if (!importer.AddInput("fuzz.input", BytesOf(data + 1, size - 1), format)) {
+    if (importer.report().error.empty()) Broken("refused input without a message");
     return 0;
   }
-  const std::string dir = ScratchDirectory() + "built/";
-  BuildOptions options;
-  options.force = true;
-  if (!WriteBank(refs, dir, options, &error)) Broken("parsed references not built: " + error);
-  Bank bank;
-  bank.search.candidates = {dir};
-  std::string problems;
-  if (CheckBank(bank, [&](const BankProblem& p) { problems += FormatProblem(p) + "\n"; }) != 0) {
-    Broken("the bank built from parsed references is not sound:\n" + problems);
+  std::vector<SourceReference> refs;
+  if (!importer.Finish(&refs)) {
+    if (importer.report().error.empty()) Broken("refused references without a message");
+    return 0;
   }
+  ExpectSoundBankBuilt(refs, "imported");
   return 0;
+}
+
+std::string GeneratedLines(std::uint64_t seed, int count);
+
+std::vector<std::string> ImporterSeeds() {
+  std::vector<std::string> seeds = {
+      std::string(1, '\x01') +
+          "@article{Smith1990,\n  author = {Smith, John and Doe, Ann},\n  title = {Alpha "
+          "helices},\n  journal = {J. Mol. Biol.},\n  year = {1990},\n  volume = {215},\n"
+          "  pages = {403--410},\n  doi = {10.1/x}\n}\n",
+      std::string(1, '\x02') + "TY  - JOUR\nAU  - Kay, B.\nTI  - Beta sheets\nJO  - Nucleic "
+          "Acids Res.\nPY  - 1991\nKW  - sheet\nAB  - An abstract.\nER  - \n",
+      std::string(1, '\x03') + "PMID- 123\nTI  - Gamma turns\nAU  - Lee K\nTA  - FEBS Lett\n"
+          "DP  - 1989\nAB  - Text of\n      the abstract.\n\n",
+      std::string(1, '\x04') + "<PubmedArticleSet><PubmedArticle><MedlineCitation><PMID>7</PMID>"
+          "<Article><ArticleTitle>Delta</ArticleTitle><Abstract><AbstractText Label=\"A\">x"
+          "</AbstractText></Abstract><AuthorList><Author><LastName>Roe</LastName><Initials>R"
+          "</Initials></Author></AuthorList></Article></MedlineCitation></PubmedArticle>"
+          "</PubmedArticleSet>\n",
+      std::string(1, '\x05') + GeneratedLines(11, 2),
+  };
+  return seeds;
 }
 
 NumberFileContents ReadNumbers(std::string_view bytes) {
@@ -548,6 +601,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
       {"engine_searches", RunEngineSearches, EngineSeeds, kBankInputLength},
       {"app_session", RunAppSession, AppSessionSeeds, kBankInputLength},
       {"key_sequences", RunKeySequences, KeySequenceSeeds, kTextInputLength},
+      {"importers", RunImporters, ImporterSeeds, kTextInputLength},
   };
   return targets;
 }

@@ -15,6 +15,8 @@
 //   Lists keep their capacities and orders; on a sound bank the reverse files and a scan of the
 //   reference tables give the same references; the index names of a number file looked up all
 //   at once give what one lookup per name gives.
+// - importers: a reference file of any format (the first byte chooses it, or recognition); what
+//   the importer accepts must build into a bank that the bank check finds sound.
 // - key_sequences: the real terminal's translations of key sequences, keys and mouse reports;
 //   a key sequence is recognised only once it is complete.
 // - app_session: the whole program on the virtual terminal with a fuzzed script over a mutated
