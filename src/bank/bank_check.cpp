@@ -151,13 +151,18 @@ class BankChecker {
   }
 
   // The file as records, its header checked against its size; not present() when the bank has
-  // no such file (no problem reported).
+  // no such file (no problem reported) or one that cannot be read (reported).
   RecordFileView View(const std::string& name, int record_size) {
     RecordFileView view;
     view.name = name;
     view.record_size = record_size;
     view.file = BankFile(bank_, name);
-    if (view.file == nullptr) return view;
+    if (view.file == nullptr) {
+      if (bank_.names.count(name) != 0) {
+        Problem(name, "", "cannot be read (only a readable regular file is a bank file)");
+      }
+      return view;
+    }
     const std::uint64_t size = view.file->size();
     const std::uint64_t records = size / static_cast<std::uint64_t>(record_size);
     if (size < static_cast<std::uint64_t>(record_size)) {

@@ -1,5 +1,6 @@
 // The bank check: verifies the structure of a bank, file by file, and reports every problem found
 // as one line naming the file and the record. What a sound bank satisfies:
+// - every bank file is a readable regular file;
 // - every file has a header whose EndRecord is at least 2 and matches the file's size (the file
 //   holds exactly the records 1 .. EndRecord - 1, whole records only); every reference table has
 //   the bank's ReferenceBound as its EndRecord;

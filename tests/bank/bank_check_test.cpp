@@ -3,6 +3,8 @@
 // damaged file and record.
 #include "bank/bank_check.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -204,6 +206,16 @@ TEST(BankCheckTest, ABankWithoutReverseFilesOrMapIsSound) {
   options.bank_map = false;
   FixtureBank fixture(CheckedReferences(), options);
   EXPECT_EQ(Lines(ProblemsOf(fixture.dir())), "");
+}
+
+TEST(BankCheckTest, AFileThatIsNoRegularFileIsReportedWithoutWaitingForIt) {
+  FixtureBank fixture(CheckedReferences());
+  const std::string path = fixture.dir() + "ti_rt2.ban";
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  const std::vector<std::string> lines = ProblemsOf(fixture.dir());
+  EXPECT_THAT(Lines(lines), HasSubstr("ti_rt2.ban: cannot be read (only a readable regular file "
+                                      "is a bank file)\n"));
 }
 
 TEST(BankCheckTest, NoBankGivesMinusOne) {
