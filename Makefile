@@ -17,7 +17,15 @@ unexport MAKEFLAGS MAKELEVEL
 CONFIGURE = cmake -S . -B $(1) -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF -DVELMORANDET_WERROR=$(WERROR) $(2) >/dev/null
 COMPILE = cmake --build $(1) -j $(JOBS) $(2) -- --no-print-directory
 
-.PHONY: run test deps build build-run build-asan programs install package clean bench
+# The fuzz targets (clang's libFuzzer): `make fuzz` runs each for FUZZ_SECONDS, with FUZZ_JOBS
+# processes each; `make test` runs each for a few seconds when clang is there.
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+FUZZ_TARGETS := bank_reads bank_check reference_parser number_file engine_searches app_session \
+  key_sequences importers
+
+.PHONY: run test deps build build-run build-asan build-fuzz fuzz programs install package clean bench
 
 deps:
 	@scripts/setup-deps
@@ -45,6 +53,26 @@ test: build build-asan
 	@scripts/ctest-brief $(BUILD) -j $(JOBS)
 	@echo "Testing $(ASAN_BUILD)/"
 	@scripts/ctest-brief $(ASAN_BUILD) -j $(JOBS)
+	@if scripts/have-libfuzzer; then \
+	  $(MAKE) --no-print-directory build-fuzz && echo "Testing $(FUZZ_BUILD)/" && \
+	  scripts/ctest-brief $(FUZZ_BUILD) -j $(JOBS); \
+	else \
+	  echo "fuzz targets skipped: no clang++ with libFuzzer (scripts/setup-deps --fuzz installs it)"; \
+	fi
+
+build-fuzz:
+	@echo "Building the fuzz targets with clang in $(FUZZ_BUILD)/"
+	@$(call CONFIGURE,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORANDET_FUZZ=ON -DVELMORANDET_WERROR=OFF)
+	@$(call COMPILE,$(FUZZ_BUILD),--target fuzz_seeds $(addprefix fuzz_,$(FUZZ_TARGETS)))
+
+fuzz:
+	@scripts/setup-deps --fuzz
+	@$(MAKE) --no-print-directory build-fuzz
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  fuzz/run_fuzzer.sh $(FUZZ_BUILD)/bin/fuzz_$$t $(FUZZ_BUILD)/fuzz-seeds $$t \
+	    $(FUZZ_BUILD)/fuzz-work $(FUZZ_SECONDS) $(FUZZ_JOBS) || exit 1; \
+	done
 
 programs: deps
 	@echo "Building every program and the demo bank in $(BUILD)/"
@@ -65,4 +93,4 @@ bench: build
 	bench/query_bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -68,6 +68,7 @@ int ConvertObjectsToReferences(Bank& bank, std::span<ReferenceNumber> out, int l
       const std::int32_t reference =
           ReadInt32(bank, BankSlot::kReverseList, static_cast<std::int32_t>(record));
       if (reference == 0) break;  // the end of the run, or of the file
+      if (reference < 2) continue;  // no reference has such a number: a damaged run
       out[n++] = reference;
       if (n > limit) {
         if (bank.overflow_warning) bank.overflow_warning(kOverflowWarning);

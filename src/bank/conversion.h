@@ -19,6 +19,7 @@ int FieldValuesOfReference(Bank& bank, ReferenceNumber r, std::span<TextPointer>
 // Writes the references of the objects (taken from the last to the first) into out through the
 // reverse files; when the count exceeds limit, calls bank.overflow_warning once and returns
 // limit + 1. out must hold at least limit + 1 entries. Leaves the reverse slots as it found them.
+// Numbers below 2 in a (damaged) run name no reference and are passed over.
 int ConvertObjectsToReferences(Bank& bank, std::span<ReferenceNumber> out, int limit,
                                std::span<const ObjectNumber> objects, FieldKind kind);
 

@@ -47,8 +47,19 @@ ReferenceNumber ReadReferenceBound(Bank& bank) {
   return 2;
 }
 
+bool TextPointerSet::HoldsFar(TextPointer pointer) const {
+  return std::binary_search(far_.begin(), far_.end(), pointer);
+}
+
 void TextPointerSet::Insert(TextPointer pointer) {
   if (pointer <= 0) return;
+  if (pointer >= kBitmapPointers) {
+    const auto at = std::lower_bound(far_.begin(), far_.end(), pointer);
+    if (at != far_.end() && *at == pointer) return;
+    far_.insert(at, pointer);
+    ++count_;
+    return;
+  }
   const auto bit = static_cast<std::uint64_t>(pointer);
   if (bit / 64 >= words_.size()) words_.resize(bit / 64 + 1, 0);
   const std::uint64_t mask = std::uint64_t{1} << (bit % 64);

@@ -27,18 +27,27 @@ std::optional<ReferenceNumber> ReferenceTableBound(Bank& bank, FieldKind kind);
 // ReferenceBound: the bound of so_rl0.ban, else of ind0.ban, else 2 (no references).
 ReferenceNumber ReadReferenceBound(Bank& bank);
 
-// A set of TextPointers of one text file, as a bitmap: membership costs one memory read.
+// A set of TextPointers of one text file, as a bitmap: membership costs one memory read. The
+// bitmap covers the pointers below kBitmapPointers (text files of up to 512 MB); the rare larger
+// ones, which only a damaged index holds, are kept in a sorted list, so that one wild pointer
+// cannot make the set take gigabytes.
 class TextPointerSet {
  public:
+  static constexpr TextPointer kBitmapPointers = 1 << 26;
+
   void Insert(TextPointer pointer);  // pointers below 1 are ignored
   bool Holds(TextPointer pointer) const {
+    if (pointer >= kBitmapPointers) return HoldsFar(pointer);
     const auto bit = static_cast<std::uint64_t>(static_cast<std::uint32_t>(pointer));
     return pointer > 0 && bit / 64 < words_.size() && (words_[bit / 64] >> (bit % 64) & 1) != 0;
   }
   bool Empty() const { return count_ == 0; }
 
  private:
+  bool HoldsFar(TextPointer pointer) const;
+
   std::vector<std::uint64_t> words_;
+  std::vector<TextPointer> far_;  // sorted, each once
   std::size_t count_ = 0;
 };
 

@@ -207,6 +207,18 @@ TEST_F(ConversionTest, RunWithoutItsClosingZeroEndsAtTheEndOfTheReverseList) {
             3);
 }
 
+TEST_F(ConversionTest, NumbersBelowTwoInARunAreNoReferences) {
+  // A damaged run: -3 and 1 name no reference; the run goes on after them.
+  raw_.Write("0au_ra.rev", RecordFile({2}));
+  raw_.Write("1au_ra.rev", RecordFile({-3, 4, 1, 5, 0}));
+  Reopen();
+  std::array<std::int32_t, 20> out;
+  ASSERT_EQ(ConvertObjectsToReferences(bank_, out, 1998, std::vector<std::int32_t>{2}, kAuthors),
+            2);
+  EXPECT_EQ(out[0], 4);
+  EXPECT_EQ(out[1], 5);
+}
+
 // One keyword held by `references` references (2 .. references + 1), written as reverse files.
 void WriteCrowdedKeyword(const RawBank& raw, std::int32_t references) {
   std::vector<std::int32_t> run;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "bank/bank_check.h"
 #include "bank/bank_map.h"
 #include "bank/dictionary.h"
 #include "bank/record_access.h"
@@ -37,7 +38,19 @@ FixtureBank::FixtureBank(const std::vector<SourceReference>& refs, BuildOptions 
   std::string error;
   if (!WriteBank(refs, dir_, options, &error)) {
     ADD_FAILURE() << "fixture bank not written: " << error;
+    return;
   }
+  ExpectSoundBank(dir_);
+}
+
+void ExpectSoundBank(const std::string& dir) {
+  Bank bank;
+  bank.search.candidates = {dir};
+  std::string problems;
+  const long found = CheckBank(bank, [&problems](const BankProblem& problem) {
+    problems.append(FormatProblem(problem)).append("\n");
+  });
+  if (found != 0) ADD_FAILURE() << "the bank check of " << dir << " gives " << found << ":\n" << problems;
 }
 
 SourceReference MakeReference(std::string id, std::vector<std::string> authors, std::string title,

@@ -23,7 +23,11 @@ class TempDir {
   std::string path_;
 };
 
-// A bank built from refs (refs[i] is reference i + 2) in a temporary directory.
+// Adds a test failure listing the problems when the bank check finds any in the bank in dir.
+void ExpectSoundBank(const std::string& dir);
+
+// A bank built from refs (refs[i] is reference i + 2) in a temporary directory; the bank check
+// must find it sound.
 class FixtureBank {
  public:
   explicit FixtureBank(const std::vector<SourceReference>& refs, BuildOptions options = {});

@@ -98,6 +98,7 @@ void ExpectSameReference(const SourceReference& actual, const SourceReference& e
 // A bank located in dir with its configuration probed, as start-up prepares it.
 struct OpenedBank {
   explicit OpenedBank(const std::string& dir) {
+    testing::ExpectSoundBank(dir);
     bank.search.candidates = {dir};
     ProbeBankConfiguration(bank);
   }

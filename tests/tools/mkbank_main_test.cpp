@@ -47,8 +47,10 @@ class MkbankTest : public ::testing::Test {
   }
   std::set<std::string> Entries() const { return DirectoryNameSet(dir_.path()); }
   std::string Path(const std::string& name) const { return dir_.path() + name; }
-  // The number of references of the bank in dir (its ReferenceBound less 2).
+  // The number of references of the bank in dir (its ReferenceBound less 2); the bank must pass
+  // the bank check.
   std::int32_t ReferenceCount(const std::string& name) const {
+    testing::ExpectSoundBank(Path(name) + "/");
     Bank bank;
     bank.search.candidates = {Path(name)};
     OpenFileSet(bank, 0, kJournalReferences);

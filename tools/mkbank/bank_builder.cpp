@@ -406,7 +406,9 @@ class BankWriter {
       *error = dir_ + ": the bank just written cannot be opened";
       return false;
     }
-    const auto reference_bound = static_cast<std::int32_t>(refs_.size() + 2);
+    // The ReferenceBound that start-up reads: so_rl0.ban's EndRecord, else ind0.ban's, else 2.
+    const bool bounded = Wanted(kJournalReferences) || Wanted(kIndexNames);
+    const auto reference_bound = static_cast<std::int32_t>(bounded ? refs_.size() + 2 : 2);
     OpenFileSet(bank, 0, kIndexNames);
     OpenFileSet(bank, 2, kIndexNames);
     const std::int32_t index_end = EndRecord(bank, BankSlot::kValue);

@@ -1,0 +1,51 @@
+// The bank check: verifies the structure of a bank, file by file, and reports every problem found
+// as one line naming the file and the record. What a sound bank satisfies:
+// - every bank file is a readable regular file;
+// - every file has a header whose EndRecord is at least 2 and matches the file's size (the file
+//   holds exactly the records 1 .. EndRecord - 1, whole records only); every reference table has
+//   the bank's ReferenceBound as its EndRecord;
+// - a field with a reference table has its text file, its dictionary index, its value-list file
+//   (authors, keywords) and either both reverse files or none;
+// - every TextPointer, run start and journal pointer names a data record of its target file; every
+//   text lies inside its file and holds only code bytes defined for its field (no word code past
+//   the field's table, journal escapes naming the start of a journal name);
+// - value-list runs and reverse-list runs end with a 0 before the file's EndRecord, value-list
+//   runs of different references do not overlap;
+// - dictionaries (the journal dictionary included) are strictly ascending in the dictionary
+//   order, so they hold no value twice;
+// - every value of every reference is an object of its field's dictionary, under the object's
+//   TextPointer, and every object is the value of one reference at least;
+// - the reverse files have one run per object, back to back in ObjectNumber order, and name
+//   exactly the references that hold each object, each once;
+// - the bank map, when there is one, has one page per 900 reference numbers, each cell the first
+//   character of its reference's index name (or '-') with attribute 3.
+//
+// The check reads the bank through the storage layer and changes nothing; it leaves the bank's
+// slots as it found them (the journal dictionary aside, which any open brings in).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "bank/bank.h"
+
+namespace velmorandet {
+
+struct BankProblem {
+  std::string file;     // the bank file, e.g. "ti_rt2.ban"
+  std::string place;    // e.g. "record 17", "page 0 cell 3"; "" for the file as a whole
+  std::string message;  // what is wrong, e.g. "EndRecord 90 is past the end of the file"
+};
+
+// "file: place: message" (or "file: message" when place is empty).
+std::string FormatProblem(const BankProblem& problem);
+
+// At most this many problems of one file are reported one by one; the rest are counted and
+// reported in one line per file at the end.
+inline constexpr long kProblemsListedPerFile = 100;
+
+// Checks the bank (located first). Calls report once per problem listed; returns the number of
+// problems found (listed or not), or -1 when no bank can be located.
+long CheckBank(Bank& bank, const std::function<void(const BankProblem&)>& report);
+
+}  // namespace velmorandet
