@@ -27,6 +27,16 @@ constexpr std::array<Glyph, 10> kGlyphs = {{
     {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
 }};
 
+constexpr bool EveryRowHasTheGlyphWidth() {
+  for (const Glyph& glyph : kGlyphs) {
+    for (std::string_view row : glyph.rows) {
+      if (static_cast<int>(row.size()) != kGlyphColumns) return false;
+    }
+  }
+  return true;
+}
+static_assert(EveryRowHasTheGlyphWidth(), "every glyph row is kGlyphColumns cells wide");
+
 constexpr std::string_view kProductName = "VELMORANDET";
 constexpr std::string_view kSpacedTitle =
     " P E R S O N A L   R E F E R E N C E  A U T O M A T E D   B A N K ";
