@@ -12,6 +12,7 @@
 // write failure or a bad command line; then no directory is left behind.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,40 @@ constexpr const char* kUsage =
     "                keywords, or its number (0, 10, 11, 12, 13, 20, 21)\n"
     "  --quiet       no progress bar and no summary line\n"
     "  --help        this text; --version the program's version\n";
+
+// Standard input, whose first line (or KiB) is read to recognise its format, without waiting for
+// more, and then given again in front of the rest.
+class StandardInput : private std::streambuf {
+ public:
+  explicit StandardInput(bool read_head) : stream_(this) {
+    char block[kHeadBytes];
+    while (read_head && head_.size() < kHeadBytes && head_.find('\n') == std::string::npos) {
+      const ssize_t n = ::read(STDIN_FILENO, block, kHeadBytes - head_.size());
+      if (n < 0 && errno == EINTR) continue;
+      head_bad_ = n < 0;
+      if (n <= 0) break;
+      head_.append(block, static_cast<std::size_t>(n));
+    }
+    setg(head_.data(), head_.data(), head_.data() + head_.size());
+  }
+  const std::string& head() const { return head_; }
+  std::istream& stream() { return stream_; }
+
+ private:
+  int_type underflow() override {
+    if (head_bad_) throw std::ios_base::failure("read error");
+    const std::streamsize n = std::cin.rdbuf()->sgetn(rest_, sizeof rest_);
+    if (n <= 0) return traits_type::eof();
+    setg(rest_, rest_, rest_ + n);
+    return traits_type::to_int_type(rest_[0]);
+  }
+
+  static constexpr std::size_t kHeadBytes = 1024;
+  std::string head_;
+  bool head_bad_ = false;
+  char rest_[1 << 16];
+  std::istream stream_;
+};
 
 struct CommandLine {
   std::vector<std::string> inputs;
@@ -134,9 +169,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
 // Reads one input into the importer; false with the error in the importer's report, or in
 // *error when the file cannot be read.
 bool ReadInput(const std::string& name, const std::optional<ReferenceFormat>& from,
-               ProgressBar& progress, Importer& importer, std::string* error) {
+               StandardInput& standard_input, ProgressBar& progress, Importer& importer,
+               std::string* error) {
   std::ifstream file;
-  std::istream* in = &std::cin;
+  std::istream* in = &standard_input.stream();
   if (name != "-") {
     file.open(name, std::ios::binary);
     if (!file) {
@@ -157,12 +193,13 @@ bool ReadInput(const std::string& name, const std::optional<ReferenceFormat>& fr
 
 constexpr std::size_t kFormatHeadBytes = 64 * 1024;
 
-// The format of a named input from --from or its name and first bytes; nullopt for standard input
-// and for a file whose format is not recognised (the importer reads those and says so).
-std::optional<ReferenceFormat> FormatOfFile(const std::string& name,
-                                            const std::optional<ReferenceFormat>& from) {
-  if (name == "-") return std::nullopt;
+// The format of an input from --from or its name and first bytes; nullopt when it is not
+// recognised (the importer reads it and says so).
+std::optional<ReferenceFormat> FormatOfInput(const std::string& name,
+                                             const std::optional<ReferenceFormat>& from,
+                                             const StandardInput& standard_input) {
   if (from) return from;
+  if (name == "-") return DetectInputFormat("", standard_input.head());
   std::ifstream file(name, std::ios::binary);
   std::string head(kFormatHeadBytes, '\0');
   file.read(head.data(), static_cast<std::streamsize>(head.size()));
@@ -170,32 +207,39 @@ std::optional<ReferenceFormat> FormatOfFile(const std::string& name,
   return DetectInputFormat(name, head);
 }
 
-// True when every input is a file of the line format: such files stream into the builder as they
-// are read, while the importer (any other format, standard input) holds every reference first.
-bool StreamsIntoTheBuilder(const CommandLine& command) {
+// True when every input is of the line format: such inputs stream into the builder as they are
+// read, while the importer (any other format) holds every reference first.
+bool StreamsIntoTheBuilder(const CommandLine& command, const StandardInput& standard_input) {
   for (const std::string& input : command.inputs) {
-    const std::optional<ReferenceFormat> format = FormatOfFile(input, command.from);
+    const std::optional<ReferenceFormat> format =
+        FormatOfInput(input, command.from, standard_input);
     if (!format || *format != ReferenceFormat::kLines) return false;
   }
   return true;
 }
 
-// Reads one file of the line format into sink; false with report->error set.
-bool StreamInput(const std::string& name, ProgressBar& progress, const ReferenceSink& sink,
-                 ParseReport* report) {
-  std::ifstream file(name, std::ios::binary);
-  if (!file) {
-    report->error = name + ": " + std::strerror(errno);
-    return false;
+// Reads one input of the line format into sink; false with report->error set.
+bool StreamInput(const std::string& name, StandardInput& standard_input, ProgressBar& progress,
+                 const ReferenceSink& sink, ParseReport* report) {
+  std::ifstream file;
+  std::istream* in = &standard_input.stream();
+  std::streamoff size = 0;
+  if (name != "-") {
+    file.open(name, std::ios::binary);
+    if (!file) {
+      report->error = name + ": " + std::strerror(errno);
+      return false;
+    }
+    file.seekg(0, std::ios::end);
+    size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    in = &file;
   }
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  file.seekg(0, std::ios::beg);
   const std::string stage = "reading " + name;
   report->progress = [&](long) {
-    if (size > 0) progress.Show(stage, static_cast<double>(file.tellg()) / size);
+    if (size > 0) progress.Show(stage, static_cast<double>(in->tellg()) / size);
   };
-  const bool read = ParseReferences(file, name, sink, report);
+  const bool read = ParseReferences(*in, name == "-" ? "<stdin>" : name, sink, report);
   report->progress = nullptr;
   return read;
 }
@@ -255,8 +299,8 @@ int Fail(const std::string& message) {
   return kExitFailure;
 }
 
-// Files of the line format: checked DIR first, then each reference into the builder as it is read.
-int BuildFromLineFiles(CommandLine& command, bool progress_shown) {
+// Inputs of the line format: checked DIR first, then each reference into the builder as it is read.
+int BuildFromLineFiles(CommandLine& command, StandardInput& standard_input, bool progress_shown) {
   std::string error;
   BankBuilder builder(command.options);
   if (!builder.Begin(command.output, &error)) return Fail(std::string(kProgram) + ": " + error);
@@ -269,7 +313,7 @@ int BuildFromLineFiles(CommandLine& command, bool progress_shown) {
   ParseReport report;
   report.threads = command.options.threads;
   for (const std::string& input : command.inputs) {
-    if (!StreamInput(input, progress, sink, &report)) {
+    if (!StreamInput(input, standard_input, progress, sink, &report)) {
       progress.Done();
       return Fail(report.error);
     }
@@ -282,12 +326,13 @@ int BuildFromLineFiles(CommandLine& command, bool progress_shown) {
 }
 
 // Any other input: every reference read, merged and named by the importer, then the bank built.
-int BuildThroughImporter(CommandLine& command, bool progress_shown) {
+int BuildThroughImporter(CommandLine& command, StandardInput& standard_input,
+                         bool progress_shown) {
   std::string error;
   ProgressBar progress(progress_shown);
   Importer importer;
   for (const std::string& input : command.inputs) {
-    if (!ReadInput(input, command.from, progress, importer, &error)) {
+    if (!ReadInput(input, command.from, standard_input, progress, importer, &error)) {
       progress.Done();
       return Fail(error.empty() ? importer.report().error : error);
     }
@@ -317,8 +362,10 @@ int Run(int argc, char** argv) {
   command.options.progress = progress_shown;
   command.options.inputs = command.inputs;
   command.options.threads = ThreadsWanted();
-  return StreamsIntoTheBuilder(command) ? BuildFromLineFiles(command, progress_shown)
-                                        : BuildThroughImporter(command, progress_shown);
+  StandardInput standard_input(std::count(command.inputs.begin(), command.inputs.end(), "-") > 0);
+  return StreamsIntoTheBuilder(command, standard_input)
+             ? BuildFromLineFiles(command, standard_input, progress_shown)
+             : BuildThroughImporter(command, standard_input, progress_shown);
 }
 
 }  // namespace
