@@ -1,6 +1,9 @@
 // The velmorandet-mkbank command: its command line, its messages and exit statuses, and the bank
 // directory it leaves (or does not leave) behind.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -202,6 +205,21 @@ TEST_F(MkbankTest, RemovedWorkingDirectoryIsReportedWithExitTwo) {
   }
   EXPECT_EQ(ReferenceCount("ELSEWHERE"), 2);
   EXPECT_EQ(Entries(), std::set<std::string>{"ELSEWHERE"});
+}
+
+TEST_F(MkbankTest, ReadsAPipeNamedAsInputOnce) {
+  ASSERT_EQ(::mkfifo(Path("refs.txt").c_str(), 0600), 0);
+  StartedProgram program(BuiltProgram("velmorandet-mkbank"), {"refs.txt", "-o", "BANK", "--quiet"},
+                         {.work_dir = dir_.path(), .input_path = "/dev/null"});
+  ASSERT_TRUE(program.started());
+  const int fifo = ::open(Path("refs.txt").c_str(), O_WRONLY);  // waits for the reader
+  ASSERT_GE(fifo, 0);
+  const std::string text = kTwoReferences;
+  EXPECT_EQ(::write(fifo, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(fifo);
+  const ProgramRun run = program.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReferenceCount("BANK"), 2);
 }
 
 TEST_F(MkbankTest, SignalDuringABuildRemovesItsTemporaryDirectory) {

@@ -10,6 +10,7 @@
 // read; VELMORANDET_THREADS sets the threads that read and code them (1: one thread; the bank's
 // bytes are the same). Exit status 0 when the bank was written, 2 on bad input, a
 // write failure or a bad command line; then no directory is left behind.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -200,6 +201,10 @@ std::optional<ReferenceFormat> FormatOfInput(const std::string& name,
                                              const StandardInput& standard_input) {
   if (from) return from;
   if (name == "-") return DetectInputFormat("", standard_input.head());
+  // Only a regular file can be opened twice (once to look, once to read); a pipe or a device goes
+  // through the importer, which reads it once.
+  struct stat info {};
+  if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return std::nullopt;
   std::ifstream file(name, std::ios::binary);
   std::string head(kFormatHeadBytes, '\0');
   file.read(head.data(), static_cast<std::streamsize>(head.size()));
