@@ -3,6 +3,10 @@
 // without reverse files and with fields left out; a failed build leaves nothing behind.
 #include "mkbank/bank_builder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -331,22 +335,62 @@ TEST(BankBuilderTest, JournalsPastTheEscapesReachAreStoredInFull) {
   }
 }
 
-TEST(BankBuilderTest, GeneratedReferencesReadBack) {
-  genrefs::ReferenceGenerator generator(1994);
+// count references of the generator with seed, as the reader reads its lines.
+std::vector<SourceReference> GeneratedReferences(int seed, int count) {
+  genrefs::ReferenceGenerator generator(seed);
   genrefs::GeneratedReference generated;
   std::string lines;
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < count; ++i) {
     generator.Next(generated);
     genrefs::AppendReferenceLines(generated, lines);
   }
   std::vector<SourceReference> refs;
   ParseReport report;
   std::istringstream in(lines);
-  ASSERT_TRUE(ParseReferences(in, "generated", &refs, &report)) << report.error;
+  EXPECT_TRUE(ParseReferences(in, "generated", &refs, &report)) << report.error;
+  return refs;
+}
+
+TEST(BankBuilderTest, GeneratedReferencesReadBack) {
+  const std::vector<SourceReference> refs = GeneratedReferences(1994, 400);
   ASSERT_EQ(refs.size(), 400u);
   FixtureBank fixture(refs);
   OpenedBank opened(fixture.dir());
   ExpectReferencesReadBack(opened.bank, refs);
+}
+
+// Threads change nothing in the files: abstracts coded in slices and batches, fields side by side.
+TEST(BankBuilderTest, FilesAreTheSameWhateverTheNumberOfThreads) {
+  std::vector<SourceReference> refs = GeneratedReferences(7, 12000);  // abstracts: some batches
+  ASSERT_EQ(refs.size(), 12000u);
+  refs[5].id.clear();  // a made index name
+  refs[9].abstract = std::string(70000, 'x');  // cut, with a message
+  TempDir temp;
+  std::vector<BuildSummary> summaries;
+  for (const int threads : {1, 2, 7}) {
+    BuildOptions options;
+    options.threads = threads;
+    BuildSummary summary;
+    std::string error;
+    ASSERT_TRUE(WriteBank(refs, temp.path() + std::to_string(threads), options, &summary, &error))
+        << error;
+    summaries.push_back(summary);
+  }
+  const std::vector<std::string> names = DirectoryNames(temp.path() + "1");
+  ASSERT_EQ(names.size(), 32u);
+  for (const int threads : {2, 7}) {
+    ASSERT_EQ(DirectoryNames(temp.path() + std::to_string(threads)), names);
+    for (const std::string& name : names) {
+      EXPECT_TRUE(ReadWholeFile(temp.path() + "1/" + name) ==
+                  ReadWholeFile(temp.path() + std::to_string(threads) + "/" + name))
+          << name << " with " << threads << " threads";
+    }
+  }
+  for (const BuildSummary& summary : summaries) {
+    EXPECT_EQ(summary.cut_texts, (std::vector<std::string>{"reference 11: abstract cut to 65535 code bytes"}));
+    EXPECT_EQ(summary.bytes, summaries[0].bytes);
+    EXPECT_EQ(summary.dictionaries, summaries[0].dictionaries);
+  }
 }
 
 // Real references, shipped beside the project (not in users' clones).
@@ -397,8 +441,96 @@ TEST_F(BankDirectoryTest, ExistingDirectoryIsReplacedOnlyWithForceAndOnlyWhenItI
   fs::create_directory(other);
   std::ofstream(other + "/keep.txt") << "mine";
   EXPECT_FALSE(Build(other, true, &error));
-  EXPECT_EQ(error, other + ": exists and is not a bank; not replaced");
+  EXPECT_EQ(error, other + ": holds keep.txt, which is not a bank file; not replaced");
   EXPECT_EQ(ReadWholeFile(other + "/keep.txt"), "mine");
+}
+
+// What DIR holds decides whether it is replaced: only a bank's own files by name, in any letter
+// case, and the first foreign entry is named, --force or not.
+TEST_F(BankDirectoryTest, OnlyADirectoryOfBankFilesIsReplaced) {
+  struct Case {
+    std::vector<std::string> files;  // made in DIR ("name/" a directory)
+    bool force;
+    std::string error;               // "" when the bank is built
+  };
+  const std::vector<Case> cases = {
+      {{"ind.ban", "joudic.ban", "notes.txt", "zz.txt"}, true,
+       ": holds notes.txt, which is not a bank file; not replaced"},
+      {{"joudic.ban", "sub/"}, true, ": holds sub, which is not a bank file; not replaced"},
+      {{"ind.ban/"}, true, ": holds ind.ban, which is not a bank file; not replaced"},
+      {{"joudic.ban", "notes.txt"}, false,
+       ": holds notes.txt, which is not a bank file; not replaced"},
+      {{"JOUDIC.BAN", "BANK1.MAP", "0Ti_Rt.rev", "kw1.ban"}, false,
+       ": already exists (--force replaces it)"},
+      {{"JOUDIC.BAN", "BANK1.MAP", "0Ti_Rt.rev", "kw1.ban"}, true, ""},
+      {{}, false, ""},  // an empty directory loses nothing
+  };
+  for (const Case& c : cases) {
+    const std::string dir = temp_.path() + "VIZAZERI";
+    SCOPED_TRACE(::testing::PrintToString(c.files) + (c.force ? " --force" : ""));
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    for (const std::string& name : c.files) {
+      if (name.ends_with('/')) {
+        fs::create_directory(dir + "/" + name);
+      } else {
+        std::ofstream(dir + "/" + name) << "old";
+      }
+    }
+    std::string error;
+    const bool built = Build(dir, c.force, &error);
+    EXPECT_EQ(built, c.error.empty());
+    if (!built) {
+      EXPECT_EQ(error, dir + c.error);
+      std::set<std::string> kept;
+      for (const std::string& name : c.files) kept.insert(name.substr(0, name.find('/')));
+      EXPECT_EQ(DirectoryNameSet(dir), kept);
+    } else {
+      EXPECT_TRUE(fs::exists(dir + "/ind0.ban"));
+      EXPECT_FALSE(fs::exists(dir + "/JOUDIC.BAN"));  // the old bank's files are gone
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"VIZAZERI"});
+  }
+  std::ofstream(temp_.path() + "file") << "x";
+  std::string error;
+  EXPECT_FALSE(Build(temp_.path() + "file", true, &error));
+  EXPECT_EQ(error, temp_.path() + "file: exists and is not a directory; not replaced");
+}
+
+TEST_F(BankDirectoryTest, AnInputFileIsNeverReplaced) {
+  const std::string dir = temp_.path() + "VIZAZERI";
+  std::string error;
+  ASSERT_TRUE(Build(dir, false, &error)) << error;
+  const std::string input = ReadWholeFile(dir + "/ind.ban");
+  BuildOptions options;
+  options.force = true;
+  options.inputs = {"-", temp_.path() + "./VIZAZERI/../VIZAZERI/ind.ban"};
+  EXPECT_FALSE(WriteBank(testing::NumberedReferences(5), dir, options, &error));
+  EXPECT_EQ(error, dir + ": holds the input file ind.ban; not replaced");
+  EXPECT_EQ(ReadWholeFile(dir + "/ind.ban"), input);
+}
+
+// A temporary directory left by a build that was killed is removed by the next build of the same
+// bank, unless a live build holds it; what is not a bank file stays.
+TEST_F(BankDirectoryTest, NextBuildRemovesStaleTemporaryDirectoriesThatNoBuildHolds) {
+  const std::string path = temp_.path();
+  for (const char* name : {".VIZAZERI.tmp-stale1", ".VIZAZERI.tmp-stale2", ".VIZAZERI.tmp-live01",
+                           ".VIZAZERI.tmp-mixed1", ".OTHER.tmp-stale1"}) {
+    fs::create_directory(path + name);
+    std::ofstream(path + name + "/ind0.ban") << "partial";
+  }
+  std::ofstream(path + ".VIZAZERI.tmp-stale2/AB.BAN") << "partial";
+  std::ofstream(path + ".VIZAZERI.tmp-mixed1/notes.txt") << "mine";
+  const int live = ::open((path + ".VIZAZERI.tmp-live01").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);  // as a running build holds its directory
+  std::string error;
+  ASSERT_TRUE(Build(path + "VIZAZERI", false, &error)) << error;
+  ::close(live);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{".OTHER.tmp-stale1", ".VIZAZERI.tmp-live01",
+                                                 ".VIZAZERI.tmp-mixed1", "VIZAZERI"}));
+  EXPECT_EQ(DirectoryNames(path + ".VIZAZERI.tmp-live01"), std::vector<std::string>{"ind0.ban"});
+  EXPECT_EQ(DirectoryNames(path + ".VIZAZERI.tmp-mixed1"), std::vector<std::string>{"notes.txt"});
 }
 
 TEST_F(BankDirectoryTest, FailedBuildLeavesNothingBehind) {

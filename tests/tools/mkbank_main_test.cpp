@@ -1,7 +1,14 @@
 // The velmorandet-mkbank command: its command line, its messages and exit statuses, and the bank
 // directory it leaves (or does not leave) behind.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +29,7 @@ using testing::DirectoryNameSet;
 using testing::ProgramRun;
 using testing::ReadReference;
 using testing::RunProgram;
+using testing::StartedProgram;
 using testing::TempDir;
 
 constexpr const char* kTwoReferences =
@@ -46,6 +54,16 @@ class MkbankTest : public ::testing::Test {
     std::ofstream(dir_.path() + name, std::ios::binary) << text;
   }
   std::set<std::string> Entries() const { return DirectoryNameSet(dir_.path()); }
+  // Waits (up to 60 s) until a temporary bank directory named for name shows beside it.
+  bool TemporaryDirectoryShows(const std::string& name) const {
+    for (int i = 0; i < 60000; ++i) {
+      for (const std::string& entry : Entries()) {
+        if (entry.starts_with("." + name + ".tmp-")) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
   std::string Path(const std::string& name) const { return dir_.path() + name; }
   // The number of references of the bank in dir (its ReferenceBound less 2); the bank must pass
   // the bank check.
@@ -145,6 +163,87 @@ TEST_F(MkbankTest, ExistingDirectoryIsReplacedOnlyWithForce) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"BANK", "more.txt", "refs.txt"}));
 }
 
+TEST_F(MkbankTest, ForceRefusesADirectoryHoldingTheInputOrOtherFilesOfTheUser) {
+  WriteInput("refs.txt", kTwoReferences);
+  ASSERT_EQ(Mkbank({"refs.txt", "-o", "B", "--quiet"}).status, 0);
+  const std::set<std::string> bank = DirectoryNameSet(Path("B"));
+  // The user keeps references beside the bank and rebuilds it from there.
+  WriteInput("B/my-refs.txt", kTwoReferences);
+  const std::string canonical = fs::canonical(dir_.path()).string() + "/B";
+  ProgramRun run = Mkbank({"B/my-refs.txt", "-o", "B", "--force", "--quiet"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "velmorandet-mkbank: " + canonical +
+                         ": holds my-refs.txt, which is not a bank file; not replaced\n");
+  EXPECT_EQ(testing::ReadWholeFile(Path("B/my-refs.txt")), kTwoReferences);
+  fs::remove(Path("B/my-refs.txt"));
+  EXPECT_EQ(DirectoryNameSet(Path("B")), bank);
+  EXPECT_EQ(ReferenceCount("B"), 2);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"B", "refs.txt"}));
+}
+
+TEST_F(MkbankTest, RemovedWorkingDirectoryIsReportedWithExitTwo) {
+  struct Case {
+    std::string output;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"BANK", 2,
+       "velmorandet-mkbank: BANK: cannot find the current directory: No such file or directory\n"},
+      {Path("ELSEWHERE"), 0, ""},  // an absolute DIR needs no current directory
+  };
+  for (const Case& c : cases) {
+    fs::create_directory(Path("gone"));
+    StartedProgram program(BuiltProgram("velmorandet-mkbank"), {"-", "-o", c.output, "--quiet"},
+                           {.work_dir = Path("gone"), .remove_work_dir = true});
+    ASSERT_TRUE(program.started());
+    program.Write(kTwoReferences);
+    program.CloseInput();
+    const ProgramRun run = program.Wait();
+    EXPECT_EQ(run.status, c.status) << c.output;
+    EXPECT_EQ(run.err, c.err) << c.output;
+  }
+  EXPECT_EQ(ReferenceCount("ELSEWHERE"), 2);
+  EXPECT_EQ(Entries(), std::set<std::string>{"ELSEWHERE"});
+}
+
+TEST_F(MkbankTest, ReadsAPipeNamedAsInputOnce) {
+  ASSERT_EQ(::mkfifo(Path("refs.txt").c_str(), 0600), 0);
+  StartedProgram program(BuiltProgram("velmorandet-mkbank"), {"refs.txt", "-o", "BANK", "--quiet"},
+                         {.work_dir = dir_.path(), .input_path = "/dev/null"});
+  ASSERT_TRUE(program.started());
+  const int fifo = ::open(Path("refs.txt").c_str(), O_WRONLY);  // waits for the reader
+  ASSERT_GE(fifo, 0);
+  const std::string text = kTwoReferences;
+  EXPECT_EQ(::write(fifo, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(fifo);
+  const ProgramRun run = program.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReferenceCount("BANK"), 2);
+}
+
+TEST_F(MkbankTest, SignalDuringABuildRemovesItsTemporaryDirectory) {
+  WriteInput("two.txt", kTwoReferences);
+  ASSERT_EQ(Mkbank({"two.txt", "-o", "OLD", "--quiet"}).status, 0);
+  const std::set<std::string> before = Entries();
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const std::string dir : {"NEW", "OLD"}) {
+      SCOPED_TRACE(std::string(strsignal(signal_number)) + " building " + dir);
+      // The build has written part of the bank and waits for more input when the signal comes.
+      StartedProgram program(BuiltProgram("velmorandet-mkbank"),
+                             {"-", "-o", dir, "--force", "--quiet"}, {.work_dir = dir_.path()});
+      ASSERT_TRUE(program.Write(kTwoReferences));
+      ASSERT_TRUE(TemporaryDirectoryShows(dir));
+      program.Signal(signal_number);
+      int ended_by = 0;
+      const ProgramRun run = program.Wait(&ended_by);
+      EXPECT_EQ(ended_by, signal_number) << run.err;
+      EXPECT_EQ(Entries(), before);
+      EXPECT_EQ(ReferenceCount("OLD"), 2);
+    }
+  }
+}
+
 TEST_F(MkbankTest, ReverseFilesAndFieldsCanBeLeftOut) {
   WriteInput("refs.txt", kTwoReferences);
   const ProgramRun run =
@@ -195,6 +294,41 @@ TEST_F(MkbankTest, BuildsTheGeneratorsOutput) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReferenceCount("BANK"), 300);
+}
+
+// FNV-1a over the names and bytes of every file of dir, in name order.
+std::uint64_t DirectoryDigest(const std::string& dir) {
+  std::uint64_t hash = 0xcbf29ce484222325;
+  auto add = [&hash](const std::string& bytes) {
+    for (const char c : bytes) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 0x100000001b3;
+    }
+  };
+  for (const std::string& name : testing::DirectoryNames(dir)) {
+    add(name + '\0');
+    add(testing::ReadWholeFile(dir + "/" + name));
+  }
+  return hash;
+}
+
+TEST_F(MkbankTest, GeneratedBankHasTheBytesOfTheSingleThreadedBuilder) {
+  const ProgramRun generated = RunProgram(BuiltProgram("velmorandet-genrefs"),
+                                          {"3000", "--seed", "1994"}, dir_.path(), "",
+                                          Path("refs.txt"));
+  ASSERT_EQ(generated.status, 0) << generated.err;
+  // The digest of the bank that the builder wrote before it used threads, for the same input.
+  constexpr std::uint64_t kDigest = 0x6649960f5780e138;
+  for (const char* threads : {"1", "3", "8"}) {
+    const std::string dir = std::string("T") + threads;
+    const ProgramRun run =
+        RunProgram("/usr/bin/env",
+                   {std::string("VELMORANDET_THREADS=") + threads,
+                    BuiltProgram("velmorandet-mkbank"), "refs.txt", "-o", dir, "--quiet"},
+                   dir_.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(DirectoryDigest(Path(dir)), kDigest) << threads << " threads";
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "mkbank/reference_parser.h"
 
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
+#include "genrefs/reference_generator.h"
 #include "gtest/gtest.h"
 
 namespace velmorandet {
@@ -98,6 +101,111 @@ TEST(ReferenceParserTest, BadInputIsReportedWithFileAndLine) {
   }
 }
 
+// Gives text, then fails as a disk that cannot be read does.
+class FailingBuffer : public std::streambuf {
+ public:
+  explicit FailingBuffer(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::runtime_error("read error"); }
+
+ private:
+  std::string text_;
+};
+
+TEST(ReferenceParserTest, MessagesSayWhatIsWrongInFewWords) {
+  struct Case {
+    std::string input;
+    std::string error;
+  };
+  const std::string huge_word(50'000'000, 'Q');
+  const std::vector<Case> cases = {
+      // A whole line without blanks is not echoed: a short excerpt of its start is.
+      {"ID   A\n" + huge_word + "\n//\n", "refs.txt:2: unknown line code \"QQQQQQQQQQQQQQQQ...\""},
+      {"ID   A\nRT   t\nABCDEFGHIJKLMNOP\n//\n", "refs.txt:3: unknown line code \"ABCDEFGHIJKLMNOP\""},
+      // CR alone ends no line: the file reads as one long line.
+      {"ID   A\rRT   t\r//\rID   B\rRT   u\r//\r",
+       "refs.txt:1: line ends not recognised (CR alone ends no line; LF or CR LF expected)"},
+      {"ID   A\nRT   t\n//\nID   B\rRT   u\r//\r\n",
+       "refs.txt:4: line ends not recognised (CR alone ends no line; LF or CR LF expected)"},
+      {"ID   A\r\nRT   t\r\n//\r\nRT   dangling\r\n", "refs.txt:4: text after the last \"//\""},
+  };
+  for (const Case& c : cases) {
+    const Parsed parsed = Parse(c.input);
+    EXPECT_FALSE(parsed.ok) << c.input.substr(0, 40);
+    EXPECT_EQ(parsed.report.error, c.error) << c.input.substr(0, 40);
+  }
+  // A read error is one, at a reference's end or in its middle.
+  for (const std::string& text : {std::string("ID   A\nRT   t\n//\n"), std::string("ID   A\nRT   t\n")}) {
+    FailingBuffer buffer(text);
+    std::istream in(&buffer);
+    std::vector<SourceReference> refs;
+    ParseReport report;
+    EXPECT_FALSE(ParseReferences(in, "disk.txt", &refs, &report)) << text;
+    EXPECT_EQ(report.error, "disk.txt: read error") << text;
+  }
+}
+
+TEST(ReferenceParserTest, EachReferenceGoesToTheSinkAndTheSinkCanStopTheReading) {
+  std::vector<std::string> titles;
+  ParseReport report;
+  std::istringstream in("RT   one\n//\nRT   two\n//\nRT   three\n//\n");
+  const bool read = ParseReferences(
+      in, "refs.txt",
+      [&titles](SourceReference&& ref, std::string* error) {
+        titles.push_back(ref.title);
+        if (titles.size() < 2) return true;
+        *error = "enough";
+        return false;
+      },
+      &report);
+  EXPECT_FALSE(read);
+  EXPECT_EQ(report.error, "enough");
+  EXPECT_EQ(titles, (std::vector<std::string>{"one", "two"}));
+}
+
+// Chunks read on several threads give what one thread gives: the references, their lines, the
+// first error in input order and the counts.
+TEST(ReferenceParserTest, ThreadsReadChunksWithTheSameResult) {
+  genrefs::ReferenceGenerator generator(11);
+  genrefs::GeneratedReference generated;
+  std::string lines;
+  for (int i = 0; i < 4000; ++i) {  // some megabytes: several chunks
+    generator.Next(generated);
+    genrefs::AppendReferenceLines(generated, lines);
+  }
+  const std::size_t middle = lines.find("\n//\n", lines.size() / 2) + 4;
+  const std::string tail = "RT   snow \xE2\x98\x83\n//\n";
+  const std::vector<std::string> inputs = {
+      lines + tail,
+      lines.substr(0, middle) + "XX   bad\n//\n" + lines.substr(middle),
+      lines + lines.substr(0, 400),  // a duplicate ID at the end, and text after the last "//"
+      lines.substr(0, middle) + "RT   t\r//\r" + lines.substr(middle),
+      lines + "RT   no end",
+  };
+  for (const std::string& input : inputs) {
+    Parsed one;
+    Parsed many;
+    for (Parsed* parsed : {&one, &many}) {
+      std::istringstream in(input);
+      parsed->report.threads = parsed == &one ? 1 : 4;
+      parsed->ok = ParseReferences(in, "refs.txt", &parsed->refs, &parsed->report);
+    }
+    EXPECT_EQ(many.ok, one.ok) << one.report.error;
+    EXPECT_EQ(many.report.error, one.report.error);
+    EXPECT_EQ(many.report.untransliterated, one.report.untransliterated);
+    ASSERT_EQ(many.refs.size(), one.refs.size()) << one.report.error;
+    for (std::size_t i = 0; i < one.refs.size(); ++i) {
+      ASSERT_EQ(many.refs[i].line, one.refs[i].line) << i;
+      ASSERT_EQ(many.refs[i].id, one.refs[i].id) << i;
+      ASSERT_EQ(many.refs[i].abstract, one.refs[i].abstract) << i;
+      ASSERT_EQ(many.refs[i].authors, one.refs[i].authors) << i;
+    }
+  }
+}
+
 TEST(ReferenceParserTest, DuplicateIdOfAnEarlierFileIsReportedInTheLaterFile) {
   std::vector<SourceReference> refs;
   ParseReport report;
@@ -162,6 +270,7 @@ TEST(ReferenceParserTest, ProgressIsReportedWhileReading) {
   std::istringstream in(text);
   ASSERT_TRUE(ParseReferences(in, "big.txt", &refs, &report));
   EXPECT_EQ(refs.size(), 3000u);
+  EXPECT_EQ(refs.back().title, "title 2999");
   EXPECT_EQ(calls, (std::vector<long>{4096}));
 }
 

@@ -1,13 +1,11 @@
 #include "mkbank/bank_builder.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <limits>
-#include <numeric>
+#include <memory>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "bank/bank.h"
@@ -15,28 +13,57 @@
 #include "bank/dictionary.h"
 #include "bank/field_kind.h"
 #include "bank/record_access.h"
+#include "mkbank/bank_directory.h"
 #include "mkbank/bank_files.h"
 #include "mkbank/index_names.h"
 #include "mkbank/progress_bar.h"
 #include "mkbank/text_coder.h"
+#include "mkbank/worker_thread.h"
 
 namespace velmorandet {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr std::size_t kProgressStep = 4096;
 constexpr int kRecordSize = 4;
 constexpr int kTextRecordSize = 8;
-constexpr fs::perms kBankDirectoryPermissions =
-    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-    fs::perms::others_read | fs::perms::others_exec;
+constexpr std::size_t kArenaBlockBytes = std::size_t{4} << 20;
+constexpr std::size_t kAbstractBatchBytes = std::size_t{4} << 20;
+constexpr std::size_t kMaxReferences =
+    static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 2);
+constexpr FieldKind kDictionaryFields[] = {kIndexNames, kTitles, kCcField, kJournalReferences,
+                                           kAuthors, kKeywords};
+
+// Texts kept until the bank is written: appended into large blocks that never move, so the views
+// handed out stay valid as long as the arena.
+class TextArena {
+ public:
+  std::string_view Add(std::string_view text) {
+    if (text.empty()) return {};
+    if (blocks_.empty() || block_size_ - used_ < text.size()) {
+      block_size_ = std::max(kArenaBlockBytes, text.size());
+      blocks_.push_back(std::make_unique<char[]>(block_size_));
+      used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, text.data(), text.size());
+    used_ += text.size();
+    return {at, text.size()};
+  }
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t block_size_ = 0;
+  std::size_t used_ = 0;
+};
 
 // The values of one field over all references: refs[i] holds values[first[i] .. first[i+1]-1].
 struct FieldValues {
   std::vector<std::string_view> values;
-  std::vector<std::uint32_t> first;
+  std::vector<std::uint32_t> first{0};
   std::uint32_t CountOf(std::size_t i) const { return first[i + 1] - first[i]; }
+  void Add(std::string_view value) {
+    if (!value.empty()) values.push_back(value);
+  }
+  void EndReference() { first.push_back(static_cast<std::uint32_t>(values.size())); }
 };
 
 // The distinct values of a field in dictionary order, and the object of every value.
@@ -45,31 +72,118 @@ struct Dictionary {
   std::vector<std::uint32_t> object_of;   // per value of FieldValues::values
 };
 
-Dictionary MakeDictionary(const std::vector<std::string_view>& values) {
-  std::unordered_map<std::string_view, std::uint32_t> distinct_of;
-  distinct_of.reserve(values.size());
-  std::vector<std::string_view> distinct;
-  std::vector<std::uint32_t> distinct_index(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const auto [it, added] =
-        distinct_of.emplace(values[i], static_cast<std::uint32_t>(distinct.size()));
-    if (added) distinct.push_back(values[i]);
-    distinct_index[i] = it->second;
+unsigned char FoldedByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+// 8 bytes of text from depth, folded as CompareDictionary folds them, big-endian: texts whose
+// keys differ at the first depth where they differ are in the keys' order. A text never holds a
+// 0 byte, so the padding of a text that ends sorts first, as CompareDictionary puts a prefix
+// first.
+std::uint64_t DictionaryKey(std::string_view text, std::size_t depth) {
+  std::uint64_t key = 0;
+  for (std::size_t i = depth; i < depth + 8; ++i) {
+    key = key << 8 | (i < text.size() ? FoldedByte(text[i]) : 0);
   }
-  std::vector<std::uint32_t> order(distinct.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return CompareDictionary(distinct[a], distinct[b]) < 0;
-  });
+  return key;
+}
+
+struct KeyedText {
+  std::uint64_t key;
+  std::uint32_t index;
+};
+
+// Sorts [begin, end), whose texts agree in their first depth folded bytes, into dictionary order:
+// by 8-byte keys, a run of equal keys by the next 8 bytes, and texts that are equal folded (they
+// differ in letter case only, or not at all) by CompareDictionary itself.
+void SortInDictionaryOrder(KeyedText* begin, KeyedText* end, std::size_t depth,
+                           const std::vector<std::string_view>& texts) {
+  for (KeyedText* t = begin; t != end; ++t) t->key = DictionaryKey(texts[t->index], depth);
+  std::sort(begin, end, [](const KeyedText& a, const KeyedText& b) { return a.key < b.key; });
+  for (KeyedText* run = begin; run != end;) {
+    KeyedText* run_end = run + 1;
+    bool longer = texts[run->index].size() > depth + 8;
+    for (; run_end != end && run_end->key == run->key; ++run_end) {
+      longer = longer || texts[run_end->index].size() > depth + 8;
+    }
+    if (run_end - run > 1) {
+      if (longer) {
+        SortInDictionaryOrder(run, run_end, depth + 8, texts);
+      } else {
+        std::sort(run, run_end, [&texts](const KeyedText& a, const KeyedText& b) {
+          return CompareDictionary(texts[a.index], texts[b.index]) < 0;
+        });
+      }
+    }
+    run = run_end;
+  }
+}
+
+// The distinct values, in the order first seen, through an open-addressing table whose slots hold
+// a value's distinct index and the high half of its hash (so that most probes touch no text);
+// *distinct_of receives each value's distinct index.
+std::vector<std::string_view> DistinctValues(const std::vector<std::string_view>& values,
+                                             std::vector<std::uint32_t>* distinct_of) {
+  constexpr std::uint64_t kEmpty = 0;  // a slot holds (hash high half) << 32 | (index + 1)
+  std::vector<std::string_view> distinct;
+  std::vector<std::uint64_t> slots(1024, kEmpty);
+  const std::hash<std::string_view> hash;
+  const auto slot_of = [](std::uint64_t h, std::size_t d) {
+    return (h & 0xffffffff00000000u) | (d + 1);
+  };
+  const auto place = [&slots](std::uint64_t h, std::uint64_t slot) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = h & mask;
+    while (slots[at] != kEmpty) at = (at + 1) & mask;
+    slots[at] = slot;
+  };
+  distinct_of->resize(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::uint64_t h = hash(values[i]);
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = h & mask;
+    std::uint32_t found = std::numeric_limits<std::uint32_t>::max();
+    for (; slots[at] != kEmpty; at = (at + 1) & mask) {
+      const auto d = static_cast<std::uint32_t>((slots[at] & 0xffffffffu) - 1);
+      if ((slots[at] >> 32) == (h >> 32) && distinct[d] == values[i]) {
+        found = d;
+        break;
+      }
+    }
+    if (found == std::numeric_limits<std::uint32_t>::max()) {
+      found = static_cast<std::uint32_t>(distinct.size());
+      distinct.push_back(values[i]);
+      slots[at] = slot_of(h, found);
+      if (distinct.size() * 2 > slots.size()) {
+        std::vector<std::uint64_t> old(slots.size() * 2, kEmpty);
+        old.swap(slots);
+        for (const std::uint64_t slot : old) {
+          if (slot != kEmpty) place(hash(distinct[(slot & 0xffffffffu) - 1]), slot);
+        }
+      }
+    }
+    (*distinct_of)[i] = found;
+  }
+  return distinct;
+}
+
+// The distinct values in dictionary order (sorted by compact keys) and each value's object.
+Dictionary MakeDictionary(const std::vector<std::string_view>& values) {
+  std::vector<std::uint32_t> distinct_of;
+  const std::vector<std::string_view> distinct = DistinctValues(values, &distinct_of);
+  std::vector<KeyedText> order(distinct.size());
+  for (std::size_t d = 0; d < distinct.size(); ++d) order[d].index = static_cast<std::uint32_t>(d);
+  SortInDictionaryOrder(order.data(), order.data() + order.size(), 0, distinct);
   std::vector<std::uint32_t> rank(distinct.size());
   Dictionary dictionary;
   dictionary.texts.reserve(distinct.size());
-  for (std::uint32_t k = 0; k < order.size(); ++k) {
-    rank[order[k]] = k;
-    dictionary.texts.push_back(distinct[order[k]]);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    rank[order[k].index] = static_cast<std::uint32_t>(k);
+    dictionary.texts.push_back(distinct[order[k].index]);
   }
   dictionary.object_of.resize(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) dictionary.object_of[i] = rank[distinct_index[i]];
+  for (std::size_t i = 0; i < values.size(); ++i) dictionary.object_of[i] = rank[distinct_of[i]];
   return dictionary;
 }
 
@@ -86,144 +200,211 @@ const char* FieldLabel(FieldKind kind) {
   }
 }
 
-const char* StageLabel(FieldKind kind) {
-  switch (kind) {
-    case kAbstracts: return "abstracts";
-    case kIndexNames: return "index names";
-    case kTitles: return "titles";
-    case kCcField: return "cc field";
-    case kJournalReferences: return "journals";
-    case kAuthors: return "authors";
-    case kKeywords: return "keywords";
-    default: return "journal names";
+std::string CutMessage(std::size_t i, FieldKind kind, std::size_t code_bytes) {
+  return "reference " + std::to_string(i + 2) + ": " + FieldLabel(kind) + " cut to " +
+         std::to_string(code_bytes) + " code bytes";
+}
+
+// Runs work(slice) for slices 0 .. slices-1, on worker threads besides the calling one.
+template <typename Work>
+void RunSlices(unsigned slices, const Work& work) {
+  std::vector<std::thread> workers;
+  for (unsigned s = 1; s < slices; ++s) {
+    workers.push_back(StartWorkerThread([&work, s] { work(s); }));
   }
+  work(0);
+  for (std::thread& worker : workers) worker.join();
 }
 
-std::string WithoutTrailingSlashes(std::string dir) {
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir;
-}
+// What one field's writing adds to the summary, merged in field order.
+struct FieldSummary {
+  int objects = 0;
+  int escaped_journal_references = 0;
+  std::uint64_t bytes = 0;
+};
 
-// A directory that may be replaced: one that holds a bank, or nothing.
-bool ReplaceableDirectory(const fs::path& dir) {
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
-    std::string name = entry.path().filename().string();
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-    if (name == kJournalTextFile) return true;
-  }
-  return !error && fs::is_empty(dir, error) && !error;
-}
+// Abstracts on their way into ab.ban: a batch is coded on several threads and appended to the
+// text file by a thread of its own while the next batch is filled.
+struct AbstractBatch {
+  std::vector<std::uint32_t> refs;  // reference indexes
+  std::vector<std::string> texts;
+  std::size_t bytes = 0;
+  std::vector<std::string> codes;
+  std::vector<std::int64_t> records;
+  std::vector<std::string> cut_texts;
+};
 
-class BankWriter {
+}  // namespace
+
+class BankBuilder::Writer {
  public:
-  BankWriter(const std::vector<SourceReference>& refs, const BuildOptions& options,
-             BuildSummary* summary)
-      : refs_(refs), options_(options), summary_(summary), progress_(options.progress) {}
-
-  // Writes every file into dir (an existing, empty directory).
-  bool Write(const std::string& dir, std::string* error) {
-    dir_ = dir;
-    if (!CheckTexts(error)) return false;
-    index_names_ = IndexNamesOf(refs_);
-    if (!WriteJournalDictionary(error)) return false;
-    for (const FieldKind kind : {kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors,
-                           kKeywords}) {
-      if (!Wanted(kind)) continue;
-      const FieldValues values = ValuesOf(kind);
-      if (values.values.empty() && kind != kIndexNames && kind != kJournalReferences) continue;
-      if (!WriteDictionaryField(kind, values, error)) return false;
+  explicit Writer(const BuildOptions& options)
+      : options_(options), progress_(options.progress), threads_(WorkerThreads(options.threads)) {
+    for (const FieldKind kind : {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences,
+                                 kAuthors, kKeywords}) {
+      coders_.emplace(kind, WordCoder(kind));
     }
-    if (Wanted(kAbstracts) && !WriteAbstracts(error)) return false;
-    if (options_.bank_map && !WriteBankMap(error)) return false;
-    progress_.Done();
-    summary_->references = static_cast<int>(refs_.size());
+  }
+
+  ~Writer() { WaitForAbstracts(); }
+
+  bool Begin(const std::string& dir, std::string* error) {
+    if (dir.empty()) {
+      *error = "no bank directory given";
+      return false;
+    }
+    BankTarget target;
+    if (!CheckBankTarget(dir, options_.force, options_.inputs, &target, error) ||
+        !temporary_.Create(target, error)) {
+      return false;
+    }
+    dir_ = temporary_.path();
     return true;
   }
 
+  bool Add(SourceReference&& ref, std::string* error) {
+    if (count_ == kMaxReferences) {
+      *error = "too many references for 32-bit reference numbers";
+      return false;
+    }
+    const std::size_t i = count_++;
+    if (!CheckTexts(ref, i, error)) return false;
+    if (ref.id.empty()) {
+      generated_.emplace_back(static_cast<std::uint32_t>(i), IndexNameBase(ref));
+    } else {
+      given_ids_.push_back(ref.id);
+    }
+    AddValue(kIndexNames, ref.id);
+    AddValue(kTitles, ref.title);
+    AddValue(kCcField, ref.cc);
+    AddValue(kJournalReferences, ref.journal);
+    for (const std::string& author : ref.authors) AddValue(kAuthors, author);
+    for (const std::string& keyword : ref.keywords) AddValue(kKeywords, keyword);
+    for (const FieldKind kind : kDictionaryFields) fields_[Slot(kind)].EndReference();
+    journals_.push_back(Wanted(kJournalReferences) ? JournalNameOf(Stored(kJournalReferences, i))
+                                                   : std::string_view());
+    abstract_records_.push_back(0);
+    if (Wanted(kAbstracts) && !ref.abstract.empty()) return AddAbstract(i, std::move(ref.abstract), error);
+    return true;
+  }
+
+  bool Finish(BuildSummary* summary, std::string* error) {
+    summary_ = summary;
+    if (!FinishAbstracts(error)) return false;
+    NameReferencesWithoutId();
+    if (!WriteJournalDictionary(error)) return false;
+    std::vector<FieldKind> kinds;
+    for (const FieldKind kind : kDictionaryFields) {
+      if (!Wanted(kind)) continue;
+      FieldValues& field = fields_[Slot(kind)];
+      if (field.values.empty() && kind != kIndexNames && kind != kJournalReferences) continue;
+      FitValues(kind, field);
+      kinds.push_back(kind);
+    }
+    summary_->cut_texts.insert(summary_->cut_texts.end(), abstract_cuts_.begin(),
+                               abstract_cuts_.end());
+    if (!WriteDictionaryFields(kinds, error)) return false;
+    if (options_.bank_map && !WriteBankMap(error)) return false;
+    progress_.Done();
+    summary_->references = static_cast<int>(count_);
+    return temporary_.MoveIntoPlace(error);
+  }
+
  private:
+  static std::size_t Slot(FieldKind kind) {
+    return static_cast<std::size_t>(std::find(std::begin(kDictionaryFields),
+                                              std::end(kDictionaryFields), kind) -
+                                    std::begin(kDictionaryFields));
+  }
+
   bool Wanted(FieldKind kind) const { return options_.omit_fields.count(kind) == 0; }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
-  void Progress(FieldKind kind, std::size_t done, std::size_t total) {
-    if (done % kProgressStep == 0) {
-      progress_.Show(StageLabel(kind), total == 0 ? 1.0 : static_cast<double>(done) / total);
-    }
+  void AddValue(FieldKind kind, std::string_view value) {
+    if (Wanted(kind)) fields_[Slot(kind)].Add(arena_.Add(value));
   }
 
-  // Every text of every field must be storable in the bank's code.
-  bool CheckTexts(std::string* error) const {
-    for (std::size_t i = 0; i < refs_.size(); ++i) {
-      const SourceReference& ref = refs_[i];
-      std::vector<std::pair<FieldKind, std::string_view>> texts = {
-          {kIndexNames, ref.id},  {kTitles, ref.title},         {kJournalReferences, ref.journal},
-          {kAbstracts, ref.abstract}, {kCcField, ref.cc}};
-      for (const std::string& author : ref.authors) texts.emplace_back(kAuthors, author);
-      for (const std::string& keyword : ref.keywords) texts.emplace_back(kKeywords, keyword);
-      for (const auto& [kind, text] : texts) {
-        if (StorableText(text)) continue;
-        *error = "reference " + std::to_string(i + 2) + ": the " + FieldLabel(kind) +
-                 " holds a byte that a bank cannot store (only 1..126 and 254)";
-        return false;
+  // The single value of reference i in a field of one value, or "".
+  std::string_view Stored(FieldKind kind, std::size_t i) const {
+    const FieldValues& field = fields_[Slot(kind)];
+    return field.CountOf(i) == 0 ? std::string_view() : field.values[field.first[i]];
+  }
+
+  // Every text of the reference must be storable in the bank's code.
+  static bool CheckTexts(const SourceReference& ref, std::size_t i, std::string* error) {
+    const std::pair<FieldKind, const std::string*> texts[] = {
+        {kIndexNames, &ref.id},        {kTitles, &ref.title}, {kJournalReferences, &ref.journal},
+        {kAbstracts, &ref.abstract}, {kCcField, &ref.cc}};
+    FieldKind bad = kAbstracts;
+    bool storable = true;
+    for (const auto& [kind, text] : texts) {
+      if (storable && !StorableText(*text)) {
+        storable = false;
+        bad = kind;
       }
     }
-    return true;
-  }
-
-  // The values of a field, each cut where its code would not fit the 16-bit length.
-  FieldValues ValuesOf(FieldKind kind) {
-    FieldValues field;
-    field.first.reserve(refs_.size() + 1);
-    field.values.reserve(refs_.size());
-    for (std::size_t i = 0; i < refs_.size(); ++i) {
-      field.first.push_back(static_cast<std::uint32_t>(field.values.size()));
-      const SourceReference& ref = refs_[i];
-      auto add = [&](std::string_view value) {
-        if (!value.empty()) field.values.push_back(Fitted(kind, value, i));
-      };
-      switch (kind) {
-        case kIndexNames: add(index_names_[i]); break;
-        case kTitles: add(ref.title); break;
-        case kCcField: add(ref.cc); break;
-        case kJournalReferences: add(ref.journal); break;
-        case kAbstracts: add(ref.abstract); break;
-        case kAuthors:
-          for (const std::string& author : ref.authors) add(author);
-          break;
-        case kKeywords:
-          for (const std::string& keyword : ref.keywords) add(keyword);
-          break;
-        default: break;
+    for (const std::string& author : ref.authors) {
+      if (storable && !StorableText(author)) {
+        storable = false;
+        bad = kAuthors;
       }
     }
-    field.first.push_back(static_cast<std::uint32_t>(field.values.size()));
-    return field;
+    for (const std::string& keyword : ref.keywords) {
+      if (storable && !StorableText(keyword)) {
+        storable = false;
+        bad = kKeywords;
+      }
+    }
+    if (storable) return true;
+    *error = "reference " + std::to_string(i + 2) + ": the " + FieldLabel(bad) +
+             " holds a byte that a bank cannot store (only 1..126 and 254)";
+    return false;
   }
 
-  std::string_view Fitted(FieldKind kind, std::string_view text, std::size_t i) {
-    // Every code byte stands for at least one character, except the escape's three bytes, which
-    // stand for a name of at least one: texts this short always fit.
-    if (text.size() + 2 <= kMaxCodeLength) return text;
+  // References without an ID get one from their author and year, unique among all the IDs given.
+  void NameReferencesWithoutId() {
+    if (!Wanted(kIndexNames) || generated_.empty()) return;
+    IndexNameAllocator allocator;
+    for (const std::string& id : given_ids_) allocator.Reserve(id);
+    FieldValues& names = fields_[Slot(kIndexNames)];
+    // Each reference has one index name: rebuild the field with the made names in place.
+    FieldValues named;
+    named.values.reserve(count_);
+    named.first.reserve(count_ + 1);
+    std::size_t next_generated = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (next_generated < generated_.size() && generated_[next_generated].first == i) {
+        named.Add(arena_.Add(allocator.Allocate(generated_[next_generated++].second)));
+      } else {
+        named.Add(names.values[names.first[i]]);
+      }
+      named.EndReference();
+    }
+    names = std::move(named);
+  }
+
+  // Cuts every value whose code would not fit the 16-bit length, and says so.
+  void FitValues(FieldKind kind, FieldValues& field) {
     std::string code;
-    const std::size_t kept = Encode(kind, text, code);
-    if (kept == text.size()) return text;
-    summary_->cut_texts.push_back("reference " + std::to_string(i + 2) + ": " + FieldLabel(kind) +
-                                  " cut to " + std::to_string(code.size()) + " code bytes");
-    return text.substr(0, kept);
-  }
-
-  const WordCoder& CoderOf(FieldKind kind) {
-    auto it = coders_.find(kind);
-    if (it == coders_.end()) it = coders_.emplace(kind, WordCoder(kind)).first;
-    return it->second;
+    for (std::size_t i = 0; i < count_; ++i) {
+      for (std::uint32_t v = field.first[i]; v < field.first[i + 1]; ++v) {
+        std::string_view& value = field.values[v];
+        // Every code byte stands for at least one character, except the escape's three bytes,
+        // which stand for a name of at least one: texts this short always fit.
+        if (value.size() + 2 <= kMaxCodeLength) continue;
+        const std::size_t kept = Encode(kind, value, code);
+        if (kept == value.size()) continue;
+        summary_->cut_texts.push_back(CutMessage(i, kind, code.size()));
+        value = value.substr(0, kept);
+      }
+    }
   }
 
   // The code of text into code (emptied first); returns how much of text it holds.
-  std::size_t Encode(FieldKind kind, std::string_view text, std::string& code) {
+  std::size_t Encode(FieldKind kind, std::string_view text, std::string& code) const {
     code.clear();
-    const WordCoder& coder = CoderOf(kind);
+    const WordCoder& coder = coders_.at(kind);
     if (kind == kJournalReferences) {
       const std::string_view name = JournalNameOf(text);
       const auto it = name.empty() ? journal_records_.end() : journal_records_.find(name);
@@ -238,20 +419,91 @@ class BankWriter {
     return coder.Append(text, code, kMaxCodeLength);
   }
 
-  bool Finish(RecordFile& file, std::string* error) {
+  static bool Finish(RecordFile& file, std::uint64_t* bytes, std::string* error) {
     const bool done = file.Finish(error);
-    if (done) summary_->bytes += file.bytes();
+    if (done) *bytes += file.bytes();
     return done;
+  }
+
+  bool AddAbstract(std::size_t i, std::string&& text, std::string* error) {
+    if (!abstract_text_) {
+      abstract_text_ = std::make_unique<RecordFile>(kTextRecordSize);
+      if (!abstract_text_->Create(Path(TextFileName(kAbstracts)), error)) return false;
+    }
+    batch_.bytes += text.size();
+    batch_.refs.push_back(static_cast<std::uint32_t>(i));
+    batch_.texts.push_back(std::move(text));
+    if (batch_.bytes >= kAbstractBatchBytes) SubmitAbstracts();
+    return true;
+  }
+
+  // Hands the filled batch to the abstract thread (after the one before it is written).
+  void SubmitAbstracts() {
+    WaitForAbstracts();
+    if (batch_.texts.empty()) return;
+    in_flight_ = std::make_unique<AbstractBatch>(std::move(batch_));
+    batch_ = AbstractBatch();
+    if (threads_ > 1) {
+      abstract_thread_ = StartWorkerThread([this] { CodeAndWrite(*in_flight_); });
+    } else {
+      CodeAndWrite(*in_flight_);
+      TakeWrittenAbstracts();
+    }
+  }
+
+  void WaitForAbstracts() {
+    if (!abstract_thread_.joinable()) return;
+    abstract_thread_.join();
+    TakeWrittenAbstracts();
+  }
+
+  void TakeWrittenAbstracts() {
+    const AbstractBatch& done = *in_flight_;
+    for (std::size_t j = 0; j < done.refs.size(); ++j) {
+      abstract_records_[done.refs[j]] = static_cast<std::int32_t>(done.records[j]);
+    }
+    abstract_cuts_.insert(abstract_cuts_.end(), done.cut_texts.begin(), done.cut_texts.end());
+    abstracts_ += static_cast<int>(done.refs.size());
+    in_flight_.reset();
+  }
+
+  void CodeAndWrite(AbstractBatch& batch) const {
+    const std::size_t n = batch.texts.size();
+    batch.codes.resize(n);
+    std::vector<std::size_t> kept(n);
+    const unsigned slices = static_cast<unsigned>(std::min<std::size_t>(threads_, n));
+    RunSlices(slices, [&](unsigned s) {
+      for (std::size_t j = n * s / slices; j < n * (s + 1) / slices; ++j) {
+        kept[j] = Encode(kAbstracts, batch.texts[j], batch.codes[j]);
+      }
+    });
+    batch.records.resize(n);
+    for (std::size_t j = 0; j < n; ++j) {
+      batch.records[j] = abstract_text_->AppendCodedText(batch.codes[j]);
+      if (kept[j] < batch.texts[j].size()) {
+        batch.cut_texts.push_back(CutMessage(batch.refs[j], kAbstracts, batch.codes[j].size()));
+      }
+    }
+  }
+
+  // ab.ban holds the abstracts in reference order; ab0.ban points to each.
+  bool FinishAbstracts(std::string* error) {
+    SubmitAbstracts();
+    WaitForAbstracts();
+    summary_->abstracts = abstracts_;
+    if (!abstract_text_) return true;
+    RecordFile table(kRecordSize);
+    if (!table.Create(Path(ReferenceTableName(kAbstracts)), error)) return false;
+    for (const std::int32_t record : abstract_records_) table.AppendInt32(record);
+    return Finish(*abstract_text_, &summary_->bytes, error) &&
+           Finish(table, &summary_->bytes, error);
   }
 
   // joudic.ban holds the journal names in dictionary order; joudic2.ban is their index.
   bool WriteJournalDictionary(std::string* error) {
     std::vector<std::string_view> names;
-    if (Wanted(kJournalReferences)) {
-      for (const SourceReference& ref : refs_) {
-        const std::string_view name = JournalNameOf(ref.journal);
-        if (!name.empty()) names.push_back(name);
-      }
+    for (const std::string_view name : journals_) {
+      if (!name.empty()) names.push_back(name);
     }
     const Dictionary dictionary = MakeDictionary(names);
     RecordFile text(kTextRecordSize);
@@ -265,17 +517,92 @@ class BankWriter {
       index.AppendInt32(static_cast<std::int32_t>(record));
     }
     summary_->journal_names = static_cast<int>(dictionary.texts.size());
-    return Finish(text, error) && Finish(index, error);
+    return Finish(text, &summary_->bytes, error) && Finish(index, &summary_->bytes, error);
+  }
+
+  // The files of one dictionary field, all made by the thread that handles signals, before the
+  // field's worker fills them.
+  struct FieldFiles {
+    RecordFile text{kTextRecordSize};
+    RecordFile index{kRecordSize};
+    RecordFile table{kRecordSize};
+    RecordFile value_list{kRecordSize};
+    RecordFile reverse_index{kRecordSize};
+    RecordFile reverse_list{kRecordSize};
+  };
+
+  bool CreateFieldFiles(FieldKind kind, FieldFiles& files, std::string* error) const {
+    return files.text.Create(Path(TextFileName(kind)), error) &&
+           files.index.Create(Path(DictionaryIndexName(kind)), error) &&
+           files.table.Create(Path(ReferenceTableName(kind)), error) &&
+           (!IsMultiValued(kind) || files.value_list.Create(Path(ValueListFileName(kind)), error)) &&
+           (!options_.reverse_files ||
+            (files.reverse_index.Create(Path(ReverseIndexName(kind)), error) &&
+             files.reverse_list.Create(Path(ReverseListName(kind)), error)));
+  }
+
+  // Writes the fields side by side, one worker each; the first failure in field order is kept.
+  bool WriteDictionaryFields(const std::vector<FieldKind>& kinds, std::string* error) {
+    std::vector<FieldFiles> files(kinds.size());
+    for (std::size_t f = 0; f < kinds.size(); ++f) {
+      if (!CreateFieldFiles(kinds[f], files[f], error)) return false;
+    }
+    std::vector<FieldSummary> parts(kinds.size());
+    std::vector<std::string> errors(kinds.size());
+    std::vector<char> written(kinds.size(), 0);
+    progress_.Show("writing fields", 0);
+    const auto write_field = [&](unsigned f) {
+      written[f] = WriteDictionaryField(kinds[f], fields_[Slot(kinds[f])], files[f], &parts[f],
+                                        &errors[f]);
+    };
+    if (threads_ > 1) {
+      RunSlices(static_cast<unsigned>(kinds.size()), write_field);
+    } else {
+      for (unsigned f = 0; f < kinds.size(); ++f) write_field(f);
+    }
+    for (std::size_t f = 0; f < kinds.size(); ++f) {
+      if (!written[f]) {
+        *error = errors[f];
+        return false;
+      }
+      summary_->dictionaries.emplace_back(kinds[f], parts[f].objects);
+      summary_->escaped_journal_references += parts[f].escaped_journal_references;
+      summary_->bytes += parts[f].bytes;
+    }
+    return true;
+  }
+
+  bool WriteDictionaryField(FieldKind kind, const FieldValues& field, FieldFiles& files,
+                            FieldSummary* part, std::string* error) const {
+    const Dictionary dictionary = MakeDictionary(field.values);
+    std::vector<std::int32_t> pointers;
+    if (!WriteDictionary(kind, dictionary, files, &pointers, part, error)) return false;
+    // The reverse files need the dictionary only: written beside the reference table.
+    FieldSummary reverse_part;
+    std::string reverse_error;
+    bool reverse_written = true;
+    const auto write_reverse = [&] {
+      reverse_written = WriteReverseFiles(field, dictionary, files, &reverse_part, &reverse_error);
+    };
+    std::thread reverse;
+    if (options_.reverse_files && threads_ > 1) reverse = StartWorkerThread(write_reverse);
+    const bool table_written =
+        WriteReferenceTable(kind, field, dictionary, pointers, files, part, error);
+    if (reverse.joinable()) {
+      reverse.join();
+    } else if (options_.reverse_files && table_written) {
+      write_reverse();
+    }
+    part->bytes += reverse_part.bytes;
+    if (table_written && !reverse_written) *error = reverse_error;
+    return table_written && reverse_written;
   }
 
   // The text file and the dictionary index of a field; gives the TextPointer of every object
   // and, for journal references, counts the references stored with the journal escape.
-  bool WriteDictionary(FieldKind kind, const Dictionary& dictionary, std::vector<std::int32_t>* pointers,
-                       std::string* error) {
-    RecordFile text(kTextRecordSize);
-    RecordFile index(kRecordSize);
-    if (!text.Create(Path(TextFileName(kind)), error)) return false;
-    if (!index.Create(Path(DictionaryIndexName(kind)), error)) return false;
+  bool WriteDictionary(FieldKind kind, const Dictionary& dictionary, FieldFiles& files,
+                       std::vector<std::int32_t>* pointers, FieldSummary* part,
+                       std::string* error) const {
     pointers->reserve(dictionary.texts.size());
     std::vector<bool> escaped(dictionary.texts.size(), false);
     std::string code;
@@ -283,36 +610,25 @@ class BankWriter {
       Encode(kind, dictionary.texts[k], code);
       escaped[k] = kind == kJournalReferences && !code.empty() &&
                    static_cast<std::uint8_t>(code[0]) == kJournalEscapeCode;
-      const auto pointer = static_cast<std::int32_t>(text.AppendCodedText(code));
+      const auto pointer = static_cast<std::int32_t>(files.text.AppendCodedText(code));
       pointers->push_back(pointer);
-      index.AppendInt32(pointer);
-      Progress(kind, k, dictionary.texts.size());
+      files.index.AppendInt32(pointer);
     }
     for (const std::uint32_t object : dictionary.object_of) {
-      if (escaped[object]) ++summary_->escaped_journal_references;
+      if (escaped[object]) ++part->escaped_journal_references;
     }
-    summary_->dictionaries.emplace_back(kind, static_cast<int>(dictionary.texts.size()));
-    return Finish(text, error) && Finish(index, error);
-  }
-
-  bool WriteDictionaryField(FieldKind kind, const FieldValues& field, std::string* error) {
-    progress_.Show(StageLabel(kind), 0);
-    const Dictionary dictionary = MakeDictionary(field.values);
-    std::vector<std::int32_t> pointers;
-    if (!WriteDictionary(kind, dictionary, &pointers, error)) return false;
-    if (!WriteReferenceTable(kind, field, dictionary, pointers, error)) return false;
-    return !options_.reverse_files || WriteReverseFiles(kind, field, dictionary, error);
+    part->objects = static_cast<int>(dictionary.texts.size());
+    return Finish(files.text, &part->bytes, error) && Finish(files.index, &part->bytes, error);
   }
 
   // xx0.ban and, for authors and keywords, the value-list file.
   bool WriteReferenceTable(FieldKind kind, const FieldValues& field, const Dictionary& dictionary,
-                           const std::vector<std::int32_t>& pointers, std::string* error) {
-    RecordFile table(kRecordSize);
-    if (!table.Create(Path(ReferenceTableName(kind)), error)) return false;
+                           const std::vector<std::int32_t>& pointers, FieldFiles& files,
+                           FieldSummary* part, std::string* error) const {
+    RecordFile& table = files.table;
+    RecordFile& value_list = files.value_list;
     const bool lists = IsMultiValued(kind);
-    RecordFile value_list(kRecordSize);
-    if (lists && !value_list.Create(Path(ValueListFileName(kind)), error)) return false;
-    for (std::size_t i = 0; i < refs_.size(); ++i) {
+    for (std::size_t i = 0; i < count_; ++i) {
       const std::uint32_t count = field.CountOf(i);
       if (count == 0) {
         table.AppendInt32(0);
@@ -325,19 +641,18 @@ class BankWriter {
         }
         value_list.AppendInt32(0);
       }
-      Progress(kind, i, refs_.size());
     }
-    if (lists && !Finish(value_list, error)) return false;
-    return Finish(table, error);
+    if (lists && !Finish(value_list, &part->bytes, error)) return false;
+    return Finish(table, &part->bytes, error);
   }
 
-  // Calls hold(i, object) once for each object that refs_[i] holds, in reference order: a
+  // Calls hold(i, object) once for each object that reference i holds, in reference order: a
   // reference that lists a value twice holds its object once.
   template <typename Hold>
   void ForEachHeldObject(const FieldValues& field, const Dictionary& dictionary, Hold hold) const {
     std::vector<std::uint32_t> last_holder(dictionary.texts.size(),
                                            std::numeric_limits<std::uint32_t>::max());
-    for (std::size_t i = 0; i < refs_.size(); ++i) {
+    for (std::size_t i = 0; i < count_; ++i) {
       for (std::uint32_t v = field.first[i]; v < field.first[i + 1]; ++v) {
         const std::uint32_t object = dictionary.object_of[v];
         if (last_holder[object] == i) continue;
@@ -348,8 +663,8 @@ class BankWriter {
   }
 
   // 0xx.rev: where each object's run starts; 1xx.rev: the runs, in ObjectNumber order.
-  bool WriteReverseFiles(FieldKind kind, const FieldValues& field, const Dictionary& dictionary,
-                         std::string* error) {
+  bool WriteReverseFiles(const FieldValues& field, const Dictionary& dictionary, FieldFiles& files,
+                         FieldSummary* part, std::string* error) const {
     const std::size_t objects = dictionary.texts.size();
     std::vector<std::uint32_t> count(objects, 0);
     ForEachHeldObject(field, dictionary,
@@ -365,37 +680,13 @@ class BankWriter {
     ForEachHeldObject(field, dictionary, [&runs, &fill](std::size_t i, std::uint32_t object) {
       runs[fill[object]++] = static_cast<std::int32_t>(i + 2);
     });
-    RecordFile index(kRecordSize);
-    RecordFile list(kRecordSize);
-    if (!index.Create(Path(ReverseIndexName(kind)), error)) return false;
-    if (!list.Create(Path(ReverseListName(kind)), error)) return false;
     for (std::size_t k = 0; k < objects; ++k) {
-      index.AppendInt32(static_cast<std::int32_t>(std::min<std::uint64_t>(
+      files.reverse_index.AppendInt32(static_cast<std::int32_t>(std::min<std::uint64_t>(
           run_start[k] + 2, static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))));
     }
-    for (const std::int32_t reference : runs) list.AppendInt32(reference);
-    return Finish(index, error) && Finish(list, error);
-  }
-
-  bool WriteAbstracts(std::string* error) {
-    const FieldValues field = ValuesOf(kAbstracts);
-    if (field.values.empty()) return true;
-    RecordFile table(kRecordSize);
-    RecordFile text(kTextRecordSize);
-    if (!table.Create(Path(ReferenceTableName(kAbstracts)), error)) return false;
-    if (!text.Create(Path(TextFileName(kAbstracts)), error)) return false;
-    std::string code;
-    for (std::size_t i = 0; i < refs_.size(); ++i) {
-      if (field.CountOf(i) == 0) {
-        table.AppendInt32(0);
-      } else {
-        Encode(kAbstracts, field.values[field.first[i]], code);
-        table.AppendInt32(static_cast<std::int32_t>(text.AppendCodedText(code)));
-        ++summary_->abstracts;
-      }
-      Progress(kAbstracts, i, refs_.size());
-    }
-    return Finish(text, error) && Finish(table, error);
+    for (const std::int32_t reference : runs) files.reverse_list.AppendInt32(reference);
+    return Finish(files.reverse_index, &part->bytes, error) &&
+           Finish(files.reverse_list, &part->bytes, error);
   }
 
   // bank1.map, its cells made by the storage layer's rule from the files just written.
@@ -408,7 +699,7 @@ class BankWriter {
     }
     // The ReferenceBound that start-up reads: so_rl0.ban's EndRecord, else ind0.ban's, else 2.
     const bool bounded = Wanted(kJournalReferences) || Wanted(kIndexNames);
-    const auto reference_bound = static_cast<std::int32_t>(bounded ? refs_.size() + 2 : 2);
+    const auto reference_bound = static_cast<std::int32_t>(bounded ? count_ + 2 : 2);
     OpenFileSet(bank, 0, kIndexNames);
     OpenFileSet(bank, 2, kIndexNames);
     const std::int32_t index_end = EndRecord(bank, BankSlot::kValue);
@@ -434,47 +725,50 @@ class BankWriter {
     return true;
   }
 
-  const std::vector<SourceReference>& refs_;
   const BuildOptions& options_;
-  BuildSummary* summary_;
   ProgressBar progress_;
+  const unsigned threads_;
+  TemporaryBankDirectory temporary_;
   std::string dir_;
-  std::vector<std::string> index_names_;
+  BuildSummary* summary_ = nullptr;
+  std::unordered_map<FieldKind, WordCoder> coders_;
+
+  // What the references added so far hold.
+  std::size_t count_ = 0;
+  TextArena arena_;
+  FieldValues fields_[std::size(kDictionaryFields)];
+  std::vector<std::string_view> journals_;  // each reference's journal name, or ""
+  std::vector<std::string> given_ids_;
+  std::vector<std::pair<std::uint32_t, std::string>> generated_;  // (reference, name base)
   std::unordered_map<std::string_view, std::int64_t> journal_records_;
-  std::unordered_map<int, WordCoder> coders_;
+
+  // The abstracts: the batch being filled, the one being written, and what was written.
+  std::unique_ptr<RecordFile> abstract_text_;
+  AbstractBatch batch_;
+  std::unique_ptr<AbstractBatch> in_flight_;
+  std::thread abstract_thread_;
+  std::vector<std::int32_t> abstract_records_;
+  std::vector<std::string> abstract_cuts_;
+  int abstracts_ = 0;
 };
 
-// Moves the finished temporary directory to dir, replacing what was there when allowed.
-bool MoveIntoPlace(const fs::path& temporary, const fs::path& dir, bool replace,
-                   std::string* error) {
-  std::error_code failure;
-  if (!replace) {
-    fs::rename(temporary, dir, failure);
-    if (failure) *error = dir.string() + ": " + failure.message();
-    return !failure;
-  }
-  std::string old_pattern = (dir.parent_path() / ("." + dir.filename().string() + ".old-XXXXXX"))
-                                .string();
-  if (mkdtemp(old_pattern.data()) == nullptr) {
-    *error = old_pattern + ": cannot create";
-    return false;
-  }
-  const fs::path old(old_pattern);
-  fs::rename(dir, old, failure);
-  if (!failure) fs::rename(temporary, dir, failure);
-  if (failure) {
-    *error = dir.string() + ": " + failure.message();
-    std::error_code ignored;
-    if (!fs::exists(dir, ignored)) fs::rename(old, dir, ignored);
-    fs::remove_all(old, ignored);
-    return false;
-  }
-  std::error_code ignored;
-  fs::remove_all(old, ignored);
-  return true;
+BankBuilder::BankBuilder(const BuildOptions& options)
+    : options_(options), writer_(std::make_unique<Writer>(options_)) {}
+
+BankBuilder::~BankBuilder() = default;
+
+bool BankBuilder::Begin(const std::string& dir, std::string* error) {
+  return writer_->Begin(dir, error);
 }
 
-}  // namespace
+bool BankBuilder::Add(SourceReference&& ref, std::string* error) {
+  return writer_->Add(std::move(ref), error);
+}
+
+bool BankBuilder::Finish(BuildSummary* summary, std::string* error) {
+  *summary = BuildSummary();
+  return writer_->Finish(summary, error);
+}
 
 bool WriteBank(const std::vector<SourceReference>& refs, const std::string& dir,
                const BuildOptions& options, std::string* error) {
@@ -485,54 +779,16 @@ bool WriteBank(const std::vector<SourceReference>& refs, const std::string& dir,
 bool WriteBank(const std::vector<SourceReference>& refs, const std::string& dir,
                const BuildOptions& options, BuildSummary* summary, std::string* error) {
   *summary = BuildSummary();
-  if (dir.empty()) {
-    *error = "no bank directory given";
-    return false;
-  }
-  if (refs.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 2)) {
+  if (refs.size() > kMaxReferences) {
     *error = "too many references for 32-bit reference numbers";
     return false;
   }
-  const fs::path target = fs::absolute(WithoutTrailingSlashes(dir)).lexically_normal();
-  std::error_code failure;
-  const fs::file_status status = fs::symlink_status(target, failure);
-  const bool exists = fs::exists(status);
-  if (exists) {
-    if (!options.force) {
-      *error = target.string() + ": already exists (--force replaces it)";
-      return false;
-    }
-    if (!fs::is_directory(status) || !ReplaceableDirectory(target)) {
-      *error = target.string() + ": exists and is not a bank; not replaced";
-      return false;
-    }
+  BankBuilder builder(options);
+  if (!builder.Begin(dir, error)) return false;
+  for (const SourceReference& ref : refs) {
+    if (!builder.Add(SourceReference(ref), error)) return false;
   }
-  // Missing parent directories are made; the outermost one made is removed again on failure.
-  fs::path made_parent;
-  for (fs::path p = target.parent_path(); !p.empty() && !fs::exists(p, failure);
-       p = p.parent_path()) {
-    made_parent = p;
-  }
-  if (!made_parent.empty() && !fs::create_directories(target.parent_path(), failure)) {
-    *error = target.parent_path().string() + ": " + failure.message();
-    return false;
-  }
-  std::string pattern =
-      (target.parent_path() / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-  const bool temporary_made = mkdtemp(pattern.data()) != nullptr;
-  if (!temporary_made) *error = pattern + ": cannot create the temporary directory";
-  const fs::path temporary(pattern);
-  // mkdtemp makes the directory private; a bank is readable by everyone, as other directories.
-  if (temporary_made) fs::permissions(temporary, kBankDirectoryPermissions, failure);
-  BankWriter writer(refs, options, summary);
-  if (!temporary_made || !writer.Write(temporary.string(), error) ||
-      !MoveIntoPlace(temporary, target, exists, error)) {
-    std::error_code ignored;
-    if (temporary_made) fs::remove_all(temporary, ignored);
-    if (!made_parent.empty()) fs::remove_all(made_parent, ignored);
-    return false;
-  }
-  return true;
+  return builder.Finish(summary, error);
 }
 
 }  // namespace velmorandet

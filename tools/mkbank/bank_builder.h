@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -48,8 +49,10 @@ struct BuildOptions {
   bool reverse_files = true;   // write the 0xx.rev / 1xx.rev pairs
   std::set<int> omit_fields;   // FieldKinds whose files are left out (0, 10, 11, 12, 13, 20, 21)
   bool bank_map = true;        // write bank1.map
-  bool force = false;          // replace an existing directory
+  bool force = false;          // replace an existing bank directory
+  std::vector<std::string> inputs;  // the files the references came from: never replaced
   bool progress = false;       // progress bar on standard error
+  int threads = 0;             // threads that code and write; 0: the machine's cores, at most 8
 };
 
 // What a build wrote.
@@ -63,9 +66,34 @@ struct BuildSummary {
   std::uint64_t bytes = 0;             // bytes written in all files
 };
 
+// Builds a bank from references given one at a time, as they are read: Begin checks dir and makes
+// the temporary directory, Add takes the next reference (reference 2, 3, ...), Finish writes the
+// rest and moves the bank into place. The abstracts are coded on several threads and written by
+// a thread of their own as they come; the other fields are kept (their texts in large blocks)
+// until Finish writes them, one field per thread and its reverse files beside. With
+// options.threads 1 all of it runs on the calling thread. The files are the same, byte for byte,
+// whatever the number of threads.
+// After a false return (error set) the builder is abandoned: its destructor removes what it wrote.
+class BankBuilder {
+ public:
+  explicit BankBuilder(const BuildOptions& options);
+  ~BankBuilder();
+  BankBuilder(const BankBuilder&) = delete;
+  BankBuilder& operator=(const BankBuilder&) = delete;
+
+  bool Begin(const std::string& dir, std::string* error);
+  bool Add(SourceReference&& ref, std::string* error);
+  bool Finish(BuildSummary* summary, std::string* error);
+
+ private:
+  class Writer;
+  BuildOptions options_;
+  std::unique_ptr<Writer> writer_;
+};
+
 // Writes the bank into dir: refs[i] becomes reference i + 2. The bank is written into a temporary
-// directory beside dir and renamed into place. False with *error set on failure (nothing left).
-// An existing dir is replaced only with options.force, and only when it holds a bank or nothing.
+// directory beside dir and moved into place (see mkbank/bank_directory.h for what may be
+// replaced). False with *error set on failure (nothing left).
 bool WriteBank(const std::vector<SourceReference>& refs, const std::string& dir,
                const BuildOptions& options, std::string* error);
 bool WriteBank(const std::vector<SourceReference>& refs, const std::string& dir,

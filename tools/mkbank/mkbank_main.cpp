@@ -6,12 +6,17 @@
 //
 // INPUT "-" reads standard input. Merges, renames and the converter library's warnings are
 // reported on standard error, one line each. FIELD is abstracts, indexes, titles, cc, journals, authors,
-// keywords, or a FieldKind number. Exit status 0 when the bank was written, 2 on bad input, a
+// keywords, or a FieldKind number. Files of the line format stream into the builder as they are
+// read; VELMORANDET_THREADS sets the threads that read and code them (1: one thread; the bank's
+// bytes are the same). Exit status 0 when the bank was written, 2 on bad input, a
 // write failure or a bad command line; then no directory is left behind.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -27,6 +32,7 @@
 #include "formats/importer.h"
 #include "mkbank/bank_builder.h"
 #include "mkbank/progress_bar.h"
+#include "mkbank/reference_parser.h"
 
 namespace velmorandet {
 namespace {
@@ -42,12 +48,46 @@ constexpr const char* kUsage =
     "                content and extension; \"-\" reads standard input\n"
     "  -o DIR        the bank directory to write\n"
     "  --from FORMAT read every input as FORMAT: lines, bibtex, ris, medline, pubmed-xml\n"
-    "  --force       replace DIR when it already holds a bank\n"
+    "  --force       replace DIR when it holds a bank (and nothing else)\n"
     "  --no-reverse  leave out the reverse files (0xx.rev, 1xx.rev)\n"
     "  --omit FIELD  leave out a field: abstracts, indexes, titles, cc, journals, authors,\n"
     "                keywords, or its number (0, 10, 11, 12, 13, 20, 21)\n"
     "  --quiet       no progress bar and no summary line\n"
     "  --help        this text; --version the program's version\n";
+
+// Standard input, whose first line (or KiB) is read to recognise its format, without waiting for
+// more, and then given again in front of the rest.
+class StandardInput : private std::streambuf {
+ public:
+  explicit StandardInput(bool read_head) : stream_(this) {
+    char block[kHeadBytes];
+    while (read_head && head_.size() < kHeadBytes && head_.find('\n') == std::string::npos) {
+      const ssize_t n = ::read(STDIN_FILENO, block, kHeadBytes - head_.size());
+      if (n < 0 && errno == EINTR) continue;
+      head_bad_ = n < 0;
+      if (n <= 0) break;
+      head_.append(block, static_cast<std::size_t>(n));
+    }
+    setg(head_.data(), head_.data(), head_.data() + head_.size());
+  }
+  const std::string& head() const { return head_; }
+  std::istream& stream() { return stream_; }
+
+ private:
+  int_type underflow() override {
+    if (head_bad_) throw std::ios_base::failure("read error");
+    const std::streamsize n = std::cin.rdbuf()->sgetn(rest_, sizeof rest_);
+    if (n <= 0) return traits_type::eof();
+    setg(rest_, rest_, rest_ + n);
+    return traits_type::to_int_type(rest_[0]);
+  }
+
+  static constexpr std::size_t kHeadBytes = 1024;
+  std::string head_;
+  bool head_bad_ = false;
+  char rest_[1 << 16];
+  std::istream stream_;
+};
 
 struct CommandLine {
   std::vector<std::string> inputs;
@@ -130,9 +170,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
 // Reads one input into the importer; false with the error in the importer's report, or in
 // *error when the file cannot be read.
 bool ReadInput(const std::string& name, const std::optional<ReferenceFormat>& from,
-               ProgressBar& progress, Importer& importer, std::string* error) {
+               StandardInput& standard_input, ProgressBar& progress, Importer& importer,
+               std::string* error) {
   std::ifstream file;
-  std::istream* in = &std::cin;
+  std::istream* in = &standard_input.stream();
   if (name != "-") {
     file.open(name, std::ios::binary);
     if (!file) {
@@ -149,6 +190,81 @@ bool ReadInput(const std::string& name, const std::optional<ReferenceFormat>& fr
   const std::string stage = "reading " + name;
   return importer.AddInput(name == "-" ? "<stdin>" : name, contents, from,
                            [&](double fraction) { progress.Show(stage, fraction); });
+}
+
+constexpr std::size_t kFormatHeadBytes = 64 * 1024;
+
+// The format of an input from --from or its name and first bytes; nullopt when it is not
+// recognised (the importer reads it and says so).
+std::optional<ReferenceFormat> FormatOfInput(const std::string& name,
+                                             const std::optional<ReferenceFormat>& from,
+                                             const StandardInput& standard_input) {
+  if (from) return from;
+  if (name == "-") return DetectInputFormat("", standard_input.head());
+  // Only a regular file can be opened twice (once to look, once to read); a pipe or a device goes
+  // through the importer, which reads it once.
+  struct stat info {};
+  if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return std::nullopt;
+  std::ifstream file(name, std::ios::binary);
+  std::string head(kFormatHeadBytes, '\0');
+  file.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(file.gcount()));
+  return DetectInputFormat(name, head);
+}
+
+// True when every input is of the line format: such inputs stream into the builder as they are
+// read, while the importer (any other format) holds every reference first.
+bool StreamsIntoTheBuilder(const CommandLine& command, const StandardInput& standard_input) {
+  for (const std::string& input : command.inputs) {
+    const std::optional<ReferenceFormat> format =
+        FormatOfInput(input, command.from, standard_input);
+    if (!format || *format != ReferenceFormat::kLines) return false;
+  }
+  return true;
+}
+
+// Reads one input of the line format into sink; false with report->error set.
+bool StreamInput(const std::string& name, StandardInput& standard_input, ProgressBar& progress,
+                 const ReferenceSink& sink, ParseReport* report) {
+  std::ifstream file;
+  std::istream* in = &standard_input.stream();
+  std::streamoff size = 0;
+  if (name != "-") {
+    file.open(name, std::ios::binary);
+    if (!file) {
+      report->error = name + ": " + std::strerror(errno);
+      return false;
+    }
+    file.seekg(0, std::ios::end);
+    size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    in = &file;
+  }
+  const std::string stage = "reading " + name;
+  report->progress = [&](long) {
+    if (size > 0) progress.Show(stage, static_cast<double>(in->tellg()) / size);
+  };
+  const bool read = ParseReferences(*in, name == "-" ? "<stdin>" : name, sink, report);
+  report->progress = nullptr;
+  return read;
+}
+
+// VELMORANDET_THREADS, when it is a positive number; 0 (the machine's cores) otherwise.
+int ThreadsWanted() {
+  const char* text = std::getenv("VELMORANDET_THREADS");
+  const long threads = text == nullptr ? 0 : std::strtol(text, nullptr, 10);
+  return threads > 0 && threads <= 256 ? static_cast<int>(threads) : 0;
+}
+
+void WarnOfTexts(int untransliterated, int cut_ids) {
+  if (untransliterated > 0) {
+    std::fprintf(stderr, "%s: warning: %d characters have no ASCII form and were written as '?'\n",
+                 kProgram, untransliterated);
+  }
+  if (cut_ids > 0) {
+    std::fprintf(stderr, "%s: warning: %d index names were cut to 9 characters\n", kProgram,
+                 cut_ids);
+  }
 }
 
 std::string SummaryLine(const std::string& dir, const BuildSummary& summary) {
@@ -169,23 +285,61 @@ std::string SummaryLine(const std::string& dir, const BuildSummary& summary) {
   return line;
 }
 
-int Run(int argc, char** argv) {
-  CommandLine command;
-  command.answer.parsed = ParseCommandLine(argc, argv, &command, &command.answer.error);
-  if (const int status = AnswerCommandLine(kProgram, kUsage, command.answer);
-      status != kCommandLineAccepted) {
-    return status;
+// The cut texts and the summary line of a bank written; the exit status.
+int ReportBuilt(const CommandLine& command, const BuildSummary& summary,
+                const std::string& import_summary) {
+  for (const std::string& cut : summary.cut_texts) {
+    std::fprintf(stderr, "%s: warning: %s\n", kProgram, cut.c_str());
   }
+  if (!command.quiet) {
+    std::string line = SummaryLine(command.output, summary);
+    if (!import_summary.empty()) line += "; " + import_summary;
+    std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return kExitFailure;
+}
+
+// Inputs of the line format: checked DIR first, then each reference into the builder as it is read.
+int BuildFromLineFiles(CommandLine& command, StandardInput& standard_input, bool progress_shown) {
   std::string error;
-  const bool progress_shown = !command.quiet && isatty(STDERR_FILENO);
+  BankBuilder builder(command.options);
+  if (!builder.Begin(command.output, &error)) return Fail(std::string(kProgram) + ": " + error);
+  const ReferenceSink sink = [&builder](SourceReference&& ref, std::string* message) {
+    if (builder.Add(std::move(ref), message)) return true;
+    *message = std::string(kProgram) + ": " + *message;
+    return false;
+  };
+  ProgressBar progress(progress_shown);
+  ParseReport report;
+  report.threads = command.options.threads;
+  for (const std::string& input : command.inputs) {
+    if (!StreamInput(input, standard_input, progress, sink, &report)) {
+      progress.Done();
+      return Fail(report.error);
+    }
+  }
+  progress.Done();
+  WarnOfTexts(report.untransliterated, report.cut_ids);
+  BuildSummary summary;
+  if (!builder.Finish(&summary, &error)) return Fail(std::string(kProgram) + ": " + error);
+  return ReportBuilt(command, summary, "");
+}
+
+// Any other input: every reference read, merged and named by the importer, then the bank built.
+int BuildThroughImporter(CommandLine& command, StandardInput& standard_input,
+                         bool progress_shown) {
+  std::string error;
   ProgressBar progress(progress_shown);
   Importer importer;
   for (const std::string& input : command.inputs) {
-    if (!ReadInput(input, command.from, progress, importer, &error)) {
+    if (!ReadInput(input, command.from, standard_input, progress, importer, &error)) {
       progress.Done();
-      if (error.empty()) error = importer.report().error;
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return kExitFailure;
+      return Fail(error.empty() ? importer.report().error : error);
     }
   }
   progress.Done();
@@ -193,33 +347,30 @@ int Run(int argc, char** argv) {
   const bool named = importer.Finish(&refs);
   const ImportReport& report = importer.report();
   for (const std::string& note : report.notes) std::fprintf(stderr, "%s\n", note.c_str());
-  if (!named) {
-    std::fprintf(stderr, "%s\n", report.error.c_str());
-    return kExitFailure;
-  }
-  if (report.dropped > 0) {
-    std::fprintf(stderr, "%s: warning: %d characters have no ASCII form and were written as '?'\n",
-                 kProgram, report.dropped);
-  }
-  if (report.cut_keys > 0) {
-    std::fprintf(stderr, "%s: warning: %d index names were cut to 9 characters\n", kProgram,
-                 report.cut_keys);
-  }
-  command.options.progress = progress_shown;
+  if (!named) return Fail(report.error);
+  WarnOfTexts(report.dropped, report.cut_keys);
   BuildSummary summary;
   if (!WriteBank(refs, command.output, command.options, &summary, &error)) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
-    return kExitFailure;
+    return Fail(std::string(kProgram) + ": " + error);
   }
-  for (const std::string& cut : summary.cut_texts) {
-    std::fprintf(stderr, "%s: warning: %s\n", kProgram, cut.c_str());
+  return ReportBuilt(command, summary, report.library_formats ? ImportSummary(report) : "");
+}
+
+int Run(int argc, char** argv) {
+  CommandLine command;
+  command.answer.parsed = ParseCommandLine(argc, argv, &command, &command.answer.error);
+  if (const int status = AnswerCommandLine(kProgram, kUsage, command.answer);
+      status != kCommandLineAccepted) {
+    return status;
   }
-  if (!command.quiet) {
-    std::string line = SummaryLine(command.output, summary);
-    if (report.library_formats) line += "; " + ImportSummary(report);
-    std::printf("%s\n", line.c_str());
-  }
-  return 0;
+  const bool progress_shown = !command.quiet && isatty(STDERR_FILENO);
+  command.options.progress = progress_shown;
+  command.options.inputs = command.inputs;
+  command.options.threads = ThreadsWanted();
+  StandardInput standard_input(std::count(command.inputs.begin(), command.inputs.end(), "-") > 0);
+  return StreamsIntoTheBuilder(command, standard_input)
+             ? BuildFromLineFiles(command, standard_input, progress_shown)
+             : BuildThroughImporter(command, standard_input, progress_shown);
 }
 
 }  // namespace

@@ -42,7 +42,15 @@ class WordCoder {
     std::array<std::int16_t, 128> next{};  // 0: no child (node 0 is the root)
     std::int16_t entry = -1;               // the table entry that ends here
   };
+  // False when no entry can start at text[at]: neither a one-byte entry of that byte nor any
+  // entry that starts with the two bytes there. Most positions inside words are such.
+  bool MayStartEntry(std::string_view text, std::size_t at) const;
+  // Appends the code of one entry or byte at text[i]; returns the bytes of text it stands for.
+  std::size_t AppendOne(std::string_view text, std::size_t i, std::string& code) const;
+
   std::vector<Node> nodes_;
+  // By first byte << 8 | second byte (0 past the text's end): 1 where an entry may start.
+  std::vector<std::uint8_t> may_start_;
 };
 
 std::string_view JournalNameOf(std::string_view journal_reference);

@@ -1,0 +1,22 @@
+// Worker threads of the builder. They never take the signals that others send to end the build
+// (those reach the thread that makes the bank's files, whose handler removes them; see
+// mkbank/bank_directory.h), and their number is chosen in one place.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <thread>
+
+namespace velmorandet {
+
+// The signals whose default action ends the process and that others send (HUP, INT, QUIT, TERM,
+// PIPE, ALRM, USR1, USR2, XCPU, VTALRM, PROF, XFSZ).
+std::span<const int> SentEndingSignals();
+
+// The threads to use for wanted (0: the machine's cores, at most 8).
+unsigned WorkerThreads(int wanted);
+
+// Starts work on a thread that blocks SentEndingSignals.
+std::thread StartWorkerThread(std::function<void()> work);
+
+}  // namespace velmorandet
