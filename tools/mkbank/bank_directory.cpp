@@ -219,7 +219,10 @@ std::string WithoutTrailingSlashes(std::string dir) {
 std::string Reason(int error_number) { return std::strerror(error_number); }
 
 std::string TemporaryPrefix(const fs::path& target) {
-  return "." + target.filename().string() + kTemporaryInfix;
+  std::string prefix(1, '.');
+  prefix += target.filename().string();
+  prefix += kTemporaryInfix;
+  return prefix;
 }
 
 // The identities (device, inode) of the input files that exist.
