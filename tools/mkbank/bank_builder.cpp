@@ -700,24 +700,17 @@ class BankBuilder::Writer {
     // The ReferenceBound that start-up reads: so_rl0.ban's EndRecord, else ind0.ban's, else 2.
     const bool bounded = Wanted(kJournalReferences) || Wanted(kIndexNames);
     const auto reference_bound = static_cast<std::int32_t>(bounded ? count_ + 2 : 2);
-    OpenFileSet(bank, 0, kIndexNames);
-    OpenFileSet(bank, 2, kIndexNames);
-    const std::int32_t index_end = EndRecord(bank, BankSlot::kValue);
     BufferedFile map;
     if (!map.Create(Path(kBankMapFile), error)) return false;
-    std::vector<std::uint8_t> page(kMapPageBytes);
-    const int pages = MapPageCountFor(reference_bound);
-    for (int p = 0; p < pages; ++p) {
-      for (int j = 0; j < kMapPageCells; ++j) {
-        const std::int32_t r = p * kMapPageCells + j + 1;
-        page[2 * j] = BankMapCharacter(bank, r, reference_bound, index_end);
-        page[2 * j + 1] = kMapCellAttribute;
+    {
+      const BankMapCells cells(bank, reference_bound);
+      std::vector<std::uint8_t> page(kMapPageBytes);
+      const int pages = MapPageCountFor(reference_bound);
+      for (int p = 0; p < pages; ++p) {
+        cells.FillPage(page, p);
+        map.Put(page.data(), page.size());
+        progress_.Show("bank map", static_cast<double>(p + 1) / pages);
       }
-      map.Put(page.data(), page.size());
-      progress_.Show("bank map", static_cast<double>(p + 1) / pages);
-    }
-    for (const BankSlot slot : {BankSlot::kValue, BankSlot::kDictionary, BankSlot::kText}) {
-      CloseSlot(bank, slot);
     }
     const std::uint64_t bytes = map.size();
     if (!map.Close(error)) return false;
