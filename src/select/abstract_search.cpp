@@ -84,6 +84,10 @@ class AbstractSearchScreen : public AbstractSearchProgress {
     HighClick(ui);
     ReferenceBuffer& buffer = session_.buffer;
     if (buffer.Contains(hit.reference)) return true;
+    if (buffer.Count() > kBufferCapacity) {  // already full: nothing more is added
+      ShowAlert(ui, kOverflowWarning);
+      return false;
+    }
     const bool appended = buffer.Append(hit.reference);
     if (appended) HighClick(ui);
     if (!appended || buffer.Count() > kBufferCapacity) {

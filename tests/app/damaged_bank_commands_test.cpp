@@ -5,6 +5,7 @@
 // runs out and aborts a screen that never ends).
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -153,7 +154,9 @@ Outcome RunEveryCommand(AppHarness& h) {
   Drain(terminal);
   Outcome outcome;
   outcome.number_file = ReadWholeFile(work.path() + "OUT.NOM");
+  terminal.AddIdle(1);  // no key during the map build, however long (it only looks)
   outcome.map_built = BuildBankMap(session, work.path() + "BANK1.MAP");
+  Drain(terminal);
   outcome.buffered = session.buffer.Count();
   EXPECT_EQ(WindowDepth(h.ui()), 0);
   return outcome;
@@ -178,6 +181,22 @@ constexpr const char* kBankFiles[] = {
     "kw1.ban",    "kw2.ban",   "so_rl.ban",  "so_rl0.ban", "so_rl2.ban", "ti_rt.ban",
     "ti_rt0.ban", "ti_rt2.ban",
 };
+
+// The load run: every command over a large bank (the benchmark's million references), when
+// VELMORANDET_LOAD_BANK names its directory; skipped otherwise. Run it under the sanitizer build:
+//   VELMORANDET_LOAD_BANK=build/bench/1000000/bank build-asan/bin/velmorandet_app_tests \
+//       --gtest_filter='*LargeBank*'
+TEST(DamagedBankCommandsCaseTest, EveryCommandRunsOnALargeBank) {
+  const char* dir = std::getenv("VELMORANDET_LOAD_BANK");
+  if (dir == nullptr || dir[0] == '\0') GTEST_SKIP() << "VELMORANDET_LOAD_BANK is not set";
+  AppHarness h(std::string(dir) + "/");
+  ASSERT_EQ(StartUp(h.app), kStartUpDone);
+  ASSERT_GT(h.app.session.reference_bound, 100000);
+  const Outcome outcome = RunEveryCommand(h);
+  EXPECT_EQ(outcome.map_built, 1);
+  EXPECT_GT(outcome.buffered, 0);
+  EXPECT_LE(outcome.buffered, kBufferCapacity + 1);
+}
 
 // The runs write a number file (flushed to the disk) and a map for every damage: in memory, where
 // the machine has a file system there, they cost no disk time. Each test runs in its own process.

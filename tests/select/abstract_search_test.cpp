@@ -297,6 +297,25 @@ TEST(AbstractOverflowTest, TheSearchStopsAfterTheEntryThatMakes1999) {
   EXPECT_EQ(WindowDepth(rig.ui), 0);
 }
 
+// A second search over a buffer the first one filled to 1999 adds nothing: a buffer never holds
+// more than 1999 references.
+TEST(AbstractOverflowTest, ABufferAlreadyPast1998TakesNoMore) {
+  std::vector<SourceReference> refs = NumberedReferences(2100);
+  for (SourceReference& ref : refs) ref.abstract = "THE SITE GATC.";
+  const FixtureBank bank(refs);
+  SelectRig rig(bank.dir());
+  for (int r = 100; r < 100 + kBufferCapacity + 1; ++r) rig.session.buffer.Append(r);
+  rig.terminal.AddText("Y");
+  rig.Type("GATC");
+  rig.terminal.AddText("N");
+  rig.Pause(kAlertMs);
+  rig.Pause();
+  AbstractContextSearch(rig.session);
+  EXPECT_EQ(rig.session.buffer.Count(), kBufferCapacity + 1);
+  EXPECT_FALSE(rig.session.buffer.Contains(2));
+  EXPECT_EQ(rig.AlertsShown(kOverflowWarning), 1);
+}
+
 TEST(AbstractAbsentTest, ABankWithoutAbstractsIsRefusedBeforeTheDialogue) {
   BuildOptions options;
   options.omit_fields = {kAbstracts};
