@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace velmorandet {
 
@@ -17,6 +18,12 @@ struct CommandLineAnswer {
   bool help = false;
   bool version = false;
 };
+
+// For a command-line parser that stops at the first fault: sets *error and returns false.
+inline bool Refuse(std::string* error, std::string message) {
+  *error = std::move(message);
+  return false;
+}
 
 // The exit status the program ends with now, or kCommandLineAccepted when it goes on.
 inline int AnswerCommandLine(const char* program, const char* usage,

@@ -50,11 +50,6 @@ struct CommandLine {
   CommandLineAnswer answer;  // --help, --version, or what is wrong
 };
 
-bool Refuse(std::string* error, std::string message) {
-  *error = std::move(message);
-  return false;
-}
-
 bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -122,11 +122,6 @@ bool FieldKindOf(const std::string& name, int* kind) {
   return false;
 }
 
-bool Refuse(std::string* error, std::string message) {
-  *error = std::move(message);
-  return false;
-}
-
 // False with *error set on a bad command line.
 bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* error) {
   for (int i = 1; i < argc; ++i) {

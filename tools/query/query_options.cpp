@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "command_line.h"
+
 namespace velmorandet {
 namespace {
 
@@ -112,11 +114,6 @@ Examples:
                                                           holds KINASE, as a new file
   velmorandet-query --bank ~/VIZAZERI --limit 10          the first ten references of a bank
 )";
-
-bool Refuse(std::string* error, std::string message) {
-  *error = std::move(message);
-  return false;
-}
 
 // A whole decimal within [low, high].
 std::optional<std::int64_t> ParseWhole(std::string_view text, std::int64_t low, std::int64_t high) {
