@@ -183,9 +183,8 @@ constexpr const char* kBankFiles[] = {
 };
 
 // The load run: every command over a large bank (the benchmark's million references), when
-// VELMORANDET_LOAD_BANK names its directory; skipped otherwise. Run it under the sanitizer build:
-//   VELMORANDET_LOAD_BANK=build/bench/1000000/bank build-asan/bin/velmorandet_app_tests \
-//       --gtest_filter='*LargeBank*'
+// VELMORANDET_LOAD_BANK names its directory; skipped otherwise. Run it under the sanitizer build
+// with VELMORANDET_LOAD_BANK=build/bench/1000000/bank/VIZAZERI and --gtest_filter='*LargeBank*'.
 TEST(DamagedBankCommandsCaseTest, EveryCommandRunsOnALargeBank) {
   const char* dir = std::getenv("VELMORANDET_LOAD_BANK");
   if (dir == nullptr || dir[0] == '\0') GTEST_SKIP() << "VELMORANDET_LOAD_BANK is not set";
