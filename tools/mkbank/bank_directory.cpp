@@ -171,7 +171,7 @@ void ArmSignalCleanup(const std::string& temporary) {
   action.sa_handler = CleanUpOnSignal;
   sigemptyset(&action.sa_mask);
   ForEachEndingSignal([&action](int s) { sigaddset(&action.sa_mask, s); });
-  ForEachEndingSignal([&cleanup, &action](int s) {
+  ForEachEndingSignal([&action](int s) {
     struct sigaction previous {};
     if (cleanup.installed[s] || ::sigaction(s, nullptr, &previous) != 0 ||
         previous.sa_handler == SIG_IGN) {
@@ -186,7 +186,7 @@ void ArmSignalCleanup(const std::string& temporary) {
 void DisarmSignalCleanup() {
   SignalCleanup& cleanup = signal_cleanup;
   cleanup.armed = 0;
-  ForEachEndingSignal([&cleanup](int s) {
+  ForEachEndingSignal([](int s) {
     if (!cleanup.installed[s]) return;
     ::sigaction(s, &cleanup.previous[s], nullptr);
     cleanup.installed[s] = false;
