@@ -14,21 +14,12 @@ constexpr int kWordBytes = 4;
 // The records of a file of 4-byte records (none for a missing file).
 Int32Records WordsOf(const MappedFile* file) { return Int32Records(file); }
 
-// min(EndRecord, records in the file + 1), at least 0.
-std::int32_t ReadableEnd(const MappedFile* file) {
-  if (file == nullptr) return 0;
-  const Int32Records words(file);
-  const std::int64_t records = static_cast<std::int64_t>(file->size() / kWordBytes);
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(words.At(1), 0, records + 1));
-}
-
 }  // namespace
 
 ReferenceNumber ReferenceTableEnd(Bank& bank, FieldKind kind) {
   SlotScope slots(bank);
   slots.FileSet(0, kind);
-  return ReadableEnd(SlotFile(bank, BankSlot::kValue));
+  return ReadableEndRecord(bank, BankSlot::kValue, kWordBytes);
 }
 
 std::optional<ReferenceNumber> ReferenceTableBound(Bank& bank, FieldKind kind) {
@@ -72,7 +63,7 @@ ReferenceValues::ReferenceValues(Bank& bank, FieldKind kind)
   slots_.ScanFiles(kind);
   table_ = SlotFile(bank, BankSlot::kValue);
   lists_ = multi_valued_ ? SlotFile(bank, BankSlot::kDictionary) : nullptr;
-  end_ = ReadableEnd(table_);
+  end_ = ReadableEndRecord(bank, BankSlot::kValue, kWordBytes);
   lists_end_ = WordsOf(lists_).At(1);
 }
 
@@ -118,7 +109,7 @@ DictionaryObjects::DictionaryObjects(Bank& bank, FieldKind kind)
     : slots_(bank), bank_(bank), kind_(kind) {
   slots_.FileSet(2, kind);
   index_ = SlotFile(bank, BankSlot::kDictionary);
-  end_ = ReadableEnd(index_);
+  end_ = ReadableEndRecord(bank, BankSlot::kDictionary, kWordBytes);
   text_end_ = EndRecord(bank, BankSlot::kText);
 }
 
