@@ -245,8 +245,6 @@ int RunImporters(const std::uint8_t* data, std::size_t size) {
   return 0;
 }
 
-std::string GeneratedLines(std::uint64_t seed, int count);
-
 std::vector<std::string> ImporterSeeds() {
   std::vector<std::string> seeds = {
       std::string(1, '\x01') +
@@ -262,7 +260,7 @@ std::vector<std::string> ImporterSeeds() {
           "</AbstractText></Abstract><AuthorList><Author><LastName>Roe</LastName><Initials>R"
           "</Initials></Author></AuthorList></Article></MedlineCitation></PubmedArticle>"
           "</PubmedArticleSet>\n",
-      std::string(1, '\x05') + GeneratedLines(11, 2),
+      std::string(1, '\x05') + genrefs::GeneratedLines(11, 2),
   };
   return seeds;
 }
@@ -454,18 +452,6 @@ std::vector<std::string> EngineSeeds() {
   return seeds;
 }
 
-// count generated references in the line format.
-std::string GeneratedLines(std::uint64_t seed, int count) {
-  genrefs::ReferenceGenerator generator(seed);
-  genrefs::GeneratedReference generated;
-  std::string lines;
-  for (int i = 0; i < count; ++i) {
-    generator.Next(generated);
-    genrefs::AppendReferenceLines(generated, lines);
-  }
-  return lines;
-}
-
 // Banks written by the builder, as images.
 std::vector<std::string> BankSeeds() {
   std::vector<std::string> seeds;
@@ -486,7 +472,7 @@ std::vector<std::string> BankSeeds() {
   BuildOptions no_reverse;
   no_reverse.reverse_files = false;
   add(refs, no_reverse);
-  std::istringstream in(GeneratedLines(1994, 6));
+  std::istringstream in(genrefs::GeneratedLines(1994, 6));
   std::vector<SourceReference> parsed;
   ParseReport report;
   std::string error;
@@ -504,7 +490,7 @@ std::vector<std::string> ReferenceParserSeeds() {
       "ID   KAY91 (Velmorandet bank 3 of 9)\r\nRA   Kay B.;\r\nRT   ABC transporters\r\n//\r\n",
       "RA   M\xC3\xBCller K.;\nRT   \xC3\x9C" "ber Proteine\n//\nRA   Kay B.;\nRT   t\n//\n",
   };
-  seeds.push_back(GeneratedLines(7, 3));
+  seeds.push_back(genrefs::GeneratedLines(7, 3));
   return seeds;
 }
 

@@ -337,16 +337,9 @@ TEST(BankBuilderTest, JournalsPastTheEscapesReachAreStoredInFull) {
 
 // count references of the generator with seed, as the reader reads its lines.
 std::vector<SourceReference> GeneratedReferences(int seed, int count) {
-  genrefs::ReferenceGenerator generator(seed);
-  genrefs::GeneratedReference generated;
-  std::string lines;
-  for (int i = 0; i < count; ++i) {
-    generator.Next(generated);
-    genrefs::AppendReferenceLines(generated, lines);
-  }
   std::vector<SourceReference> refs;
   ParseReport report;
-  std::istringstream in(lines);
+  std::istringstream in(genrefs::GeneratedLines(seed, count));
   EXPECT_TRUE(ParseReferences(in, "generated", &refs, &report)) << report.error;
   return refs;
 }

@@ -169,13 +169,7 @@ TEST(ReferenceParserTest, EachReferenceGoesToTheSinkAndTheSinkCanStopTheReading)
 // Chunks read on several threads give what one thread gives: the references, their lines, the
 // first error in input order and the counts.
 TEST(ReferenceParserTest, ThreadsReadChunksWithTheSameResult) {
-  genrefs::ReferenceGenerator generator(11);
-  genrefs::GeneratedReference generated;
-  std::string lines;
-  for (int i = 0; i < 4000; ++i) {  // some megabytes: several chunks
-    generator.Next(generated);
-    genrefs::AppendReferenceLines(generated, lines);
-  }
+  const std::string lines = genrefs::GeneratedLines(11, 4000);  // some megabytes: several chunks
   const std::size_t middle = lines.find("\n//\n", lines.size() / 2) + 4;
   const std::string tail = "RT   snow \xE2\x98\x83\n//\n";
   const std::vector<std::string> inputs = {

@@ -566,4 +566,15 @@ void AppendReferenceLines(const GeneratedReference& ref, std::string& out) {
   out += "//\n";
 }
 
+std::string GeneratedLines(std::uint64_t seed, int count) {
+  ReferenceGenerator generator(seed);
+  GeneratedReference generated;
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    generator.Next(generated);
+    AppendReferenceLines(generated, lines);
+  }
+  return lines;
+}
+
 }  // namespace velmorandet::genrefs

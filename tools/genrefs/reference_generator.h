@@ -74,6 +74,9 @@ class ReferenceGenerator {
 // Appends the lines of ref in the line format, "//" line included.
 void AppendReferenceLines(const GeneratedReference& ref, std::string& out);
 
+// The first count references of the generator with seed, in the line format.
+std::string GeneratedLines(std::uint64_t seed, int count);
+
 // Appends the lines of prefix and text, wrapped as described above; p is prefix's length and the
 // further lines start with p blanks.
 void AppendWrappedLines(std::string_view prefix, std::string_view text, std::string& out);
