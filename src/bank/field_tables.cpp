@@ -122,7 +122,7 @@ void DictionaryObjects::TextOf(ObjectNumber e, std::string& dest) const {
   ExpandText(bank_, kind_, dest, PointerOf(e));
 }
 
-TextPointerSet DictionaryObjects::PointersOf(const std::vector<ObjectNumber>& objects) const {
+TextPointerSet DictionaryObjects::PointersOf(std::span<const ObjectNumber> objects) const {
   TextPointerSet pointers;
   for (ObjectNumber e : objects) pointers.Insert(PointerOf(e));
   return pointers;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ class DictionaryObjects {
   // Object e's expanded text (empty for an object outside the index), as ReadObjectText gives it.
   void TextOf(ObjectNumber e, std::string& dest) const;
   // The distinct TextPointers of the objects (objects outside the index and pointers of 0 left out).
-  TextPointerSet PointersOf(const std::vector<ObjectNumber>& objects) const;
+  TextPointerSet PointersOf(std::span<const ObjectNumber> objects) const;
 
  private:
   SlotScope slots_;

@@ -28,7 +28,7 @@ bool StoreWithinCapacity(std::span<ReferenceNumber> dest, int capacity, int& cou
 TextPointerSet ObjectTextPointers(Bank& bank, std::span<const ObjectNumber> objects,
                                   FieldKind kind) {
   const DictionaryObjects dictionary(bank, kind);
-  return dictionary.PointersOf(std::vector<ObjectNumber>(objects.begin(), objects.end()));
+  return dictionary.PointersOf(objects);
 }
 
 }  // namespace
