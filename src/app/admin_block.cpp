@@ -12,7 +12,7 @@
 #include "app/main_loop.h"
 #include "bank/bank_map.h"
 #include "bank/field_kind.h"
-#include "bank/regular_file.h"
+#include "base/regular_file.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
 #include "ui/text_util.h"

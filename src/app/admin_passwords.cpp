@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "bank/regular_file.h"
+#include "base/regular_file.h"
 
 namespace velmorandet {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "bank/record_access.h"
-#include "bank/regular_file.h"
+#include "base/regular_file.h"
 #include "bank/text_expansion.h"
 
 namespace velmorandet {

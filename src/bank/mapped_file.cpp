@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "bank/regular_file.h"
+#include "base/regular_file.h"
 
 namespace velmorandet {
 namespace {

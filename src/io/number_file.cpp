@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "bank/conversion.h"
-#include "bank/regular_file.h"
+#include "base/regular_file.h"
 #include "search/number_file.h"
 #include "io/checked_output.h"
 #include "io/print_file.h"

@@ -3,6 +3,7 @@
 # includes only from its own layer or from a layer below it, and the storage layer's record
 # access stays inside the storage layer and the bank builder.
 #
+#   base       what every layer shares and that knows none of them (files the user names)
 #   ui, bank   the console and its windows; the bank's files (neither knows the other)
 #   search     the searches without a screen (uses bank)
 #   buffer     the reference buffer and its screens
@@ -18,14 +19,15 @@ cd "$root" || exit 2
 
 # The layers each layer may include from.
 declare -A allowed=(
-  [ui]="ui"
-  [bank]="bank"
-  [search]="search bank"
-  [buffer]="buffer search bank ui"
-  [io]="io buffer search bank ui"
-  [browse]="browse io buffer search bank ui"
-  [select]="select browse io buffer search bank ui"
-  [app]="app select browse io buffer search bank ui"
+  [base]="base"
+  [ui]="ui base"
+  [bank]="bank base"
+  [search]="search bank base"
+  [buffer]="buffer search bank ui base"
+  [io]="io buffer search bank ui base"
+  [browse]="browse io buffer search bank ui base"
+  [select]="select browse io buffer search bank ui base"
+  [app]="app select browse io buffer search bank ui base"
 )
 internal='bank/record_access.h|bank/int32_records.h'
 

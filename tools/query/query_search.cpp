@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "bank/field_tables.h"
-#include "bank/regular_file.h"
+#include "base/regular_file.h"
 #include "search/abstract_search.h"
 #include "search/context_match.h"
 #include "search/group_selection.h"
