@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "bank/field_kind.h"
+#include "bank/motif_index.h"
 #include "mkbank/worker_thread.h"
 
 namespace velmorandet {
@@ -72,6 +73,7 @@ BankNameTable MakeBankNameTable() {
     add(ReverseListName(kind));
   }
   add(kBankMapFile);
+  add(kMotifIndexFile);
   return table;
 }
 
