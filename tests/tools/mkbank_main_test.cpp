@@ -164,6 +164,14 @@ TEST_F(MkbankTest, ExistingDirectoryIsReplacedOnlyWithForce) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"BANK", "more.txt", "refs.txt"}));
 }
 
+TEST_F(MkbankTest, ForceReplacesABankWithItsMotifIndex) {
+  WriteInput("refs.txt", "ID   A1\nRT   t\nAB   The motif GATCGATC.\n//\n");
+  ASSERT_EQ(Mkbank({"refs.txt", "-o", "BANK", "--quiet"}).status, 0);
+  ASSERT_TRUE(fs::exists(Path(std::string("BANK/") + kMotifIndexFile)));
+  const ProgramRun run = Mkbank({"refs.txt", "-o", "BANK", "--quiet", "--force"});
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
 TEST_F(MkbankTest, ForceRefusesADirectoryHoldingTheInputOrOtherFilesOfTheUser) {
   WriteInput("refs.txt", kTwoReferences);
   ASSERT_EQ(Mkbank({"refs.txt", "-o", "B", "--quiet"}).status, 0);
