@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "bank/field_kind.h"
+#include "base/ascii_fold.h"
 #include "mkbank/worker_thread.h"
 
 namespace velmorandet {
@@ -80,14 +81,12 @@ const BankNameTable& BankNames() {
   return table;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Async-signal-safe: no allocation, no locale, no library state.
 bool InBankNameTable(const BankNameTable& table, const char* name) {
   for (std::size_t i = 0; i < table.count; ++i) {
     const char* known = table.names[i].data();
     std::size_t j = 0;
-    while (known[j] != '\0' && LowerAscii(name[j]) == known[j]) ++j;
+    while (known[j] != '\0' && LowerLetter(name[j]) == known[j]) ++j;
     if (known[j] == '\0' && name[j] == '\0') return true;
   }
   return false;
