@@ -2,6 +2,7 @@
 
 #include <crypt.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@
 #include "app/startup.h"
 #include "browse/bank_map_browser.h"
 #include "gtest/gtest.h"
+#include "support/directory_names.h"
 #include "support/fifo_guard.h"
+#include "support/file_nodes.h"
+#include "support/file_size_limit.h"
 #include "ui/prompts.h"
 #include "ui/text_util.h"
 #include "ui/window_manager.h"
@@ -351,8 +355,8 @@ TEST_F(AdminBlockTest, NoPasswordsAlertNamesTheFileAndFitsTheScreen) {
     };
     ChooseSystem(h.terminal);
     EXPECT_EQ(RunApp(h.app), 1);
-    EXPECT_NE(alert_row.find(alert), std::string::npos) << "the whole alert on its row: "
-                                                        << alert_row;
+    EXPECT_NE(alert_row.find(alert), std::string::npos)
+        << "the whole alert on its row: " << alert_row;
     EXPECT_LE(frame_right, kScreenWidth - 2) << "the window and its shadow on the screen";
   }
 }
@@ -425,6 +429,46 @@ TEST_F(AdminBlockTest, MapFileThatIsAFifoIsNotWrittenNorWaitedOn) {
   struct stat info {};
   ASSERT_EQ(lstat(MapPath().c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO is left as it was";
+}
+
+// Someone may leave a link named BANK1.MAP where the administrator runs MAP: the link is
+// replaced by the map, and the file it leads to is not touched.
+TEST_F(AdminBlockTest, MapFileThatIsALinkIsReplacedNotWrittenThrough) {
+  const std::string precious = h_.work.path() + "precious.txt";
+  WriteFileBytes(precious, "not a map\n");
+  ASSERT_EQ(symlink("precious.txt", MapPath().c_str()), 0);
+  const std::vector<std::string> before = DirectoryNames(h_.work.path());
+  PresentRecorder presents(h_.terminal, h_.clock);
+  ChooseSystem(h_.terminal);
+  TypePassword(h_.terminal, kAdministrator);
+  h_.terminal.AddKey(kKeyEnter);
+
+  EXPECT_EQ(RunApp(h_.app), 1);
+
+  EXPECT_TRUE(AnyScreenHolds(presents, " BANK1.MAP ready!"));
+  EXPECT_EQ(ReadWholeFile(precious), "not a map\n");
+  EXPECT_EQ(NodeType(MapPath()), static_cast<mode_t>(S_IFREG));
+  EXPECT_EQ(ReadWholeFile(MapPath()).size(), 1800u);
+  EXPECT_EQ(DirectoryNames(h_.work.path()), before) << "no temporary file left";
+}
+
+// A map that cannot be written in full (a full disk) leaves the map that was there.
+TEST_F(AdminBlockTest, FailedMapBuildKeepsTheOldMap) {
+  const std::string old_map(1800, 'Z');
+  WriteFileBytes(MapPath(), old_map);
+  const std::vector<std::string> before = DirectoryNames(h_.work.path());
+  PresentRecorder presents(h_.terminal, h_.clock);
+  ChooseSystem(h_.terminal);
+  TypePassword(h_.terminal, kAdministrator);
+  h_.terminal.AddKey(kKeyEnter);
+  {
+    ScopedFileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.active());
+    EXPECT_EQ(RunApp(h_.app), 1);
+  }
+  EXPECT_TRUE(AnyScreenHolds(presents, kMapNotWritten));
+  EXPECT_EQ(ReadWholeFile(MapPath()), old_map);
+  EXPECT_EQ(DirectoryNames(h_.work.path()), before) << "no temporary file left";
 }
 
 // A bank of 900 references (ReferenceBound 902) whose index names start with different letters,
