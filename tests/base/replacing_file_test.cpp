@@ -1,10 +1,7 @@
 #include "base/replacing_file.h"
 
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +26,6 @@ using testing::kFifoLimit;
 using testing::LinkTarget;
 using testing::NodeType;
 using testing::ReadWholeFile;
-using testing::ScopedFifo;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
@@ -158,30 +154,15 @@ TEST(ReplacingFileTest, StreamAndPlacedWritesMakeTheFileAndAbandonLeavesTheOld) 
 // created beside it, and a FIFO is never opened.
 TEST(ReplacingFileTest, NodesOtherThanRegularFilesAreRefusedAndLeftAlone) {
   TempDir dir;
-  ScopedFifo fifo(dir.path() + "fifo.nom");
-  ASSERT_TRUE(fifo.made());
-  ASSERT_EQ(symlink("fifo.nom", (dir.path() + "to-fifo.nom").c_str()), 0);
-  ASSERT_EQ(symlink("absent.nom", (dir.path() + "dangling.nom").c_str()), 0);
-  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string socket_path = dir.path() + "socket.nom";
-  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, socket_path.c_str());
-  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  std::vector<std::string> refused = {"fifo.nom", "to-fifo.nom", "dangling.nom", "socket.nom"};
-  // A device node of its own (the system's are never risked), where this process may make one.
-  if (mknod((dir.path() + "null.nom").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
-    refused.push_back("null.nom");
-  }
+  const testing::NodesNotToReplace nodes(dir.path());
+  ASSERT_TRUE(nodes.made());
   const std::vector<std::string> before = DirectoryNames(dir.path());
-
-  for (const std::string& name : refused) {
+  for (const std::string& name : nodes.names()) {
     SCOPED_TRACE(name);
     const std::string path = dir.path() + name;
     const mode_t type = NodeType(path);
     ReplacingFile file;
-    EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] {
+    EXPECT_TRUE(nodes.fifo().ReturnsWithin(kFifoLimit, [&] {
       EXPECT_EQ(file.Prepare(path), ReplaceCheck::kNotRegular);
       EXPECT_FALSE(file.Open());
       EXPECT_FALSE(file.Commit());
@@ -189,9 +170,8 @@ TEST(ReplacingFileTest, NodesOtherThanRegularFilesAreRefusedAndLeftAlone) {
     EXPECT_NE(file.error(), "");
     EXPECT_EQ(NodeType(path), type) << "the node is not replaced";
   }
-  EXPECT_EQ(LinkTarget(dir.path() + "to-fifo.nom"), "fifo.nom");
+  EXPECT_EQ(LinkTarget(dir.path() + "to-fifo"), "fifo");
   EXPECT_EQ(DirectoryNames(dir.path()), before) << "nothing created, nothing removed";
-  close(sock);
 
   ReplacingFile file;
   EXPECT_EQ(file.Prepare(dir.path()), ReplaceCheck::kCannotWrite);

@@ -12,7 +12,7 @@
 #include "support/fifo_guard.h"
 #include "support/file_nodes.h"
 #include "ui/prompts.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {

@@ -1,13 +1,9 @@
 // The -o FILE of velmorandet-query and velmorandet-export: FILE is replaced only by a complete
 // new file, a failure leaves it (and every link to it) as it was, and names that must not be
 // replaced (anything but a regular file, the bank's own files) are refused with exit status 2.
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,37 +121,24 @@ TEST(OutputFileTest, NamesHoldingAnythingButARegularFileAreRefusedAndLeftAlone) 
   for (const Writer& writer : kWriters) {
     SCOPED_TRACE(writer.program);
     TempDir dir;
-    testing::ScopedFifo fifo(dir.path() + "fifo");
-    ASSERT_TRUE(fifo.made());
-    ASSERT_EQ(symlink("fifo", (dir.path() + "to-fifo").c_str()), 0);
-    ASSERT_EQ(symlink("absent", (dir.path() + "dangling").c_str()), 0);
+    const testing::NodesNotToReplace nodes(dir.path());
+    ASSERT_TRUE(nodes.made());
     ASSERT_EQ(mkdir((dir.path() + "directory").c_str(), 0700), 0);
-    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string socket_path = dir.path() + "socket";
-    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, socket_path.c_str());
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     struct Case {
       std::string name;
       std::string message;
     };
-    std::vector<Case> cases = {{"fifo", "fifo: not a regular file"},
-                               {"to-fifo", "to-fifo: not a regular file"},
-                               {"dangling", "dangling: a symbolic link that leads nowhere"},
-                               {"socket", "socket: not a regular file"},
-                               {"directory", "directory: Is a directory"}};
-    // A device node of its own (the system's are never risked), where this process may make one.
-    if (mknod((dir.path() + "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
-      cases.push_back({"null", "null: not a regular file"});
+    std::vector<Case> cases = {{"directory", "directory: Is a directory"}};
+    for (const std::string& name : nodes.names()) {
+      cases.push_back({name, name + (name == "dangling" ? ": a symbolic link that leads nowhere"
+                                                        : ": not a regular file")});
     }
     const std::vector<std::string> before = DirectoryNames(dir.path());
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       const mode_t type = NodeType(dir.path() + c.name);
       ProgramRun run;
-      EXPECT_TRUE(fifo.ReturnsWithin(testing::kFifoLimit, [&] {
+      EXPECT_TRUE(nodes.fifo().ReturnsWithin(testing::kFifoLimit, [&] {
         run = Write(writer, dir.path(), c.name);
       })) << "held by the FIFO";
       EXPECT_EQ(run.status, 2);
@@ -165,7 +148,6 @@ TEST(OutputFileTest, NamesHoldingAnythingButARegularFileAreRefusedAndLeftAlone) 
     }
     EXPECT_EQ(LinkTarget(dir.path() + "to-fifo"), "fifo");
     EXPECT_EQ(DirectoryNames(dir.path()), before) << "nothing made, nothing removed";
-    close(sock);
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
-#include "command_line.h"
+#include "common/command_line_answer.h"
 #include "common/program_output.h"
 #include "query/progress_line.h"
 #include "query/query_options.h"
