@@ -4,6 +4,7 @@
 // the bank was built from; and a SQLite database of those texts.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,19 @@ struct PeerQuery {
   bool same_rule = true;
   bool once = false;  // slow: run in the first repetition only
 };
+
+// The peers' columns of a table whose rows (anything with a `peers` list) name them, in the
+// order they first come.
+template <typename Rows>
+std::vector<std::string> PeerColumns(const Rows& rows) {
+  std::vector<std::string> columns;
+  for (const auto& row : rows) {
+    for (const PeerQuery& p : row.peers) {
+      if (std::find(columns.begin(), columns.end(), p.peer) == columns.end()) columns.push_back(p.peer);
+    }
+  }
+  return columns;
+}
 
 // The peers of a plain substring context, letters a to z case-blind: grep -F -i and rg -F -i on
 // the field's texts in texts_dir, SQLite LIKE on column and an FTS5 trigram match on the

@@ -287,16 +287,6 @@ std::string WallAndCpu(const Runs& runs) {
   return Fixed(Median(runs.wall), 4) + " / " + Fixed(Median(runs.cpu), 4);
 }
 
-std::vector<std::string> PeerColumns(const std::vector<Search>& searches) {
-  std::vector<std::string> columns;
-  for (const Search& search : searches) {
-    for (const PeerQuery& p : search.peers) {
-      if (std::find(columns.begin(), columns.end(), p.peer) == columns.end()) columns.push_back(p.peer);
-    }
-  }
-  return columns;
-}
-
 const PeerQuery* PeerOf(const Search& search, const std::string& column) {
   for (const PeerQuery& p : search.peers) {
     if (p.peer == column) return &p;
@@ -322,7 +312,7 @@ std::string FastestPeer(const Search& search, const SearchFigures& f) {
 
 std::string SearchTable(const std::vector<Search>& searches, const std::vector<SearchFigures>& figures,
                         std::vector<std::string>* disagreements) {
-  const std::vector<std::string> columns = PeerColumns(searches);
+  const std::vector<std::string> columns = bench::PeerColumns(searches);
   std::string out =
       "| search | hits | velmorandet-query wall / CPU | peak MB | one thread wall / CPU |";
   for (const std::string& c : columns) AddCell(out, c);

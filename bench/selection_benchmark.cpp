@@ -448,16 +448,6 @@ bool Prepare(Setting& s, Build& build, std::string* error) {
   return true;
 }
 
-std::vector<std::string> PeerColumns(const std::vector<Case>& cases) {
-  std::vector<std::string> columns;
-  for (const Case& c : cases) {
-    for (const PeerQuery& p : c.peers) {
-      if (std::find(columns.begin(), columns.end(), p.peer) == columns.end()) columns.push_back(p.peer);
-    }
-  }
-  return columns;
-}
-
 int Main(int argc, char** argv) {
   Setting s;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -527,7 +517,7 @@ int Main(int argc, char** argv) {
   const long kept_kb = ResidentKb();
 
   // The table.
-  const std::vector<std::string> columns = PeerColumns(cases);
+  const std::vector<std::string> columns = bench::PeerColumns(cases);
   std::string out;
   char line[1024];
   std::snprintf(line, sizeof line, "### In-process: the engine and the dialogues, %ld references\n\n",
