@@ -5,6 +5,7 @@
 // replaces trailing characters once the name would pass kIndexNameLength characters.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,16 +21,38 @@ inline constexpr std::size_t kIndexNameLength = 9;
 // The name before it is made unique ("SMITH89"; "REF" when there is no author with letters).
 std::string IndexNameBase(const SourceReference& ref);
 
-// Hands out names not yet taken. Names given to Reserve are never handed out.
+// A set of names kept in little memory, for the index names of a large build: a name of at most
+// 9 characters of 7 bits in one 64-bit number, any other as a string.
+class CompactNameSet {
+ public:
+  void Add(std::string_view name);
+  // Readies the set for Contains, after the last Add.
+  void Seal();
+  bool Contains(std::string_view name) const;
+
+ private:
+  std::vector<std::uint64_t> packed_;
+  std::unordered_set<std::string> others_;
+};
+
+// Hands out names not yet taken. Names given to Reserve, and those of the set given to
+// ReserveAll, are never handed out.
 class IndexNameAllocator {
  public:
   void Reserve(const std::string& name) { taken_.insert(name); }
-  bool Taken(const std::string& name) const { return taken_.count(name) != 0; }
+  // names (sealed) must outlive the allocator.
+  void ReserveAll(const CompactNameSet* names) { reserved_ = names; }
+  bool Taken(const std::string& name) const {
+    return taken_.count(name) != 0 || (reserved_ != nullptr && reserved_->Contains(name));
+  }
   // base itself when free, else base with the first free suffix. The result is taken.
   std::string Allocate(const std::string& base);
 
  private:
+  bool Take(const std::string& name) { return !Taken(name) && taken_.insert(name).second; }
+
   std::unordered_set<std::string> taken_;
+  const CompactNameSet* reserved_ = nullptr;
   std::unordered_map<std::string, long> next_suffix_;  // per base, the next suffix to try
 };
 
