@@ -124,23 +124,16 @@ std::size_t FieldStore::KeptBytes() const {
 }
 
 FieldStore::Sorted FieldStore::SortKept() const {
-  std::vector<std::uint32_t> distinct_of;
-  const std::vector<std::string_view> distinct = DistinctValues(texts_, &distinct_of);
-  const std::vector<std::uint32_t> order = DictionaryOrder(distinct);
-  std::vector<std::uint32_t> rank(distinct.size());
+  Dictionary dictionary = MakeDictionary(texts_);
   Sorted sorted;
-  sorted.texts.reserve(distinct.size());
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    rank[order[k]] = static_cast<std::uint32_t>(k);
-    sorted.texts.push_back(distinct[order[k]]);
-  }
-  sorted.first.assign(distinct.size() + 1, 0);
-  for (const std::uint32_t d : distinct_of) ++sorted.first[rank[d] + 1];
-  for (std::size_t k = 0; k < distinct.size(); ++k) sorted.first[k + 1] += sorted.first[k];
+  sorted.texts = std::move(dictionary.texts);
+  sorted.first.assign(sorted.texts.size() + 1, 0);
+  for (const std::uint32_t object : dictionary.object_of) ++sorted.first[object + 1];
+  for (std::size_t k = 0; k < sorted.texts.size(); ++k) sorted.first[k + 1] += sorted.first[k];
   std::vector<std::uint32_t> fill(sorted.first.begin(), sorted.first.end() - 1);
   sorted.holders.resize(holders_.size());
   for (std::size_t i = 0; i < holders_.size(); ++i) {
-    sorted.holders[fill[rank[distinct_of[i]]]++] = holders_[i];
+    sorted.holders[fill[dictionary.object_of[i]]++] = holders_[i];
   }
   return sorted;
 }
