@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/admin_passwords.h"
+#include "base/admin_passwords.h"
 #include "app/main_loop.h"
 #include "bank/bank_map.h"
 #include "bank/field_kind.h"
 #include "base/regular_file.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ui/text_util.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {

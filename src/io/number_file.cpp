@@ -7,14 +7,14 @@
 
 #include "bank/conversion.h"
 #include "base/regular_file.h"
-#include "search/number_file.h"
+#include "search/number_file_format.h"
 #include "io/checked_output.h"
 #include "io/print_file.h"
 #include "ui/colours.h"
 #include "ui/prompts.h"
 #include "ui/scan_screen.h"
 #include "ui/selector.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {

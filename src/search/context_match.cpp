@@ -1,6 +1,6 @@
 #include "search/context_match.h"
 
-#include "search/letter_case.h"
+#include "base/ascii_fold.h"
 #include "search/wildcard.h"
 
 namespace velmorandet {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "search/letter_case.h"
+#include "base/ascii_fold.h"
 
 namespace velmorandet {
 namespace {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/admin_passwords.h"
+#include "base/admin_passwords.h"
 #include "app/app_test_harness.h"
 #include "app/startup.h"
 #include "browse/bank_map_browser.h"
 #include "gtest/gtest.h"
 #include "support/fifo_guard.h"
 #include "ui/prompts.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet::testing {

@@ -9,7 +9,7 @@
 #include "browse/bank_map_browser.h"
 #include "gtest/gtest.h"
 #include "support/fifo_guard.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet::testing {

@@ -9,7 +9,7 @@
 #include "bank/field_kind.h"
 #include "browse/browse_rig.h"
 #include "gtest/gtest.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {

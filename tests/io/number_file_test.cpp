@@ -11,7 +11,7 @@
 #include "io/io_fixture.h"
 #include "support/fifo_guard.h"
 #include "ui/prompts.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {

@@ -9,7 +9,7 @@
 #include "gtest/gtest.h"
 #include "io/number_file.h"
 #include "query/query_output.h"
-#include "search/number_file.h"
+#include "search/number_file_format.h"
 #include "select/sample_bank.h"
 #include "support/buffer_contents.h"
 #include "support/work_dir.h"

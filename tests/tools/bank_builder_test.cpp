@@ -26,7 +26,7 @@
 #include "gtest/gtest.h"
 #include "mkbank/index_names.h"
 #include "mkbank/reference_parser.h"
-#include "mkbank/text_coder.h"
+#include "bank/text_coder.h"
 #include "support/directory_names.h"
 #include "support/field_values.h"
 #include "support/fixture_bank.h"

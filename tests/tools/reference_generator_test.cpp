@@ -8,7 +8,7 @@
 
 #include "gtest/gtest.h"
 #include "mkbank/reference_parser.h"
-#include "mkbank/text_coder.h"
+#include "bank/text_coder.h"
 
 namespace velmorandet {
 namespace {

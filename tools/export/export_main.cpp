@@ -17,10 +17,10 @@
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
-#include "command_line.h"
+#include "common/command_line_answer.h"
 #include "formats/input_format.h"
 #include "formats/reference_writer.h"
-#include "search/number_file.h"
+#include "search/number_file_format.h"
 #include "search/reference_text.h"
 #include "search/scan_progress.h"
 

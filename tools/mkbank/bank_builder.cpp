@@ -14,10 +14,10 @@
 #include "bank/field_kind.h"
 #include "bank/record_access.h"
 #include "mkbank/bank_directory.h"
-#include "mkbank/bank_files.h"
+#include "bank/bank_file_writer.h"
 #include "mkbank/index_names.h"
 #include "mkbank/progress_bar.h"
-#include "mkbank/text_coder.h"
+#include "bank/text_coder.h"
 #include "mkbank/worker_thread.h"
 
 namespace velmorandet {

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "bank/field_kind.h"
-#include "command_line.h"
+#include "common/command_line_answer.h"
 #include "formats/importer.h"
 #include "mkbank/bank_builder.h"
 #include "mkbank/progress_bar.h"

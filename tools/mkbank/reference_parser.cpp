@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "mkbank/byte_ranges.h"
+#include "base/byte_ranges.h"
 #include "mkbank/index_names.h"
 #include "mkbank/transliterate.h"
 #include "mkbank/worker_thread.h"

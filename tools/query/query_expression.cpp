@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "search/letter_case.h"
+#include "base/ascii_fold.h"
 
 namespace velmorandet {
 namespace {

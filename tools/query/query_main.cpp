@@ -9,7 +9,7 @@
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
-#include "command_line.h"
+#include "common/command_line_answer.h"
 #include "query/progress_line.h"
 #include "query/query_options.h"
 #include "query/query_output.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bank/text_expansion.h"
-#include "search/letter_case.h"
+#include "base/ascii_fold.h"
 #include "search/publication_year.h"
 
 namespace velmorandet {

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "bank/field_tables.h"
-#include "search/abstract_search.h"
+#include "search/abstract_scan.h"
 #include "search/object_references.h"
 #include "search/publication_year.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {

@@ -20,7 +20,7 @@
 #include "query/progress_line.h"
 #include "query/query_expression.h"
 #include "search/context_match.h"
-#include "search/object_search.h"
+#include "search/dictionary_scan.h"
 
 namespace velmorandet {
 

@@ -1,13 +1,13 @@
-#include "select/object_search.h"
+#include "select/object_collection.h"
 
 #include <algorithm>
 #include <string>
 
 #include "bank/conversion.h"
-#include "search/object_search.h"
+#include "base/text_util.h"
+#include "search/dictionary_scan.h"
 #include "ui/prompts.h"
 #include "ui/scan_screen.h"
-#include "ui/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
@@ -39,8 +39,8 @@ class ObjectSearchScreen : public ObjectSearchProgress {
 
 }  // namespace
 
-int SearchDictionaryObjects(Session& session, FieldKind kind, std::string_view context,
-                            const ObjectSearchStyle& style) {
+int CollectMatchingObjects(Session& session, FieldKind kind, std::string_view context,
+                           const ObjectSearchStyle& style) {
   Ui& ui = session.ui;
   const WindowScope results(ui, kResultLeft, kResultRight, kResultTop, kResultBottom,
                             kResultBackground, kResultForeground);

@@ -14,15 +14,15 @@ namespace velmorandet {
 
 struct ObjectSearchStyle {
   ContextRule rule = ContextRule::kSubstring;
-  void (*click)(Ui&) = nullptr;    // sounded for each matching object
-  const char* hit_format = "";     // printf format of a hit line, with its number and its text
+  void (*click)(Ui&) = nullptr;  // sounded for each matching object
+  const char* hit_format = "";   // printf format of a hit line, with its number and its text
 };
 
 // Scans the dictionary of kind in ObjectNumber order (result window and progress map closed
 // again). Stops on Esc, and after the overflow warning once more than kBufferCapacity objects
 // match. Returns the number collected.
-int SearchDictionaryObjects(Session& session, FieldKind kind, std::string_view context,
-                            const ObjectSearchStyle& style);
+int CollectMatchingObjects(Session& session, FieldKind kind, std::string_view context,
+                           const ObjectSearchStyle& style);
 
 // Row 3: " Context:  <context> "; rows 5-6: " Search:" / " Dictionary OBJECTS".
 void ShowSearchStage(Ui& ui, std::string_view context);

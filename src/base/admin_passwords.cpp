@@ -1,4 +1,4 @@
-#include "app/admin_passwords.h"
+#include "base/admin_passwords.h"
 
 #include <crypt.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "search/group_selection.h"
+#include "search/group_query.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "search/group_selection.h"
+#include "search/group_query.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,7 +6,7 @@
 #include "bank/field_kind.h"
 #include "search/context_match.h"
 #include "search/object_references.h"
-#include "search/object_search.h"
+#include "search/dictionary_scan.h"
 #include "search/title_check.h"
 
 namespace velmorandet {

@@ -1,4 +1,4 @@
-#include "search/abstract_search.h"
+#include "search/abstract_scan.h"
 
 #include <string>
 #include <vector>

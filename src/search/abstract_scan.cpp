@@ -1,4 +1,4 @@
-#include "search/abstract_search.h"
+#include "search/abstract_scan.h"
 
 #include <optional>
 #include <string>
@@ -6,7 +6,7 @@
 #include "bank/field_tables.h"
 #include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
-#include "search/letter_case.h"
+#include "base/ascii_fold.h"
 #include "search/ordered_scan.h"
 #include "search/wildcard.h"
 

@@ -1,7 +1,7 @@
-#include "mkbank/text_coder.h"
+#include "bank/text_coder.h"
 
 #include "bank/word_tables.h"
-#include "mkbank/byte_ranges.h"
+#include "base/byte_ranges.h"
 
 namespace velmorandet {
 namespace {

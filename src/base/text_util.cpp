@@ -1,4 +1,4 @@
-#include "ui/text_util.h"
+#include "base/text_util.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "select/abstract_search.h"
+#include "select/abstract_selection.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +12,7 @@
 #include "select/select_rig.h"
 #include "support/test_screen.h"
 #include "ui/pointer.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet::testing {

@@ -1,4 +1,4 @@
-#include "ui/cp437.h"
+#include "base/cp437.h"
 
 namespace velmorandet {
 namespace {

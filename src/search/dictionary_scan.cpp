@@ -1,4 +1,4 @@
-#include "search/object_search.h"
+#include "search/dictionary_scan.h"
 
 #include <algorithm>
 #include <memory>

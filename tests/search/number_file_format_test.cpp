@@ -1,4 +1,4 @@
-#include "search/number_file.h"
+#include "search/number_file_format.h"
 
 #include <string>
 #include <vector>

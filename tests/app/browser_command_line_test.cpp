@@ -1,6 +1,6 @@
 // The browser's command line: no arguments runs the program, --help and --version answer and
 // exit 0, anything else is refused with the usage on standard error and status 2.
-#include "app/command_line.h"
+#include "app/browser_command_line.h"
 
 #include <cstdio>
 #include <sstream>

@@ -1,8 +1,8 @@
-#include "app/command_line.h"
+#include "app/browser_command_line.h"
 
 #include <string_view>
 
-#include "app/admin_passwords.h"
+#include "base/admin_passwords.h"
 
 namespace velmorandet {
 

@@ -1,4 +1,4 @@
-#include "select/abstract_search.h"
+#include "select/abstract_selection.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,12 +6,12 @@
 
 #include "bank/conversion.h"
 #include "buffer/buffer_operations.h"
-#include "search/abstract_search.h"
-#include "select/object_search.h"
+#include "search/abstract_scan.h"
+#include "select/object_collection.h"
 #include "ui/scan_screen.h"
 #include "ui/pointer.h"
 #include "ui/prompts.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {

@@ -1,4 +1,4 @@
-#include "mkbank/bank_files.h"
+#include "bank/bank_file_writer.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "mkbank/byte_ranges.h"
+#include "base/byte_ranges.h"
 
 #include <string>
 

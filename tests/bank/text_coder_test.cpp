@@ -1,4 +1,4 @@
-#include "mkbank/text_coder.h"
+#include "bank/text_coder.h"
 
 #include <string>
 #include <vector>
