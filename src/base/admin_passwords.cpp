@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "base/regular_file.h"
+#include "base/replacing_file.h"
 
 namespace velmorandet {
 namespace {
 
 constexpr std::array<std::string_view, kAdminRoleCount> kRoleNames = {"administrator", "operator",
-                                                                       "second-level"};
+                                                                      "second-level"};
 constexpr std::size_t kMaxConfigBytes = 1 << 20;
 
 std::string_view Trim(std::string_view text) {
@@ -67,20 +68,12 @@ bool ReadAll(int fd, std::string* contents) {
   }
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // crypt_rn's work area: large, so on the heap, and wiped after use since it holds the phrase.
 class CryptArea {
  public:
-  CryptArea() : data_(std::make_unique<crypt_data>()) { std::memset(data_.get(), 0, sizeof *data_); }
+  CryptArea() : data_(std::make_unique<crypt_data>()) {
+    std::memset(data_.get(), 0, sizeof *data_);
+  }
   ~CryptArea() { explicit_bzero(data_.get(), sizeof *data_); }
   // The hash of phrase under setting, or null on failure.
   const char* Hash(const std::string& phrase, const char* setting) {
@@ -196,8 +189,9 @@ AdminPasswords LoadAdminPasswords(const std::string& path, std::string* warnings
     const std::string where = path + ":" + std::to_string(i + 1) + ": ";
     const auto role = AdminRoleFromName(line->role);
     if (line->malformed || !role) {
-      *warnings += where + "expected \"ROLE = HASH\" with ROLE administrator, operator or "
-                           "second-level; line ignored\n";
+      *warnings += where +
+                   "expected \"ROLE = HASH\" with ROLE administrator, operator or "
+                   "second-level; line ignored\n";
       continue;
     }
     const int index = static_cast<int>(*role);
@@ -209,8 +203,7 @@ AdminPasswords LoadAdminPasswords(const std::string& path, std::string* warnings
     passwords.hashes[index] = std::string(line->hash);
     if (const std::string_view method = WeakHashMethod(line->hash); !method.empty()) {
       *warnings += where + std::string(line->role) + " has a weak " + std::string(method) +
-                   " hash; rewrite it with velmorandet-passwd " + std::string(line->role) +
-                   "\n";
+                   " hash; rewrite it with velmorandet-passwd " + std::string(line->role) + "\n";
     }
   }
   return passwords;
@@ -298,18 +291,14 @@ bool StoreAdminPassword(const std::string& path, AdminRole role, std::string_vie
     return false;
   }
 
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    *error = "cannot create a file in " + dir + ": " + ErrnoText();
-    return false;
-  }
-  const std::string updated = ReplaceRoleLine(contents, role, hash);
-  const bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, updated) && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || rename(temp.c_str(), path.c_str()) != 0) {
-    *error = "cannot write " + path + ": " + ErrnoText();
-    unlink(temp.c_str());
+  // Written beside the file and renamed over it once complete, mode 0600 whatever it had.
+  ReplacingFile file;
+  ReplaceOptions options;
+  options.mode = 0600;
+  options.force_mode = true;
+  if (file.Prepare(path, options) != ReplaceCheck::kReplaceable || !file.Open() ||
+      !file.Write(ReplaceRoleLine(contents, role, hash)) || !file.Commit()) {
+    *error = "cannot write " + path + ": " + file.error();
     return false;
   }
   return true;

@@ -1,5 +1,7 @@
 #include "base/cp437.h"
 
+#include "base/utf8.h"
+
 namespace velmorandet {
 namespace {
 
@@ -42,18 +44,6 @@ constexpr char32_t kGlyphs[256] = {
 
 char32_t Cp437ToUnicode(std::uint8_t ch) { return kGlyphs[ch]; }
 
-void AppendCp437AsUtf8(std::uint8_t ch, std::string& out) {
-  const char32_t c = kGlyphs[ch];
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+void AppendCp437AsUtf8(std::uint8_t ch, std::string& out) { AppendUtf8(kGlyphs[ch], out); }
 
 }  // namespace velmorandet

@@ -26,17 +26,6 @@ bool ParseLong(std::string_view text, std::int32_t* value) {
   return true;
 }
 
-void ToUpperAscii(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string result(text);
-  ToUpperAscii(result);
-  return result;
-}
 
 std::string Format(const char* format, ...) {
   va_list args;

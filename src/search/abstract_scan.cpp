@@ -41,7 +41,7 @@ struct AbstractMatch {
 class AbstractTester {
  public:
   AbstractTester(Bank& bank, const AbstractQuery& query)
-      : bank_(&bank), query_(&query), folded_context_(Folded(query.context)) {}
+      : bank_(&bank), query_(&query), folded_context_(UpperAscii(query.context)) {}
 
   std::optional<AbstractMatch> operator()(std::int64_t r, std::string& /*arena*/) {
     if (query_->context.empty()) return std::nullopt;

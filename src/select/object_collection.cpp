@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bank/conversion.h"
-#include "base/text_util.h"
+#include "base/ascii_fold.h"
 #include "search/dictionary_scan.h"
 #include "ui/prompts.h"
 #include "ui/scan_screen.h"

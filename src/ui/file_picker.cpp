@@ -12,6 +12,7 @@
 
 #include "ui/prompts.h"
 #include "ui/selector.h"
+#include "base/ascii_fold.h"
 #include "base/text_util.h"
 #include "ui/window_manager.h"
 

@@ -223,7 +223,6 @@ TEST(StartUpTest, ShowsTheWaitWindowForTwoSecondsThenClosesBothWindows) {
   EXPECT_EQ(h.Screen(), BackgroundScreen());
   EXPECT_EQ(h.app.session.hooks.browse_bank_map, &BrowseBankMap);
   EXPECT_TRUE(static_cast<bool>(h.app.bank.overflow_warning));
-  EXPECT_GE(h.app.session.text_buffer.capacity(), static_cast<std::size_t>(kTextBufferBytes));
   EXPECT_EQ(h.app.session.map.page_buffer.size(), 1800u);
 }
 

@@ -9,6 +9,7 @@
 #include "bank/field_kind.h"
 #include "browse/browse_rig.h"
 #include "gtest/gtest.h"
+#include "base/ascii_fold.h"
 #include "base/text_util.h"
 
 namespace velmorandet {

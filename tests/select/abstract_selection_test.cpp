@@ -45,7 +45,6 @@ class MatchWithMismatchesTest : public ::testing::Test {
   }
   int Match(std::string_view text, std::string_view context, int position = 1,
             std::int32_t reference = 7) {
-    session.text_buffer.assign(text);
     return MatchWithMismatches(session, text, context, marks, reference, 1, position);
   }
   TestScreen screen;

@@ -2,7 +2,7 @@
 // are merged instead of added, taken names are made unique, the result is the bank a build of the
 // same references writes, and neither a failure, a kill nor the swap itself spoils the old bank
 // or what a reader that has it open sees.
-#include "mkbank/bank_growth.h"
+#include "growth/bank_growth.h"
 
 #include <csignal>
 #include <filesystem>

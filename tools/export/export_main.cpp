@@ -6,7 +6,7 @@
 // their index names when the file holds them, else by their numbers), in order, to standard
 // output or FILE. The bank is read through the storage layer only. Exit status 0 when all was
 // written; 2 on a bad command line, a bank that cannot be opened, a number file that cannot be
-// read, or a write failure (a partly written FILE is removed).
+// read, a FILE that may not be replaced, or a write failure (FILE then stays as it was).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +18,7 @@
 #include "bank/bank.h"
 #include "bank/field_tables.h"
 #include "common/command_line_answer.h"
+#include "common/program_output.h"
 #include "formats/input_format.h"
 #include "formats/reference_writer.h"
 #include "search/number_file_format.h"
@@ -155,27 +156,19 @@ int Run(int argc, char** argv) {
   references.reserve(numbers.size());
   for (const std::int32_t r : numbers) references.push_back(ReadReferenceTexts(bank, r, pointers));
 
-  std::unique_ptr<std::FILE, FileCloser> file;
-  std::FILE* out = stdout;
-  if (!command.output.empty()) {
-    file.reset(std::fopen(command.output.c_str(), "wb"));
-    if (!file) {
-      std::fprintf(stderr, "%s: %s: %s\n", kProgram, command.output.c_str(), std::strerror(errno));
-      return kExitFailure;
-    }
-    out = file.get();
+  ProgramOutput output;
+  if (!output.Open(command.output, bank.path)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, output.error().c_str());
+    return kExitFailure;
   }
   std::vector<std::string> warnings;
-  const bool written = WriteReferences(references, *command.format, out, &warnings, &error);
+  const bool written =
+      WriteReferences(references, *command.format, output.stream(), &warnings, &error);
   for (const std::string& warning : warnings) {
     std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
   }
-  const bool closed = !file || std::fclose(file.release()) == 0;
-  if (!written || !closed) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram,
-                 command.output.empty() ? "<stdout>" : command.output.c_str(),
-                 written ? "write error" : error.c_str());
-    if (!command.output.empty()) std::remove(command.output.c_str());
+  if (!output.Finish(written, error)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, output.error().c_str());
     return kExitFailure;
   }
   return 0;

@@ -1,15 +1,9 @@
 #include "formats/duplicate_keys.h"
 
+#include "base/ascii_fold.h"
+
 namespace velmorandet {
 namespace {
-
-char LowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = LowerLetter(c);
-  return lower;
-}
 
 // Letters and digits, lower case.
 std::string LettersAndDigits(std::string_view text) {
@@ -45,7 +39,7 @@ std::string WordAfter(std::string_view cc, std::string_view label) {
 std::vector<DuplicateKey> DuplicateKeys(const SourceReference& ref, std::string_view pmid,
                                         std::string_view doi, std::string_view year) {
   std::vector<DuplicateKey> keys;
-  if (!doi.empty()) keys.push_back({"doi " + Lower(doi), "same DOI " + std::string(doi)});
+  if (!doi.empty()) keys.push_back({"doi " + LowerAscii(doi), "same DOI " + std::string(doi)});
   if (!pmid.empty())
     keys.push_back({"pmid " + std::string(pmid), "same PMID " + std::string(pmid)});
   const std::string title = LettersAndDigits(ref.title);

@@ -32,7 +32,7 @@
 #include "common/command_line_answer.h"
 #include "formats/importer.h"
 #include "mkbank/bank_builder.h"
-#include "mkbank/bank_growth.h"
+#include "growth/bank_growth.h"
 #include "mkbank/progress_bar.h"
 #include "mkbank/reference_parser.h"
 

@@ -52,14 +52,6 @@ bool StartsUnit(TokenKind kind) {
 // A byte that starts a character of UTF-8 text (or stands alone).
 bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // White space made single blanks, none at either end.
 std::string SingleBlanks(std::string_view text) {
   std::string out;
@@ -287,11 +279,11 @@ class Parser {
   // The term's place among the distinct terms, added when it is new.
   int IndexOf(ExpressionTerm term) {
     std::vector<ExpressionTerm>& terms = expression_->terms;
-    const std::string folded = Folded(term.text);
+    const std::string folded = UpperAscii(term.text);
     for (std::size_t i = 0; i < terms.size(); ++i) {
       const bool same = terms[i].field == term.field &&
                         (term.field == TermField::kYear ? terms[i].years == term.years
-                                                        : Folded(terms[i].text) == folded);
+                                                        : UpperAscii(terms[i].text) == folded);
       if (same) return static_cast<int>(i);
     }
     terms.push_back(std::move(term));

@@ -19,7 +19,7 @@
 #include "search/object_references.h"
 #include "search/dictionary_scan.h"
 #include "search/title_check.h"
-#include "base/text_util.h"
+#include "base/ascii_fold.h"
 
 namespace velmorandet {
 namespace {

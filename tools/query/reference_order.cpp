@@ -44,7 +44,7 @@ std::vector<std::optional<std::string>> SortValues(Bank& bank, SortKey key,
     const std::vector<std::string> texts = FieldValueTexts(bank, references[i], kind, pointers);
     if (texts.empty()) continue;
     if (key != SortKey::kYear) {
-      values[i] = Folded(texts.front());
+      values[i] = UpperAscii(texts.front());
     } else if (const std::optional<int> year = PublicationYear(texts.front())) {
       values[i] = std::to_string(*year);
     }

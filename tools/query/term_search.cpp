@@ -7,7 +7,7 @@
 #include "search/abstract_scan.h"
 #include "search/object_references.h"
 #include "search/publication_year.h"
-#include "base/text_util.h"
+#include "base/ascii_fold.h"
 
 namespace velmorandet {
 namespace {

@@ -1,4 +1,4 @@
-#include "mkbank/bank_growth.h"
+#include "growth/bank_growth.h"
 
 #include <algorithm>
 #include <chrono>
