@@ -85,21 +85,6 @@ std::vector<SourceReference> ReadAll(const std::string& dir) {
   return refs;
 }
 
-void ExpectSameReferences(const std::vector<SourceReference>& found,
-                          const std::vector<SourceReference>& expected) {
-  ASSERT_EQ(found.size(), expected.size());
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    SCOPED_TRACE("reference " + std::to_string(i + 2));
-    EXPECT_EQ(found[i].id, expected[i].id);
-    EXPECT_EQ(found[i].title, expected[i].title);
-    EXPECT_EQ(found[i].authors, expected[i].authors);
-    EXPECT_EQ(found[i].journal, expected[i].journal);
-    EXPECT_EQ(found[i].keywords, expected[i].keywords);
-    EXPECT_EQ(found[i].abstract, expected[i].abstract);
-    EXPECT_EQ(found[i].cc, expected[i].cc);
-  }
-}
-
 // Every file of a directory, name to bytes.
 std::map<std::string, std::string> FilesOf(const std::string& dir) {
   std::map<std::string, std::string> files;
