@@ -155,6 +155,7 @@ TEST(BankGrowthTest, TheBankKeepsItsMakeUp) {
   BuildOptions options;
   options.omit_fields = {kIndexNames, kAbstracts};
   options.reverse_files = false;
+  options.motif_index = false;
   const FixtureBank bank(OldReferences(), options);
   GrowthReport report;
   std::string error;
@@ -166,6 +167,7 @@ TEST(BankGrowthTest, TheBankKeepsItsMakeUp) {
                                                   "is written once references have some";
   for (const std::string& name : DirectoryNameSet(bank.dir())) {
     EXPECT_FALSE(name.ends_with(".rev") || name.ends_with(".REV")) << name;
+    EXPECT_NE(name, "abmotif.ban") << "the bank had no motif index";
   }
   EXPECT_EQ(ReadReferenceBound(grown), 2 + 4 + 2);
 }

@@ -10,6 +10,7 @@
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
+#include "bank/motif_index.h"
 #include "formats/duplicate_keys.h"
 #include "mkbank/index_names.h"
 #include "search/ordered_scan.h"
@@ -140,6 +141,7 @@ void KeepMakeUp(Bank& bank, BuildOptions& options) {
     reverse = reverse || ReversePairExists(bank, kind) != 0;
   }
   options.reverse_files = options.reverse_files && reverse;
+  options.motif_index = options.motif_index && FileExists(bank, kMotifIndexFile) != 0;
 }
 
 // Takes the bank's references and then the new ones into a builder, merging and naming.

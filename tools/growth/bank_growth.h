@@ -13,8 +13,8 @@
 // - A new reference whose index name is taken is renamed as a build renames a taken key
 //   (IndexNameAllocator: SMITH90 becomes SMITH90A, ...), with a note.
 // - The bank's make-up stays: a bank without index names or without journal references stays
-//   without them, a bank without reverse files stays without them; omit_fields and reverse_files
-//   of the options apply on top, as at build. Other fields are written when some reference has a
+//   without them, a bank without reverse files or without the abstracts' motif index stays without
+//   them; omit_fields, reverse_files and motif_index of the options apply on top, as at build. Other fields are written when some reference has a
 //   value, as at build.
 #pragma once
 
