@@ -8,6 +8,7 @@
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
+#include "base/guarded_run.h"
 #include "common/command_line_answer.h"
 #include "common/program_output.h"
 #include "query/progress_line.h"
@@ -94,4 +95,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace velmorandet
 
-int main(int argc, char** argv) { return velmorandet::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return velmorandet::RunGuarded(velmorandet::kProgram,
+                                 [&] { return velmorandet::Run(argc, argv); });
+}
