@@ -20,16 +20,11 @@
 namespace velmorandet {
 namespace {
 
-constexpr int kTableRecordBytes = 4;
-constexpr int kTextRecordBytes = 8;
 constexpr int kFirstWordCode = 127;
 constexpr int kLastWordCode = 253;
 constexpr std::uint8_t kEscape = 255;
 constexpr std::size_t kJournalNameLimit = 499;
 constexpr std::size_t kExcerptLength = 40;
-
-constexpr FieldKind kFieldsOfReferences[] = {kIndexNames,        kTitles,  kCcField,
-                                             kJournalReferences, kAuthors, kKeywords};
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
 std::string Record(std::int64_t n) { return "record " + Number(n); }
@@ -49,45 +44,24 @@ std::string ByteName(std::uint8_t c) {
 
 std::string FieldName(FieldKind kind) {
   switch (kind) {
-    case kAbstracts: return "abstracts";
-    case kIndexNames: return "index names";
-    case kTitles: return "titles";
-    case kCcField: return "cc field";
-    case kJournalReferences: return "journal references";
-    case kAuthors: return "authors";
-    case kKeywords: return "keywords";
-    default: return "field " + Number(kind);
+    case kAbstracts:
+      return "abstracts";
+    case kIndexNames:
+      return "index names";
+    case kTitles:
+      return "titles";
+    case kCcField:
+      return "cc field";
+    case kJournalReferences:
+      return "journal references";
+    case kAuthors:
+      return "authors";
+    case kKeywords:
+      return "keywords";
+    default:
+      return "field " + Number(kind);
   }
 }
-
-// One bank file seen as fixed-size records.
-struct RecordFileView {
-  std::string name;
-  const MappedFile* file = nullptr;
-  int record_size = kTableRecordBytes;
-  std::int32_t end_record = 0;  // as the header says
-  std::int32_t usable_end = 0;  // the EndRecord cut to the records wholly inside the file
-
-  bool present() const { return file != nullptr; }
-  // A data record (2 .. EndRecord - 1) wholly inside the file.
-  bool IsDataRecord(std::int64_t n) const { return n >= 2 && n < usable_end; }
-  std::uint64_t Offset(std::int64_t n) const {
-    return static_cast<std::uint64_t>(n - 1) * static_cast<std::uint64_t>(record_size);
-  }
-  // The bytes of the data records (records 2 .. usable_end - 1 end here).
-  std::uint64_t DataLimit() const { return usable_end < 2 ? 0 : Offset(usable_end); }
-  // Record n of a file of 4-byte records (n a data record).
-  std::int32_t Int32(std::int64_t n) const {
-    const std::uint8_t* b = file->data() + Offset(n);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) |
-                                     static_cast<std::uint32_t>(b[1]) << 8 |
-                                     static_cast<std::uint32_t>(b[2]) << 16 |
-                                     static_cast<std::uint32_t>(b[3]) << 24);
-  }
-  std::string Outside(std::int64_t n) const {
-    return Number(n) + " is outside " + name + " (EndRecord " + Number(end_record) + ")";
-  }
-};
 
 // The objects of a dictionary: the TextPointer of each, and the object of each TextPointer.
 struct ObjectTable {
@@ -96,8 +70,8 @@ struct ObjectTable {
   void Seal() { std::sort(by_pointer.begin(), by_pointer.end()); }
   // The first object whose TextPointer is p, or 0.
   ObjectNumber ObjectAt(TextPointer p) const {
-    const auto it = std::lower_bound(by_pointer.begin(), by_pointer.end(),
-                                     std::make_pair(p, ObjectNumber{0}));
+    const auto it =
+        std::lower_bound(by_pointer.begin(), by_pointer.end(), std::make_pair(p, ObjectNumber{0}));
     return it != by_pointer.end() && it->first == p ? it->second : 0;
   }
 };
@@ -123,14 +97,15 @@ class BankChecker {
 
   long Run() {
     journal_text_ = View(kJournalTextFile, kTextRecordBytes);
-    FindReferenceBound();
+    rules_.FindReferenceBound();
     CheckJournalDictionary();
     CheckAbstracts();
     for (const FieldKind kind : kFieldsOfReferences) CheckField(kind);
     CheckBankMap();
     for (const auto& [file, count] : per_file_) {
       if (count > kProblemsListedPerFile) {
-        report_({file, "", Number(count - kProblemsListedPerFile) + " further problems not listed"});
+        report_(
+            {file, "", Number(count - kProblemsListedPerFile) + " further problems not listed"});
       }
     }
     return problems_;
@@ -150,89 +125,11 @@ class BankChecker {
     }
   }
 
-  // The file as records, its header checked against its size; not present() when the bank has
-  // no such file (no problem reported) or one that cannot be read (reported).
   RecordFileView View(const std::string& name, int record_size) {
-    RecordFileView view;
-    view.name = name;
-    view.record_size = record_size;
-    view.file = BankFile(bank_, name);
-    if (view.file == nullptr) {
-      if (bank_.names.count(name) != 0) {
-        Problem(name, "", "cannot be read (only a readable regular file is a bank file)");
-      }
-      return view;
-    }
-    const std::uint64_t size = view.file->size();
-    const std::uint64_t records = size / static_cast<std::uint64_t>(record_size);
-    if (size < static_cast<std::uint64_t>(record_size)) {
-      Problem(name, "", "no header: the file holds " + Number(static_cast<std::int64_t>(size)) +
-                            " bytes");
-      return view;
-    }
-    view.end_record = ReadInt32FromFile(*view.file, 0);
-    view.usable_end = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        view.end_record, 0, static_cast<std::int64_t>(std::min<std::uint64_t>(records + 1, INT32_MAX))));
-    if (size % static_cast<std::uint64_t>(record_size) != 0) {
-      Problem(name, "", "size " + Number(static_cast<std::int64_t>(size)) +
-                            " bytes is not a whole number of " + Number(record_size) +
-                            "-byte records");
-    }
-    const auto last_record = static_cast<std::int64_t>(records);
-    if (view.end_record < 2) {
-      Problem(name, "", "EndRecord " + Number(view.end_record) + " is below 2");
-    } else if (view.end_record - 1 > last_record) {
-      Problem(name, "", "EndRecord " + Number(view.end_record) +
-                            " is past the end of the file (it holds records 1 to " +
-                            Number(last_record) + ")");
-    } else if (view.end_record - 1 < last_record) {
-      Problem(name, "", "records " + Number(view.end_record) + " to " + Number(last_record) +
-                            " lie past the EndRecord " + Number(view.end_record));
-    }
-    return view;
+    return rules_.View(name, record_size);
   }
-
-  // The same for a file that the bank must have: its absence is a problem.
   RecordFileView Required(const std::string& name, int record_size, const std::string& needed_by) {
-    RecordFileView view = View(name, record_size);
-    if (!view.present()) Problem(name, "", "missing (" + needed_by + " needs it)");
-    return view;
-  }
-
-  static std::int32_t ReadInt32FromFile(const MappedFile& file, std::uint64_t offset) {
-    std::uint8_t b[4] = {};
-    file.Read(offset, sizeof b, b);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) |
-                                     static_cast<std::uint32_t>(b[1]) << 8 |
-                                     static_cast<std::uint32_t>(b[2]) << 16 |
-                                     static_cast<std::uint32_t>(b[3]) << 24);
-  }
-
-  // ReferenceBound as start-up reads it, and the table it comes from.
-  void FindReferenceBound() {
-    reference_bound_ = ReadReferenceBound(bank_);
-    for (const FieldKind kind : {kJournalReferences, kIndexNames}) {
-      if (!ReferenceTableBound(bank_, kind)) continue;
-      bound_source_ = ReferenceTableName(kind);
-      return;
-    }
-  }
-
-  // The references a table may name: below the bank's ReferenceBound, or below the table's own
-  // EndRecord in a bank without so_rl0.ban and ind0.ban (whose ReferenceBound is then 2).
-  std::int32_t ReferenceLimit(const RecordFileView& table) const {
-    return bound_source_.empty() ? table.usable_end : reference_bound_;
-  }
-
-  void CheckTableBound(const RecordFileView& table) {
-    if (bound_source_.empty() || table.end_record == reference_bound_ ||
-        table.name == bound_source_) {
-      return;
-    }
-    Problem(table.name, "", "EndRecord " + Number(table.end_record) +
-                                " differs from the bank's ReferenceBound " +
-                                Number(reference_bound_) + " (the EndRecord of " + bound_source_ +
-                                ")");
+    return rules_.Required(name, record_size, needed_by);
   }
 
   bool JournalNameStartsAt(std::int64_t n) const {
@@ -282,8 +179,9 @@ class BankChecker {
       if (previous_ != 0) {
         const int order = CompareDictionary(previous_text_, text);
         if (order == 0) {
-          checker_.Problem(file_, Record(e), "object " + Number(e) + " " + Quoted(text) +
-                                                 " repeats object " + Number(previous_));
+          checker_.Problem(
+              file_, Record(e),
+              "object " + Number(e) + " " + Quoted(text) + " repeats object " + Number(previous_));
         } else if (order > 0) {
           checker_.Problem(file_, Record(e),
                            "object " + Number(e) + " " + Quoted(text) + " sorts before object " +
@@ -302,8 +200,8 @@ class BankChecker {
   };
 
   void CheckJournalDictionary() {
-    const RecordFileView index = Required(kJournalIndexFile, kTableRecordBytes,
-                                          "the journal dictionary");
+    const RecordFileView index =
+        Required(kJournalIndexFile, kTableRecordBytes, "the journal dictionary");
     journal_index_present_ = index.present();
     if (!journal_text_.present()) return;
     OrderCheck order(*this, index.name);
@@ -316,7 +214,8 @@ class BankChecker {
       std::string name;
       const std::string problem = JournalNameProblem(p, &name);
       if (!problem.empty()) {
-        Problem(journal_text_.name, Record(p), "journal name of object " + Number(e) + ": " + problem);
+        Problem(journal_text_.name, Record(p),
+                "journal name of object " + Number(e) + ": " + problem);
         continue;
       }
       journal_starts_.push_back(p);
@@ -347,7 +246,7 @@ class BankChecker {
   void CheckAbstracts() {
     const RecordFileView table = View(ReferenceTableName(kAbstracts), kTableRecordBytes);
     if (!table.present()) return;
-    CheckTableBound(table);
+    rules_.CheckTableBound(table);
     const RecordFileView text = Required(TextFileName(kAbstracts), kTextRecordBytes, table.name);
     if (!text.present()) return;
     for (std::int32_t r = 2; r < table.usable_end; ++r) {
@@ -406,24 +305,24 @@ class BankChecker {
     if (e != 0) return e;
     Problem(file, std::move(place),
             whose + "TextPointer " +
-                (text.present() && !text.IsDataRecord(p) ? text.Outside(p)
-                                                         : Number(p) + " starts no object of " +
-                                                               dictionary));
+                (text.present() && !text.IsDataRecord(p)
+                     ? text.Outside(p)
+                     : Number(p) + " starts no object of " + dictionary));
     return 0;
   }
 
   // The (object, reference) pairs that the reference table (and value lists) give, sorted, each
   // once; every value checked against the dictionary.
   std::vector<Holding> ReferenceHoldings(FieldKind kind, const RecordFileView& table,
-                                         const RecordFileView& text,
-                                         const std::string& dictionary,
+                                         const RecordFileView& text, const std::string& dictionary,
                                          const ObjectTable& objects) {
     std::vector<Holding> holdings;
     if (!IsMultiValued(kind)) {
       for (std::int32_t r = 2; r < table.usable_end; ++r) {
         const TextPointer p = table.Int32(r);
         if (p == 0) continue;
-        const ObjectNumber e = ObjectOfValue(objects, text, dictionary, p, table.name, Record(r), "");
+        const ObjectNumber e =
+            ObjectOfValue(objects, text, dictionary, p, table.name, Record(r), "");
         if (e != 0) holdings.push_back({e, r});
       }
     } else {
@@ -450,28 +349,30 @@ class BankChecker {
         continue;
       }
       if (owner[start] != 0) {
-        Problem(table.name, Record(r), "run start " + Number(start) +
-                                           " lies inside the run of reference " +
-                                           Number(owner[start]));
+        Problem(table.name, Record(r),
+                "run start " + Number(start) + " lies inside the run of reference " +
+                    Number(owner[start]));
         continue;
       }
       const std::string whose = "value of reference " + Number(r) + ": ";
       std::int32_t s = start;
       for (; list.IsDataRecord(s); ++s) {
         if (owner[s] != 0) {
-          Problem(list.name, Record(s), "the run of reference " + Number(r) +
-                                            " runs into the run of reference " + Number(owner[s]));
+          Problem(list.name, Record(s),
+                  "the run of reference " + Number(r) + " runs into the run of reference " +
+                      Number(owner[s]));
           break;
         }
         owner[s] = r;
         const TextPointer p = list.Int32(s);
         if (p == 0) break;
-        const ObjectNumber e = ObjectOfValue(objects, text, dictionary, p, list.name, Record(s), whose);
+        const ObjectNumber e =
+            ObjectOfValue(objects, text, dictionary, p, list.name, Record(s), whose);
         if (e != 0) holdings.push_back({e, r});
       }
       if (!list.IsDataRecord(s)) {
-        Problem(list.name, Record(start), "the run of reference " + Number(r) +
-                                              " has no closing 0 before the EndRecord");
+        Problem(list.name, Record(start),
+                "the run of reference " + Number(r) + " has no closing 0 before the EndRecord");
       }
     }
   }
@@ -479,24 +380,24 @@ class BankChecker {
   void CheckField(FieldKind kind) {
     const RecordFileView table = View(ReferenceTableName(kind), kTableRecordBytes);
     if (!table.present()) return;
-    CheckTableBound(table);
+    rules_.CheckTableBound(table);
     const RecordFileView text = Required(TextFileName(kind), kTextRecordBytes, table.name);
     const RecordFileView index = Required(DictionaryIndexName(kind), kTableRecordBytes, table.name);
     SlotScope slots(bank_);
     slots.FileSet(2, kind);
     ObjectTable objects;
     if (text.present() && index.present()) objects = CheckDictionary(kind, index, text);
-    const std::vector<Holding> holdings =
-        ReferenceHoldings(kind, table, text, index.name, objects);
+    const std::vector<Holding> holdings = ReferenceHoldings(kind, table, text, index.name, objects);
     if (text.present() && index.present()) CheckEveryObjectHeld(kind, index, objects, holdings);
     if (index.present() && text.present()) CheckReverseFiles(kind, table, index, holdings);
   }
 
   // A dictionary holds the values of references only: every object is held by one at least.
-  void CheckEveryObjectHeld(FieldKind kind, const RecordFileView& index,
-                            const ObjectTable& objects, const std::vector<Holding>& holdings) {
+  void CheckEveryObjectHeld(FieldKind kind, const RecordFileView& index, const ObjectTable& objects,
+                            const std::vector<Holding>& holdings) {
     std::vector<bool> readable(static_cast<std::size_t>(std::max(index.usable_end, 0)), false);
-    for (const auto& [pointer, e] : objects.by_pointer) readable[static_cast<std::size_t>(e)] = true;
+    for (const auto& [pointer, e] : objects.by_pointer)
+      readable[static_cast<std::size_t>(e)] = true;
     auto held = holdings.begin();
     for (ObjectNumber e = 2; e < index.usable_end; ++e) {
       while (held != holdings.end() && held->object < e) ++held;
@@ -535,17 +436,16 @@ class BankChecker {
         const ReferenceNumber r = reverse_list.Int32(k);
         if (r == 0) break;
         if (r < 2 || r >= limit) {
-          Problem(reverse_list.name, Record(k), "the run of object " + Number(e) +
-                                                    " names reference " + Number(r) +
-                                                    ", outside the bank (2 to " +
-                                                    Number(limit - 1) + ")");
+          Problem(reverse_list.name, Record(k),
+                  "the run of object " + Number(e) + " names reference " + Number(r) +
+                      ", outside the bank (2 to " + Number(limit - 1) + ")");
         } else {
           named.push_back({e, r, k});
         }
       }
       if (!reverse_list.IsDataRecord(k)) {
-        Problem(reverse_list.name, Record(start), "the run of object " + Number(e) +
-                                                      " has no closing 0 before the EndRecord");
+        Problem(reverse_list.name, Record(start),
+                "the run of object " + Number(e) + " has no closing 0 before the EndRecord");
         next = k;
       } else {
         next = k + 1;
@@ -559,25 +459,13 @@ class BankChecker {
     return named;
   }
 
-  void CheckReverseFiles(FieldKind kind, const RecordFileView& table,
-                         const RecordFileView& index, const std::vector<Holding>& holdings) {
-    const RecordFileView reverse_index = View(ReverseIndexName(kind), kTableRecordBytes);
-    const RecordFileView reverse_list = View(ReverseListName(kind), kTableRecordBytes);
-    if (!reverse_index.present() && !reverse_list.present()) return;  // a bank without them
-    if (!reverse_index.present() || !reverse_list.present()) {
-      const RecordFileView& missing = reverse_index.present() ? reverse_list : reverse_index;
-      const RecordFileView& there = reverse_index.present() ? reverse_index : reverse_list;
-      Problem(missing.name, "", "missing, while " + there.name + " is there");
-      return;
-    }
-    if (reverse_index.end_record != index.end_record) {
-      Problem(reverse_index.name, "", "EndRecord " + Number(reverse_index.end_record) +
-                                          " differs from the EndRecord " +
-                                          Number(index.end_record) + " of " + index.name +
-                                          " (one run per object)");
-    }
+  void CheckReverseFiles(FieldKind kind, const RecordFileView& table, const RecordFileView& index,
+                         const std::vector<Holding>& holdings) {
+    const auto [reverse_index, reverse_list] = rules_.ReverseFiles(kind, index);
+    if (!reverse_index.present()) return;
     std::vector<std::int32_t> run_start;
-    std::vector<Holding> named = ReverseRuns(reverse_index, reverse_list, ReferenceLimit(table), run_start);
+    std::vector<Holding> named =
+        ReverseRuns(reverse_index, reverse_list, rules_.ReferenceLimit(table), run_start);
     std::stable_sort(named.begin(), named.end());
     for (std::size_t i = 1; i < named.size(); ++i) {
       if (named[i] == named[i - 1]) {
@@ -593,8 +481,8 @@ class BankChecker {
     while (held != holdings.end() || listed != named.end()) {
       if (listed == named.end() || (held != holdings.end() && *held < *listed)) {
         const std::size_t slot = static_cast<std::size_t>(held->object - 2);
-        const std::string place =
-            slot < run_start.size() ? Record(run_start[slot]) : "run of object " + Number(held->object);
+        const std::string place = slot < run_start.size() ? Record(run_start[slot])
+                                                          : "run of object " + Number(held->object);
         Problem(reverse_list.name, place,
                 "the run of object " + Number(held->object) +
                     (Listing(reverse_list.name) ? " " + ObjectText(kind, held->object) : "") +
@@ -616,35 +504,29 @@ class BankChecker {
   }
 
   void CheckBankMap() {
+    if (!rules_.CheckBankMapSize()) return;  // the program runs without a map
     const MappedFile* map = BankFile(bank_, kBankMapFile);
-    if (map == nullptr) return;  // the program runs without a map
     const std::string name = kBankMapFile;
-    const int pages = MapPageCountFor(reference_bound_);
-    const std::uint64_t expected = static_cast<std::uint64_t>(pages) * kMapPageBytes;
-    if (map->size() != expected) {
-      Problem(name, "", "size " + Number(static_cast<std::int64_t>(map->size())) +
-                            " bytes; ReferenceBound " + Number(reference_bound_) + " needs " +
-                            Number(pages) + " pages of " + Number(kMapPageBytes) + " bytes (" +
-                            Number(static_cast<std::int64_t>(expected)) + " bytes)");
-    }
-    const BankMapCells expected_cells(bank_, reference_bound_);
+    const int pages = MapPageCountFor(rules_.reference_bound());
+    const BankMapCells expected_cells(bank_, rules_.reference_bound());
     std::vector<std::uint8_t> page(kMapPageBytes);
     const std::uint64_t whole_pages = std::min<std::uint64_t>(pages, map->size() / kMapPageBytes);
     for (std::uint64_t page_number = 0; page_number < whole_pages; ++page_number) {
       const std::uint8_t* cells = map->data() + page_number * kMapPageBytes;
       for (int j = 0; j < kMapPageCells; ++j) {
         const auto r = static_cast<ReferenceNumber>(page_number * kMapPageCells + j + 1);
-        const std::string place = "page " + Number(static_cast<std::int64_t>(page_number)) + " cell " +
-                                  Number(j);
+        const std::string place =
+            "page " + Number(static_cast<std::int64_t>(page_number)) + " cell " + Number(j);
         const std::uint8_t want = expected_cells.FillCell(page, static_cast<int>(page_number), j);
         if (cells[2 * j] != want) {
-          Problem(name, place, "reference " + Number(r) + ": " + ByteName(cells[2 * j]) +
-                                   " where its index name gives " + ByteName(want));
+          Problem(name, place,
+                  "reference " + Number(r) + ": " + ByteName(cells[2 * j]) +
+                      " where its index name gives " + ByteName(want));
         }
         if (cells[2 * j + 1] != kMapCellAttribute) {
-          Problem(name, place, "reference " + Number(r) + ": attribute " +
-                                   Number(cells[2 * j + 1]) + ", not " +
-                                   Number(kMapCellAttribute));
+          Problem(name, place,
+                  "reference " + Number(r) + ": attribute " + Number(cells[2 * j + 1]) + ", not " +
+                      Number(kMapCellAttribute));
         }
       }
     }
@@ -654,19 +536,16 @@ class BankChecker {
   const std::function<void(const BankProblem&)>& report_;
   long problems_ = 0;
   std::map<std::string, long> per_file_;
-  std::int32_t reference_bound_ = 2;
-  std::string bound_source_;  // the table that gives the ReferenceBound ("" when none does)
+  BankFileRules rules_{bank_,
+                       [this](const std::string& file, std::string place, std::string message) {
+                         Problem(file, std::move(place), std::move(message));
+                       }};
   RecordFileView journal_text_;
   bool journal_index_present_ = false;
   std::vector<std::int64_t> journal_starts_;  // sorted records of joudic.ban that start a name
 };
 
 }  // namespace
-
-std::string FormatProblem(const BankProblem& problem) {
-  if (problem.place.empty()) return problem.file + ": " + problem.message;
-  return problem.file + ": " + problem.place + ": " + problem.message;
-}
 
 long CheckBank(Bank& bank, const std::function<void(const BankProblem&)>& report) {
   if (LocateBank(bank) == 0) return -1;

@@ -18,6 +18,7 @@
 #include "bank/bank.h"
 #include "bank/field_tables.h"
 #include "base/guarded_run.h"
+#include "common/bank_at_open.h"
 #include "common/command_line_answer.h"
 #include "common/program_output.h"
 #include "formats/input_format.h"
@@ -146,6 +147,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s: not a bank (no JOUDIC.BAN)\n", kProgram, command.bank.c_str());
     return kExitFailure;
   }
+  if (!BankSoundAtOpen(kProgram, bank)) return kExitFailure;
   const std::int32_t bound = ReadReferenceBound(bank);
   std::vector<std::int32_t> numbers;
   if (!ChooseReferences(bank, bound, command.numbers, &numbers, &error)) {

@@ -9,6 +9,7 @@
 #include "bank/bank.h"
 #include "bank/field_tables.h"
 #include "base/guarded_run.h"
+#include "common/bank_at_open.h"
 #include "common/command_line_answer.h"
 #include "common/program_output.h"
 #include "query/progress_line.h"
@@ -83,6 +84,7 @@ int Run(int argc, char** argv) {
   std::string error;
   Bank bank;
   if (!OpenBank(command, bank, &error)) return Fail(error);
+  if (!BankSoundAtOpen(kProgram, bank)) return kFailure;
   ProgressLine progress(stderr, isatty(STDERR_FILENO) != 0);
   const QueryResult result = RunQuery(bank, command.conditions, progress);
   if (!result.ok) return Fail(result.error);
