@@ -93,7 +93,6 @@ package: programs
 bench: build
 	@$(call COMPILE,$(BUILD),--target velmorandet_benchmarks)
 	bench/run $(BUILD)
-	bench/query_bench $(BUILD)
 	bench/open_bench $(BUILD)
 
 clean:

@@ -13,6 +13,7 @@
 #include "bank/dictionary.h"
 #include "bank/field_kind.h"
 #include "bank/field_tables.h"
+#include "bank/motif_index.h"
 #include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 #include "bank/word_tables.h"
@@ -25,6 +26,7 @@ constexpr int kLastWordCode = 253;
 constexpr std::uint8_t kEscape = 255;
 constexpr std::size_t kJournalNameLimit = 499;
 constexpr std::size_t kExcerptLength = 40;
+
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
 std::string Record(std::int64_t n) { return "record " + Number(n); }
@@ -44,22 +46,14 @@ std::string ByteName(std::uint8_t c) {
 
 std::string FieldName(FieldKind kind) {
   switch (kind) {
-    case kAbstracts:
-      return "abstracts";
-    case kIndexNames:
-      return "index names";
-    case kTitles:
-      return "titles";
-    case kCcField:
-      return "cc field";
-    case kJournalReferences:
-      return "journal references";
-    case kAuthors:
-      return "authors";
-    case kKeywords:
-      return "keywords";
-    default:
-      return "field " + Number(kind);
+    case kAbstracts: return "abstracts";
+    case kIndexNames: return "index names";
+    case kTitles: return "titles";
+    case kCcField: return "cc field";
+    case kJournalReferences: return "journal references";
+    case kAuthors: return "authors";
+    case kKeywords: return "keywords";
+    default: return "field " + Number(kind);
   }
 }
 
@@ -70,8 +64,8 @@ struct ObjectTable {
   void Seal() { std::sort(by_pointer.begin(), by_pointer.end()); }
   // The first object whose TextPointer is p, or 0.
   ObjectNumber ObjectAt(TextPointer p) const {
-    const auto it =
-        std::lower_bound(by_pointer.begin(), by_pointer.end(), std::make_pair(p, ObjectNumber{0}));
+    const auto it = std::lower_bound(by_pointer.begin(), by_pointer.end(),
+                                     std::make_pair(p, ObjectNumber{0}));
     return it != by_pointer.end() && it->first == p ? it->second : 0;
   }
 };
@@ -104,8 +98,7 @@ class BankChecker {
     CheckBankMap();
     for (const auto& [file, count] : per_file_) {
       if (count > kProblemsListedPerFile) {
-        report_(
-            {file, "", Number(count - kProblemsListedPerFile) + " further problems not listed"});
+        report_({file, "", Number(count - kProblemsListedPerFile) + " further problems not listed"});
       }
     }
     return problems_;
@@ -179,9 +172,8 @@ class BankChecker {
       if (previous_ != 0) {
         const int order = CompareDictionary(previous_text_, text);
         if (order == 0) {
-          checker_.Problem(
-              file_, Record(e),
-              "object " + Number(e) + " " + Quoted(text) + " repeats object " + Number(previous_));
+          checker_.Problem(file_, Record(e), "object " + Number(e) + " " + Quoted(text) +
+                                                 " repeats object " + Number(previous_));
         } else if (order > 0) {
           checker_.Problem(file_, Record(e),
                            "object " + Number(e) + " " + Quoted(text) + " sorts before object " +
@@ -200,8 +192,8 @@ class BankChecker {
   };
 
   void CheckJournalDictionary() {
-    const RecordFileView index =
-        Required(kJournalIndexFile, kTableRecordBytes, "the journal dictionary");
+    const RecordFileView index = Required(kJournalIndexFile, kTableRecordBytes,
+                                          "the journal dictionary");
     journal_index_present_ = index.present();
     if (!journal_text_.present()) return;
     OrderCheck order(*this, index.name);
@@ -214,8 +206,7 @@ class BankChecker {
       std::string name;
       const std::string problem = JournalNameProblem(p, &name);
       if (!problem.empty()) {
-        Problem(journal_text_.name, Record(p),
-                "journal name of object " + Number(e) + ": " + problem);
+        Problem(journal_text_.name, Record(p), "journal name of object " + Number(e) + ": " + problem);
         continue;
       }
       journal_starts_.push_back(p);
@@ -245,9 +236,13 @@ class BankChecker {
 
   void CheckAbstracts() {
     const RecordFileView table = View(ReferenceTableName(kAbstracts), kTableRecordBytes);
-    if (!table.present()) return;
+    if (!table.present()) {
+      CheckMotifIndex(table, RecordFileView());
+      return;
+    }
     rules_.CheckTableBound(table);
     const RecordFileView text = Required(TextFileName(kAbstracts), kTextRecordBytes, table.name);
+    CheckMotifIndex(table, text);
     if (!text.present()) return;
     for (std::int32_t r = 2; r < table.usable_end; ++r) {
       const TextPointer p = table.Int32(r);
@@ -261,6 +256,52 @@ class BankChecker {
         Problem(text.name, Record(p), "abstract of reference " + Number(r) + ": " + problem);
       }
     }
+  }
+
+  // abmotif.ban, when there is one: the index that the abstracts make, byte for byte.
+  void CheckMotifIndex(const RecordFileView& table, const RecordFileView& text) {
+    const MappedFile* index = BankFile(bank_, kMotifIndexFile);
+    if (index == nullptr) {
+      if (bank_.names.count(kMotifIndexFile) != 0) {
+        Problem(kMotifIndexFile, "", "cannot be read (only a readable regular file is a bank file)");
+      }
+      return;
+    }
+    if (!table.present() || !text.present()) {
+      Problem(kMotifIndexFile, "", "a motif index, but no abstracts (ab0.ban, ab.ban) to index");
+      return;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(index->data()), index->size());
+    if (MotifIndex::Open(bytes, table.end_record, text.file->size()) == nullptr) {
+      Problem(kMotifIndexFile, "",
+              "not a motif index of these abstracts (another format, or made for another "
+              "ab0.ban EndRecord or ab.ban size)");
+      return;
+    }
+    const std::string expected = MotifIndexOfAbstracts(table.end_record, text.file->size());
+    if (expected == bytes) return;
+    std::size_t at = 0;
+    while (at < expected.size() && at < bytes.size() && expected[at] == bytes[at]) ++at;
+    Problem(kMotifIndexFile, "byte " + Number(static_cast<std::int64_t>(at)),
+            "differs from the index the abstracts make (" + Number(static_cast<std::int64_t>(bytes.size())) +
+                " bytes, " + Number(static_cast<std::int64_t>(expected.size())) + " expected)");
+  }
+
+  // The motif index of the bank's abstracts, as the builder writes it.
+  std::string MotifIndexOfAbstracts(std::int32_t reference_end, std::uint64_t abstract_file_bytes) {
+    SlotScope slots(bank_);
+    slots.FileSet(0, kAbstracts).FileSet(1, kAbstracts);
+    MotifIndexWriter writer;
+    std::string index(kMotifHeaderBytes, '\0');
+    std::string abstract;
+    for (std::int32_t r = 2; r < reference_end; ++r) {
+      if (ExpandAbstract(bank_, r, abstract, kAbstracts) == 1) writer.Add(r, abstract);
+      index += writer.TakeSegments();
+    }
+    index += writer.Finish(reference_end, abstract_file_bytes);
+    const std::string header = writer.Header();
+    index.replace(0, header.size(), header);
+    return index;
   }
 
   // The objects of kind's dictionary, each text checked and the order verified; file set 2 of
@@ -305,24 +346,24 @@ class BankChecker {
     if (e != 0) return e;
     Problem(file, std::move(place),
             whose + "TextPointer " +
-                (text.present() && !text.IsDataRecord(p)
-                     ? text.Outside(p)
-                     : Number(p) + " starts no object of " + dictionary));
+                (text.present() && !text.IsDataRecord(p) ? text.Outside(p)
+                                                         : Number(p) + " starts no object of " +
+                                                               dictionary));
     return 0;
   }
 
   // The (object, reference) pairs that the reference table (and value lists) give, sorted, each
   // once; every value checked against the dictionary.
   std::vector<Holding> ReferenceHoldings(FieldKind kind, const RecordFileView& table,
-                                         const RecordFileView& text, const std::string& dictionary,
+                                         const RecordFileView& text,
+                                         const std::string& dictionary,
                                          const ObjectTable& objects) {
     std::vector<Holding> holdings;
     if (!IsMultiValued(kind)) {
       for (std::int32_t r = 2; r < table.usable_end; ++r) {
         const TextPointer p = table.Int32(r);
         if (p == 0) continue;
-        const ObjectNumber e =
-            ObjectOfValue(objects, text, dictionary, p, table.name, Record(r), "");
+        const ObjectNumber e = ObjectOfValue(objects, text, dictionary, p, table.name, Record(r), "");
         if (e != 0) holdings.push_back({e, r});
       }
     } else {
@@ -349,30 +390,28 @@ class BankChecker {
         continue;
       }
       if (owner[start] != 0) {
-        Problem(table.name, Record(r),
-                "run start " + Number(start) + " lies inside the run of reference " +
-                    Number(owner[start]));
+        Problem(table.name, Record(r), "run start " + Number(start) +
+                                           " lies inside the run of reference " +
+                                           Number(owner[start]));
         continue;
       }
       const std::string whose = "value of reference " + Number(r) + ": ";
       std::int32_t s = start;
       for (; list.IsDataRecord(s); ++s) {
         if (owner[s] != 0) {
-          Problem(list.name, Record(s),
-                  "the run of reference " + Number(r) + " runs into the run of reference " +
-                      Number(owner[s]));
+          Problem(list.name, Record(s), "the run of reference " + Number(r) +
+                                            " runs into the run of reference " + Number(owner[s]));
           break;
         }
         owner[s] = r;
         const TextPointer p = list.Int32(s);
         if (p == 0) break;
-        const ObjectNumber e =
-            ObjectOfValue(objects, text, dictionary, p, list.name, Record(s), whose);
+        const ObjectNumber e = ObjectOfValue(objects, text, dictionary, p, list.name, Record(s), whose);
         if (e != 0) holdings.push_back({e, r});
       }
       if (!list.IsDataRecord(s)) {
-        Problem(list.name, Record(start),
-                "the run of reference " + Number(r) + " has no closing 0 before the EndRecord");
+        Problem(list.name, Record(start), "the run of reference " + Number(r) +
+                                              " has no closing 0 before the EndRecord");
       }
     }
   }
@@ -387,17 +426,17 @@ class BankChecker {
     slots.FileSet(2, kind);
     ObjectTable objects;
     if (text.present() && index.present()) objects = CheckDictionary(kind, index, text);
-    const std::vector<Holding> holdings = ReferenceHoldings(kind, table, text, index.name, objects);
+    const std::vector<Holding> holdings =
+        ReferenceHoldings(kind, table, text, index.name, objects);
     if (text.present() && index.present()) CheckEveryObjectHeld(kind, index, objects, holdings);
     if (index.present() && text.present()) CheckReverseFiles(kind, table, index, holdings);
   }
 
   // A dictionary holds the values of references only: every object is held by one at least.
-  void CheckEveryObjectHeld(FieldKind kind, const RecordFileView& index, const ObjectTable& objects,
-                            const std::vector<Holding>& holdings) {
+  void CheckEveryObjectHeld(FieldKind kind, const RecordFileView& index,
+                            const ObjectTable& objects, const std::vector<Holding>& holdings) {
     std::vector<bool> readable(static_cast<std::size_t>(std::max(index.usable_end, 0)), false);
-    for (const auto& [pointer, e] : objects.by_pointer)
-      readable[static_cast<std::size_t>(e)] = true;
+    for (const auto& [pointer, e] : objects.by_pointer) readable[static_cast<std::size_t>(e)] = true;
     auto held = holdings.begin();
     for (ObjectNumber e = 2; e < index.usable_end; ++e) {
       while (held != holdings.end() && held->object < e) ++held;
@@ -436,16 +475,17 @@ class BankChecker {
         const ReferenceNumber r = reverse_list.Int32(k);
         if (r == 0) break;
         if (r < 2 || r >= limit) {
-          Problem(reverse_list.name, Record(k),
-                  "the run of object " + Number(e) + " names reference " + Number(r) +
-                      ", outside the bank (2 to " + Number(limit - 1) + ")");
+          Problem(reverse_list.name, Record(k), "the run of object " + Number(e) +
+                                                    " names reference " + Number(r) +
+                                                    ", outside the bank (2 to " +
+                                                    Number(limit - 1) + ")");
         } else {
           named.push_back({e, r, k});
         }
       }
       if (!reverse_list.IsDataRecord(k)) {
-        Problem(reverse_list.name, Record(start),
-                "the run of object " + Number(e) + " has no closing 0 before the EndRecord");
+        Problem(reverse_list.name, Record(start), "the run of object " + Number(e) +
+                                                      " has no closing 0 before the EndRecord");
         next = k;
       } else {
         next = k + 1;
@@ -459,13 +499,12 @@ class BankChecker {
     return named;
   }
 
-  void CheckReverseFiles(FieldKind kind, const RecordFileView& table, const RecordFileView& index,
-                         const std::vector<Holding>& holdings) {
+  void CheckReverseFiles(FieldKind kind, const RecordFileView& table,
+                         const RecordFileView& index, const std::vector<Holding>& holdings) {
     const auto [reverse_index, reverse_list] = rules_.ReverseFiles(kind, index);
     if (!reverse_index.present()) return;
     std::vector<std::int32_t> run_start;
-    std::vector<Holding> named =
-        ReverseRuns(reverse_index, reverse_list, rules_.ReferenceLimit(table), run_start);
+    std::vector<Holding> named = ReverseRuns(reverse_index, reverse_list, rules_.ReferenceLimit(table), run_start);
     std::stable_sort(named.begin(), named.end());
     for (std::size_t i = 1; i < named.size(); ++i) {
       if (named[i] == named[i - 1]) {
@@ -481,8 +520,8 @@ class BankChecker {
     while (held != holdings.end() || listed != named.end()) {
       if (listed == named.end() || (held != holdings.end() && *held < *listed)) {
         const std::size_t slot = static_cast<std::size_t>(held->object - 2);
-        const std::string place = slot < run_start.size() ? Record(run_start[slot])
-                                                          : "run of object " + Number(held->object);
+        const std::string place =
+            slot < run_start.size() ? Record(run_start[slot]) : "run of object " + Number(held->object);
         Problem(reverse_list.name, place,
                 "the run of object " + Number(held->object) +
                     (Listing(reverse_list.name) ? " " + ObjectText(kind, held->object) : "") +
@@ -515,18 +554,17 @@ class BankChecker {
       const std::uint8_t* cells = map->data() + page_number * kMapPageBytes;
       for (int j = 0; j < kMapPageCells; ++j) {
         const auto r = static_cast<ReferenceNumber>(page_number * kMapPageCells + j + 1);
-        const std::string place =
-            "page " + Number(static_cast<std::int64_t>(page_number)) + " cell " + Number(j);
+        const std::string place = "page " + Number(static_cast<std::int64_t>(page_number)) + " cell " +
+                                  Number(j);
         const std::uint8_t want = expected_cells.FillCell(page, static_cast<int>(page_number), j);
         if (cells[2 * j] != want) {
-          Problem(name, place,
-                  "reference " + Number(r) + ": " + ByteName(cells[2 * j]) +
-                      " where its index name gives " + ByteName(want));
+          Problem(name, place, "reference " + Number(r) + ": " + ByteName(cells[2 * j]) +
+                                   " where its index name gives " + ByteName(want));
         }
         if (cells[2 * j + 1] != kMapCellAttribute) {
-          Problem(name, place,
-                  "reference " + Number(r) + ": attribute " + Number(cells[2 * j + 1]) + ", not " +
-                      Number(kMapCellAttribute));
+          Problem(name, place, "reference " + Number(r) + ": attribute " +
+                                   Number(cells[2 * j + 1]) + ", not " +
+                                   Number(kMapCellAttribute));
         }
       }
     }
@@ -536,10 +574,10 @@ class BankChecker {
   const std::function<void(const BankProblem&)>& report_;
   long problems_ = 0;
   std::map<std::string, long> per_file_;
-  BankFileRules rules_{bank_,
-                       [this](const std::string& file, std::string place, std::string message) {
-                         Problem(file, std::move(place), std::move(message));
-                       }};
+  BankFileRules rules_{bank_, [this](const std::string& file, std::string place,
+                                     std::string message) {
+    Problem(file, std::move(place), std::move(message));
+  }};
   RecordFileView journal_text_;
   bool journal_index_present_ = false;
   std::vector<std::int64_t> journal_starts_;  // sorted records of joudic.ban that start a name

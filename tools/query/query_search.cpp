@@ -277,11 +277,15 @@ void QueryRun::KeepAbstract() {
 std::string SearchContextOf(const std::string& typed) { return UpperAscii(typed); }
 
 QueryResult RunQuery(Bank& bank, const QueryConditions& conditions, ProgressLine& progress) {
+  // Gathering a whole dictionary costs more than the one search that would use it.
+  const std::size_t cache_bound = bank.dictionary_cache.bound_bytes();
+  bank.dictionary_cache.SetBound(0);
   bool overflowed = false;
   std::function<void(const char*)> previous = std::move(bank.overflow_warning);
   bank.overflow_warning = [&overflowed](const char*) { overflowed = true; };
   QueryResult result = QueryRun(bank, conditions, progress, &overflowed).Run();
   bank.overflow_warning = std::move(previous);
+  bank.dictionary_cache.SetBound(cache_bound);
   if (overflowed && result.ok) {
     result.warnings.push_back("the bank's reverse files list more references than it holds; "
                               "the list was cut (a damaged bank?)");
