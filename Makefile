@@ -93,6 +93,7 @@ package: programs
 bench: build
 	@$(call COMPILE,$(BUILD),--target velmorandet_benchmarks)
 	bench/run $(BUILD)
+	bench/open_bench $(BUILD)
 	bench/expression_and_growth $(BUILD)
 
 clean:

@@ -295,6 +295,14 @@ TEST_F(AddProgramTest, RefusesWhatIsNoBankAndBadInputWithExitTwo) {
   EXPECT_NE(bad.err.find("bad.txt:2:"), std::string::npos) << bad.err;
   EXPECT_EQ(FilesOf(Path("BANK")), before);
   EXPECT_EQ(Mkbank({"new.txt", "-o", "BANK", "--timings"}).status, 2) << "--timings needs --add";
+  // A damaged bank is not built again.
+  fs::resize_file(Path("BANK/ti_rt.ban"), fs::file_size(Path("BANK/ti_rt.ban")) - 8);
+  const auto damaged = FilesOf(Path("BANK"));
+  const ProgramRun refused = Mkbank({"--add", "new.txt", "-o", "BANK"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("ti_rt.ban"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("velmorandet-check"), std::string::npos) << refused.err;
+  EXPECT_EQ(FilesOf(Path("BANK")), damaged);
 }
 
 TEST_F(AddProgramTest, AKilledAdditionLeavesTheOldBankWholeAndTheNextOneCleansUp) {

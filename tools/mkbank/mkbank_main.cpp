@@ -6,11 +6,11 @@
 //   velmorandet-mkbank --add INPUT... -o DIR [...]  (the bank in DIR grown: mkbank/bank_growth.h)
 //
 // INPUT "-" reads standard input. Merges, renames and the converter library's warnings are
-// reported on standard error, one line each. FIELD is abstracts, indexes, titles, cc, journals, authors,
-// keywords, or a FieldKind number. Files of the line format stream into the builder as they are
-// read; VELMORANDET_THREADS sets the threads that read and code them (1: one thread; the bank's
-// bytes are the same). Exit status 0 when the bank was written, 2 on bad input, a
-// write failure or a bad command line; then no directory is left behind.
+// reported on standard error, one line each. FIELD is abstracts, indexes, titles, cc, journals,
+// authors, keywords, or a FieldKind number. Files of the line format stream into the builder as
+// they are read; VELMORANDET_THREADS sets the threads that read and code them (1: one thread; the
+// bank's bytes are the same). Exit status 0 when the bank was written, 2 on bad input, a write
+// failure or a bad command line; then no directory is left behind.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,11 +28,14 @@
 #include <utility>
 #include <vector>
 
+#include "bank/bank.h"
 #include "bank/field_kind.h"
+#include "base/guarded_run.h"
+#include "common/bank_at_open.h"
 #include "common/command_line_answer.h"
 #include "formats/importer.h"
-#include "mkbank/bank_builder.h"
 #include "growth/bank_growth.h"
+#include "mkbank/bank_builder.h"
 #include "mkbank/progress_bar.h"
 #include "mkbank/reference_parser.h"
 
@@ -111,21 +114,32 @@ struct CommandLine {
 };
 
 bool FieldKindOf(const std::string& name, int* kind) {
-  static const std::map<std::string, int> kNames = {
-      {"abstracts", kAbstracts}, {"abstract", kAbstracts},     {"ab", kAbstracts},
-      {"indexes", kIndexNames},  {"index", kIndexNames},       {"ind", kIndexNames},
-      {"titles", kTitles},       {"title", kTitles},           {"ti_rt", kTitles},
-      {"cc", kCcField},          {"journals", kJournalReferences}, {"journal", kJournalReferences},
-      {"so_rl", kJournalReferences}, {"authors", kAuthors},    {"author", kAuthors},
-      {"au_ra", kAuthors},       {"keywords", kKeywords},      {"keyword", kKeywords},
-      {"kw", kKeywords}};
+  static const std::map<std::string, int> kNames = {{"abstracts", kAbstracts},
+                                                    {"abstract", kAbstracts},
+                                                    {"ab", kAbstracts},
+                                                    {"indexes", kIndexNames},
+                                                    {"index", kIndexNames},
+                                                    {"ind", kIndexNames},
+                                                    {"titles", kTitles},
+                                                    {"title", kTitles},
+                                                    {"ti_rt", kTitles},
+                                                    {"cc", kCcField},
+                                                    {"journals", kJournalReferences},
+                                                    {"journal", kJournalReferences},
+                                                    {"so_rl", kJournalReferences},
+                                                    {"authors", kAuthors},
+                                                    {"author", kAuthors},
+                                                    {"au_ra", kAuthors},
+                                                    {"keywords", kKeywords},
+                                                    {"keyword", kKeywords},
+                                                    {"kw", kKeywords}};
   const auto it = kNames.find(name);
   if (it != kNames.end()) {
     *kind = it->second;
     return true;
   }
-  for (const int number : {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences,
-                           kAuthors, kKeywords}) {
+  for (const int number :
+       {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors, kKeywords}) {
     if (name == std::to_string(number)) {
       *kind = number;
       return true;
@@ -165,7 +179,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
     } else if (arg == "--omit") {
       int kind = 0;
       if (!has_value) return Refuse(error, "--omit needs a field");
-      if (!FieldKindOf(argv[++i], &kind)) return Refuse(error, "unknown field " + std::string(argv[i]));
+      if (!FieldKindOf(argv[++i], &kind))
+        return Refuse(error, "unknown field " + std::string(argv[i]));
       line->options.omit_fields.insert(kind);
     } else if (arg == "--quiet" || arg == "-q") {
       line->quiet = true;
@@ -359,6 +374,12 @@ bool ImportAll(const CommandLine& command, StandardInput& standard_input, bool p
 
 // --add: the new references read by the importer, then the bank in DIR grown by them.
 int AddThroughImporter(CommandLine& command, StandardInput& standard_input, bool progress_shown) {
+  {
+    // A damaged bank is refused before anything of it is built again.
+    Bank bank;
+    bank.search.candidates = {command.output + "/"};
+    if (ProbeBankConfiguration(bank) != 0 && !BankSoundAtOpen(kProgram, bank)) return kExitFailure;
+  }
   std::string error;
   Importer importer;
   if (!ImportAll(command, standard_input, progress_shown, importer, &error)) return Fail(error);
@@ -399,8 +420,7 @@ int AddThroughImporter(CommandLine& command, StandardInput& standard_input, bool
 }
 
 // Any other input: every reference read, merged and named by the importer, then the bank built.
-int BuildThroughImporter(CommandLine& command, StandardInput& standard_input,
-                         bool progress_shown) {
+int BuildThroughImporter(CommandLine& command, StandardInput& standard_input, bool progress_shown) {
   std::string error;
   Importer importer;
   if (!ImportAll(command, standard_input, progress_shown, importer, &error)) return Fail(error);
@@ -438,4 +458,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace velmorandet
 
-int main(int argc, char** argv) { return velmorandet::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return velmorandet::RunGuarded(velmorandet::kProgram,
+                                 [&] { return velmorandet::Run(argc, argv); });
+}

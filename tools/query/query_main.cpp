@@ -8,6 +8,8 @@
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
+#include "base/guarded_run.h"
+#include "common/bank_at_open.h"
 #include "common/command_line_answer.h"
 #include "common/program_output.h"
 #include "query/progress_line.h"
@@ -90,6 +92,7 @@ int Run(int argc, char** argv) {
   std::string error;
   Bank bank;
   if (!OpenBank(command, bank, &error)) return Fail(error);
+  if (!BankSoundAtOpen(kProgram, bank)) return kFailure;
   ProgressLine progress(stderr, isatty(STDERR_FILENO) != 0);
   // Another order needs every reference found before the first ones can be told.
   const std::optional<std::int64_t> limit = command.conditions.limit;
@@ -106,4 +109,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace velmorandet
 
-int main(int argc, char** argv) { return velmorandet::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return velmorandet::RunGuarded(velmorandet::kProgram,
+                                 [&] { return velmorandet::Run(argc, argv); });
+}

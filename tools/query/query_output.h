@@ -12,6 +12,12 @@
 //            quoted when it holds a comma, a quote (doubled) or a line end, rows ended by CR LF;
 //            tsv: no quoting, tabs and line ends of a value made blanks, rows ended by LF
 //
+// No byte of a bank acts on a terminal or breaks a line: in numbers, the aligned text has its
+// control bytes (0 to 31, and DEL) replaced as the print file's layouts replace them (a blank for
+// white space, '?' for the others: base/text_util.h), and an index name that holds one is the
+// placeholder "-", as in nom; json escapes them as \u00XX (\n and \t as such); lines and paper
+// are those of search/reference_text.h.
+//
 // References are read and written in blocks, so that the output of a whole bank needs no more
 // memory than one block.
 #pragma once
