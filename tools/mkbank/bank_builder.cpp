@@ -275,8 +275,8 @@ class BankBuilder::Writer {
   void NameReferencesWithoutId() {
     if (!Wanted(kIndexNames) || generated_.empty()) return;
     given_ids_.Seal();
-    IndexNameAllocator allocator;
-    allocator.ReserveAll(&given_ids_);
+    IndexNameAllocator allocator(
+        [this](const std::string& name) { return given_ids_.Contains(name); });
     for (const auto& [i, base] : generated_) {
       stores_[Slot(kIndexNames)]->Add(allocator.Allocate(base), HolderOf(kIndexNames, i));
     }

@@ -113,6 +113,10 @@ bool CompactNameSet::Contains(std::string_view name) const {
   return others_.count(std::string(name)) != 0;
 }
 
+bool IndexNameAllocator::Take(const std::string& name) {
+  return !(also_taken_ && also_taken_(name)) && taken_.insert(name).second;
+}
+
 std::string IndexNameAllocator::Allocate(const std::string& base) {
   if (Take(base)) return base;
   long& n = next_suffix_[base];

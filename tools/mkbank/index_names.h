@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,24 +36,28 @@ class CompactNameSet {
   std::unordered_set<std::string> others_;
 };
 
-// Hands out names not yet taken. Names given to Reserve, and those of the set given to
-// ReserveAll, are never handed out.
+// Hands out names not yet taken. Names given to Reserve, and those also_taken holds, are never
+// handed out.
 class IndexNameAllocator {
  public:
+  using TakenElsewhere = std::function<bool(const std::string& name)>;
+
+  IndexNameAllocator() = default;
+  explicit IndexNameAllocator(TakenElsewhere also_taken) : also_taken_(std::move(also_taken)) {}
+
   void Reserve(const std::string& name) { taken_.insert(name); }
-  // names (sealed) must outlive the allocator.
-  void ReserveAll(const CompactNameSet* names) { reserved_ = names; }
   bool Taken(const std::string& name) const {
-    return taken_.count(name) != 0 || (reserved_ != nullptr && reserved_->Contains(name));
+    return taken_.count(name) != 0 || (also_taken_ && also_taken_(name));
   }
   // base itself when free, else base with the first free suffix. The result is taken.
   std::string Allocate(const std::string& base);
 
  private:
-  bool Take(const std::string& name) { return !Taken(name) && taken_.insert(name).second; }
+  // Takes name when it is free.
+  bool Take(const std::string& name);
 
+  TakenElsewhere also_taken_;
   std::unordered_set<std::string> taken_;
-  const CompactNameSet* reserved_ = nullptr;
   std::unordered_map<std::string, long> next_suffix_;  // per base, the next suffix to try
 };
 
