@@ -13,6 +13,8 @@
 #include "bank/dictionary.h"
 #include "bank/field_kind.h"
 #include "bank/field_tables.h"
+#include "bank/file_bytes.h"
+#include "bank/int32_records.h"
 #include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 #include "bank/word_tables.h"
@@ -78,11 +80,7 @@ struct RecordFileView {
   std::uint64_t DataLimit() const { return usable_end < 2 ? 0 : Offset(usable_end); }
   // Record n of a file of 4-byte records (n a data record).
   std::int32_t Int32(std::int64_t n) const {
-    const std::uint8_t* b = file->data() + Offset(n);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) |
-                                     static_cast<std::uint32_t>(b[1]) << 8 |
-                                     static_cast<std::uint32_t>(b[2]) << 16 |
-                                     static_cast<std::uint32_t>(b[3]) << 24);
+    return DecodeWord(FileBytes::Of(file).data() + Offset(n));
   }
   std::string Outside(std::int64_t n) const {
     return Number(n) + " is outside " + name + " (EndRecord " + Number(end_record) + ")";
@@ -118,8 +116,8 @@ struct Holding {
 
 class BankChecker {
  public:
-  BankChecker(Bank& bank, const std::function<void(const BankProblem&)>& report)
-      : bank_(bank), report_(report) {}
+  BankChecker(const Bank& bank, const std::function<void(const BankProblem&)>& report)
+      : bank_(bank), view_(bank), report_(report) {}
 
   long Run() {
     journal_text_ = View(kJournalTextFile, kTextRecordBytes);
@@ -156,9 +154,9 @@ class BankChecker {
     RecordFileView view;
     view.name = name;
     view.record_size = record_size;
-    view.file = BankFile(bank_, name);
+    view.file = bank_.File(name);
     if (view.file == nullptr) {
-      if (bank_.names.count(name) != 0) {
+      if (bank_.ListedButUnreadable(name)) {
         Problem(name, "", "cannot be read (only a readable regular file is a bank file)");
       }
       return view;
@@ -200,12 +198,8 @@ class BankChecker {
   }
 
   static std::int32_t ReadInt32FromFile(const MappedFile& file, std::uint64_t offset) {
-    std::uint8_t b[4] = {};
-    file.Read(offset, sizeof b, b);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) |
-                                     static_cast<std::uint32_t>(b[1]) << 8 |
-                                     static_cast<std::uint32_t>(b[2]) << 16 |
-                                     static_cast<std::uint32_t>(b[3]) << 24);
+    std::uint8_t b[4];
+    return file.Read(offset, sizeof b, b) ? DecodeWord(b) : 0;
   }
 
   // ReferenceBound as start-up reads it, and the table it comes from.
@@ -246,7 +240,7 @@ class BankChecker {
                                bool* outside) const {
     *outside = !text.IsDataRecord(p);
     if (*outside) return "TextPointer " + text.Outside(p);
-    const std::uint8_t* data = text.file->data();
+    const std::uint8_t* data = FileBytes::Of(text.file).data();
     const std::uint64_t start = text.Offset(p);
     const std::uint64_t length = data[start] | static_cast<std::uint64_t>(data[start + 1]) << 8;
     if (start + 2 + length > text.DataLimit()) {
@@ -328,7 +322,7 @@ class BankChecker {
   // What is wrong with the journal name at record p of joudic.ban (a data record), "" when
   // nothing; *name receives it.
   std::string JournalNameProblem(TextPointer p, std::string* name) const {
-    const std::uint8_t* data = journal_text_.file->data();
+    const std::uint8_t* data = FileBytes::Of(journal_text_.file).data();
     const std::uint64_t limit = journal_text_.DataLimit();
     for (std::uint64_t i = journal_text_.Offset(p); i < limit; ++i) {
       const std::uint8_t c = data[i];
@@ -384,7 +378,7 @@ class BankChecker {
         }
         continue;
       }
-      ExpandText(bank_, kind, expanded, p);
+      ExpandText(view_, kind, expanded, p);
       order.Next(e, expanded);
     }
     objects.Seal();
@@ -394,7 +388,7 @@ class BankChecker {
   std::string ObjectText(FieldKind kind, ObjectNumber e) {
     std::string text;
     std::int32_t scratch = 0;
-    ReadObjectText(bank_, kind, text, e, scratch);
+    ReadObjectText(view_, kind, text, e, scratch);
     return Quoted(text);
   }
 
@@ -482,7 +476,7 @@ class BankChecker {
     CheckTableBound(table);
     const RecordFileView text = Required(TextFileName(kind), kTextRecordBytes, table.name);
     const RecordFileView index = Required(DictionaryIndexName(kind), kTableRecordBytes, table.name);
-    SlotScope slots(bank_);
+    SlotScope slots(view_);
     slots.FileSet(2, kind);
     ObjectTable objects;
     if (text.present() && index.present()) objects = CheckDictionary(kind, index, text);
@@ -616,7 +610,7 @@ class BankChecker {
   }
 
   void CheckBankMap() {
-    const MappedFile* map = BankFile(bank_, kBankMapFile);
+    const MappedFile* map = bank_.File(kBankMapFile);
     if (map == nullptr) return;  // the program runs without a map
     const std::string name = kBankMapFile;
     const int pages = MapPageCountFor(reference_bound_);
@@ -631,7 +625,7 @@ class BankChecker {
     std::vector<std::uint8_t> page(kMapPageBytes);
     const std::uint64_t whole_pages = std::min<std::uint64_t>(pages, map->size() / kMapPageBytes);
     for (std::uint64_t page_number = 0; page_number < whole_pages; ++page_number) {
-      const std::uint8_t* cells = map->data() + page_number * kMapPageBytes;
+      const std::uint8_t* cells = FileBytes::Of(map).data() + page_number * kMapPageBytes;
       for (int j = 0; j < kMapPageCells; ++j) {
         const auto r = static_cast<ReferenceNumber>(page_number * kMapPageCells + j + 1);
         const std::string place = "page " + Number(static_cast<std::int64_t>(page_number)) + " cell " +
@@ -650,7 +644,8 @@ class BankChecker {
     }
   }
 
-  Bank& bank_;
+  const Bank& bank_;
+  BankView view_;  // the dictionary being checked (file set 2)
   const std::function<void(const BankProblem&)>& report_;
   long problems_ = 0;
   std::map<std::string, long> per_file_;
@@ -668,8 +663,7 @@ std::string FormatProblem(const BankProblem& problem) {
   return problem.file + ": " + problem.place + ": " + problem.message;
 }
 
-long CheckBank(Bank& bank, const std::function<void(const BankProblem&)>& report) {
-  if (LocateBank(bank) == 0) return -1;
+long CheckBank(const Bank& bank, const std::function<void(const BankProblem&)>& report) {
   return BankChecker(bank, report).Run();
 }
 

@@ -11,6 +11,7 @@
 
 #include "bank/conversion.h"
 #include "bank/field_kind.h"
+#include "bank/file_bytes.h"
 #include "bank/record_access.h"
 #include "bank/slot_scope.h"
 #include "bank/word_tables.h"
@@ -84,12 +85,12 @@ const CodeTable& CodeTableOf(FieldKind kind) {
 
 // The bytes of the file from record p on, or an empty view when p is not a data record (below 2
 // or not below the EndRecord) or lies past the end of the file.
-std::string_view TextFrom(const Bank& bank, BankSlot slot, std::int32_t p) {
+std::string_view TextFrom(const BankView& bank, BankSlot slot, std::int32_t p) {
   const MappedFile* file = SlotFile(bank, slot);
   if (file == nullptr || p < 2 || p >= EndRecord(bank, slot)) return {};
   const std::uint64_t offset = static_cast<std::uint64_t>(p - 1) * kTextRecordBytes;
   if (offset >= file->size()) return {};
-  return std::string_view(reinterpret_cast<const char*>(file->data()) + offset,
+  return std::string_view(reinterpret_cast<const char*>(FileBytes::Of(file).data()) + offset,
                           file->size() - offset);
 }
 
@@ -102,13 +103,13 @@ std::string_view UpToZero(std::string_view bytes) {
 
 // The journal name at record n of the kJournalText file: its bytes up to the first 0, at most
 // kJournalNameLimit of them, never past the end of the file.
-std::string_view JournalName(const Bank& bank, std::uint16_t n) {
+std::string_view JournalName(const BankView& bank, std::uint16_t n) {
   std::string_view bytes = TextFrom(bank, BankSlot::kJournalText, n);
   if (bytes.size() > kJournalNameLimit) bytes = bytes.substr(0, kJournalNameLimit);
   return UpToZero(bytes);
 }
 
-void AppendJournal(const Bank& bank, std::string& dest, std::uint16_t n) {
+void AppendJournal(const BankView& bank, std::string& dest, std::uint16_t n) {
   dest.append(JournalName(bank, n));
 }
 
@@ -174,7 +175,7 @@ char* DecodeBlock(const CodeTable& table, const char* p, BlockCodes codes, std::
 // room; it grows with the text and is cut to it at the end.
 class Decoder {
  public:
-  Decoder(const Bank& bank, const CodeTable& table, std::string& dest)
+  Decoder(const BankView& bank, const CodeTable& table, std::string& dest)
       : bank_(bank),
         table_(table),
         dest_(dest),
@@ -233,7 +234,7 @@ class Decoder {
 
   static constexpr std::size_t kGrowthLimit = 1 << 16;
 
-  const Bank& bank_;
+  const BankView& bank_;
   const CodeTable& table_;
   std::string& dest_;
   const std::size_t block_room_;
@@ -242,7 +243,7 @@ class Decoder {
 
 // Appends the decoding of the code bytes. An escape takes the two bytes after it as a big-endian
 // journal pointer; an escape without both pointer bytes ends the text.
-void DecodeCodeBytes(const Bank& bank, const CodeTable& table, std::string_view code,
+void DecodeCodeBytes(const BankView& bank, const CodeTable& table, std::string_view code,
                      std::string& dest) {
   Decoder(bank, table, dest).Decode(code);
 }
@@ -258,7 +259,7 @@ bool CodeBytesOf(std::string_view bytes, std::string_view& code) {
 }
 
 // Expands the coded text at record p of the slot's file; false when there is no such text.
-bool ExpandCodedText(const Bank& bank, BankSlot slot, FieldKind kind, std::int32_t p, std::string& dest) {
+bool ExpandCodedText(const BankView& bank, BankSlot slot, FieldKind kind, std::int32_t p, std::string& dest) {
   std::string_view code;
   if (!CodeBytesOf(TextFrom(bank, slot, p), code)) return false;
   DecodeCodeBytes(bank, CodeTableOf(kind), code, dest);
@@ -267,7 +268,7 @@ bool ExpandCodedText(const Bank& bank, BankSlot slot, FieldKind kind, std::int32
 
 }  // namespace
 
-void ExpandText(Bank& bank, FieldKind kind, std::string& dest, std::int32_t p) {
+void ExpandText(const BankView& bank, FieldKind kind, std::string& dest, std::int32_t p) {
   dest.clear();
   if (kind == kJournalDictionary || kind == kJournalDictionaryAsDictionary) {
     DecodeCodeBytes(bank, CodeTableOf(kind), UpToZero(TextFrom(bank, BankSlot::kText, p)), dest);
@@ -276,7 +277,7 @@ void ExpandText(Bank& bank, FieldKind kind, std::string& dest, std::int32_t p) {
   ExpandCodedText(bank, BankSlot::kText, kind, p, dest);
 }
 
-int ExpandAbstract(Bank& bank, std::int32_t r, std::string& dest, FieldKind kind) {
+int ExpandAbstract(const BankView& bank, std::int32_t r, std::string& dest, FieldKind kind) {
   dest.clear();
   if (kind >= kIndexNames) return 0;
   if (r < 2 || r >= EndRecord(bank, BankSlot::kValue)) return 0;
@@ -285,12 +286,12 @@ int ExpandAbstract(Bank& bank, std::int32_t r, std::string& dest, FieldKind kind
   return ExpandCodedText(bank, BankSlot::kDictionary, kind, p, dest) ? 1 : 0;
 }
 
-void ExpandJournal(Bank& bank, std::string& dest, std::uint16_t n) {
+void ExpandJournal(const BankView& bank, std::string& dest, std::uint16_t n) {
   dest.clear();
   AppendJournal(bank, dest, n);
 }
 
-std::vector<std::string> FieldValueTexts(Bank& bank, std::int32_t r, FieldKind kind,
+std::vector<std::string> FieldValueTexts(BankView& bank, std::int32_t r, FieldKind kind,
                                          std::span<std::int32_t> pointers) {
   const int count = FieldValuesOfReference(bank, r, pointers, kind);
   std::vector<std::string> texts;
@@ -303,7 +304,7 @@ std::vector<std::string> FieldValueTexts(Bank& bank, std::int32_t r, FieldKind k
   return texts;
 }
 
-std::string ReferenceAbstract(Bank& bank, std::int32_t r) {
+std::string ReferenceAbstract(BankView& bank, std::int32_t r) {
   SlotScope slots(bank);
   slots.FileSet(0, kAbstracts).FileSet(1, kAbstracts);
   std::string abstract;

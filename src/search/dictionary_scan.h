@@ -25,7 +25,8 @@ struct ObjectSearchResult {
 // Scans kind's dictionary (objects 2 .. the readable end). Start, then per object: Continue, then Found for a
 // match, then Done. Once more than capacity objects are found it calls Overflow and stops, so at
 // most capacity + 1 are returned. A cancelled scan returns what it found before.
-ObjectSearchResult SearchDictionaryObjects(Bank& bank, FieldKind kind, const ContextMatcher& matcher,
-                                           int capacity, ObjectSearchProgress& progress);
+ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
+                                           const ContextMatcher& matcher, int capacity,
+                                           ObjectSearchProgress& progress);
 
 }  // namespace velmorandet

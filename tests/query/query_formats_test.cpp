@@ -10,6 +10,7 @@
 #include "io/print_file.h"
 #include "search/number_file_format.h"
 #include "select/sample_bank.h"
+#include "support/test_session.h"
 #include "support/work_dir.h"
 #include "tools/program_runner.h"
 

@@ -59,7 +59,7 @@ class ConversionOnLine : public ScanOnLine<ReferenceScanProgress> {
 
 class QueryRun {
  public:
-  QueryRun(Bank& bank, const QueryConditions& conditions, ProgressLine& progress,
+  QueryRun(const Bank& bank, const QueryConditions& conditions, ProgressLine& progress,
            bool* overflowed)
       : bank_(bank), conditions_(conditions), progress_(progress),
         bound_(ReadReferenceBound(bank)), overflowed_(overflowed) {}
@@ -95,7 +95,7 @@ class QueryRun {
   }
 
   bool Require(FieldKind kind) {
-    if (FieldPresent(bank_, kind)) return true;
+    if (bank_.FieldPresent(kind)) return true;
     return Fail(std::string("the bank holds no ") + FieldLabel(kind));
   }
 
@@ -225,7 +225,7 @@ class QueryRun {
     for (std::int64_t r = 2; r < end; ++r) result_.references.push_back(static_cast<ReferenceNumber>(r));
   }
 
-  Bank& bank_;
+  const Bank& bank_;
   const QueryConditions& conditions_;
   ProgressLine& progress_;
   const ReferenceNumber bound_;
@@ -276,12 +276,9 @@ void QueryRun::KeepAbstract() {
 
 std::string SearchContextOf(const std::string& typed) { return UpperAscii(typed); }
 
-QueryResult RunQuery(Bank& bank, const QueryConditions& conditions, ProgressLine& progress) {
+QueryResult RunQuery(const Bank& bank, const QueryConditions& conditions, ProgressLine& progress) {
   bool overflowed = false;
-  std::function<void(const char*)> previous = std::move(bank.overflow_warning);
-  bank.overflow_warning = [&overflowed](const char*) { overflowed = true; };
   QueryResult result = QueryRun(bank, conditions, progress, &overflowed).Run();
-  bank.overflow_warning = std::move(previous);
   if (overflowed && result.ok) {
     result.warnings.push_back("the bank's reverse files list more references than it holds; "
                               "the list was cut (a damaged bank?)");

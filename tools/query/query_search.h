@@ -47,6 +47,6 @@ std::string SearchContextOf(const std::string& typed);
 
 // Runs the query on a located bank whose configuration was probed. Fails for a condition on a
 // field the bank lacks and for an --in file that cannot be read.
-QueryResult RunQuery(Bank& bank, const QueryConditions& conditions, ProgressLine& progress);
+QueryResult RunQuery(const Bank& bank, const QueryConditions& conditions, ProgressLine& progress);
 
 }  // namespace velmorandet
