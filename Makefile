@@ -107,7 +107,6 @@ package: programs
 bench: build
 	@$(call COMPILE,$(BUILD),--target velmorandet_benchmarks)
 	bench/run $(BUILD)
-	bench/query_bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

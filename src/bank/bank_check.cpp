@@ -15,6 +15,7 @@
 #include "bank/field_tables.h"
 #include "bank/file_bytes.h"
 #include "bank/int32_records.h"
+#include "bank/motif_index.h"
 #include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 #include "bank/word_tables.h"
@@ -340,9 +341,13 @@ class BankChecker {
 
   void CheckAbstracts() {
     const RecordFileView table = View(ReferenceTableName(kAbstracts), kTableRecordBytes);
-    if (!table.present()) return;
+    if (!table.present()) {
+      CheckMotifIndex(table, RecordFileView());
+      return;
+    }
     CheckTableBound(table);
     const RecordFileView text = Required(TextFileName(kAbstracts), kTextRecordBytes, table.name);
+    CheckMotifIndex(table, text);
     if (!text.present()) return;
     for (std::int32_t r = 2; r < table.usable_end; ++r) {
       const TextPointer p = table.Int32(r);
@@ -356,6 +361,54 @@ class BankChecker {
         Problem(text.name, Record(p), "abstract of reference " + Number(r) + ": " + problem);
       }
     }
+  }
+
+  // abmotif.ban, when there is one: the index that the abstracts make, byte for byte.
+  void CheckMotifIndex(const RecordFileView& table, const RecordFileView& text) {
+    const MappedFile* index = bank_.File(kMotifIndexFile);
+    if (index == nullptr) {
+      if (bank_.ListedButUnreadable(kMotifIndexFile)) {
+        Problem(kMotifIndexFile, "", "cannot be read (only a readable regular file is a bank file)");
+      }
+      return;
+    }
+    if (!table.present() || !text.present()) {
+      Problem(kMotifIndexFile, "", "a motif index, but no abstracts (ab0.ban, ab.ban) to index");
+      return;
+    }
+    const std::span<const std::uint8_t> index_bytes = FileBytes::Of(index);
+    const std::string_view bytes(reinterpret_cast<const char*>(index_bytes.data()),
+                                 index_bytes.size());
+    if (MotifIndex::Open(bytes, table.end_record, text.file->size()) == nullptr) {
+      Problem(kMotifIndexFile, "",
+              "not a motif index of these abstracts (another format, or made for another "
+              "ab0.ban EndRecord or ab.ban size)");
+      return;
+    }
+    const std::string expected = MotifIndexOfAbstracts(table.end_record, text.file->size());
+    if (expected == bytes) return;
+    std::size_t at = 0;
+    while (at < expected.size() && at < bytes.size() && expected[at] == bytes[at]) ++at;
+    Problem(kMotifIndexFile, "byte " + Number(static_cast<std::int64_t>(at)),
+            "differs from the index the abstracts make (" + Number(static_cast<std::int64_t>(bytes.size())) +
+                " bytes, " + Number(static_cast<std::int64_t>(expected.size())) + " expected)");
+  }
+
+  // The motif index of the bank's abstracts, as the builder writes it.
+  std::string MotifIndexOfAbstracts(std::int32_t reference_end, std::uint64_t abstract_file_bytes) {
+    SlotScope slots(view_);
+    slots.FileSet(0, kAbstracts).FileSet(1, kAbstracts);
+    MotifIndexWriter writer;
+    std::string index(kMotifHeaderBytes, '\0');
+    std::string abstract;
+    for (std::int32_t r = 2; r < reference_end; ++r) {
+      if (ExpandAbstract(view_, r, abstract, kAbstracts) == 1) writer.Add(r, abstract);
+      index += writer.TakeSegments();
+    }
+    index += writer.Finish(reference_end, abstract_file_bytes);
+    const std::string header = writer.Header();
+    index.replace(0, header.size(), header);
+    return index;
   }
 
   // The objects of kind's dictionary, each text checked and the order verified; file set 2 of

@@ -1,7 +1,7 @@
 // velmorandet-mkbank: builds a bank directory from reference files: the line format, BibTeX,
 // RIS, MEDLINE text or PubMed XML, several of them and of mixed formats (formats/importer.h).
 //
-//   velmorandet-mkbank INPUT... -o DIR [--from FORMAT] [--force] [--no-reverse] [--omit FIELD]...
+//   velmorandet-mkbank INPUT... -o DIR [--from FORMAT] [--force] [--no-reverse] [--no-motif-index] [--omit FIELD]...
 //                      [--quiet]
 //
 // INPUT "-" reads standard input. Merges, renames and the converter library's warnings are
@@ -42,7 +42,7 @@ constexpr int kExitFailure = 2;
 
 constexpr const char* kUsage =
     "usage: velmorandet-mkbank INPUT... -o DIR [--from FORMAT] [--force] [--no-reverse]\n"
-    "                          [--omit FIELD]... [--quiet]\n"
+    "                          [--no-motif-index] [--omit FIELD]... [--quiet]\n"
     "  INPUT         a file of references: the line format (ID, RA, RT, RL, KW, AB, CC, //),\n"
     "                BibTeX, RIS, MEDLINE text (.nbib, .medline) or PubMed XML, recognised by\n"
     "                content and extension; \"-\" reads standard input\n"
@@ -50,6 +50,8 @@ constexpr const char* kUsage =
     "  --from FORMAT read every input as FORMAT: lines, bibtex, ris, medline, pubmed-xml\n"
     "  --force       replace DIR when it holds a bank (and nothing else)\n"
     "  --no-reverse  leave out the reverse files (0xx.rev, 1xx.rev)\n"
+    "  --no-motif-index\n"
+    "                leave out the abstracts' motif index (abmotif.ban)\n"
     "  --omit FIELD  leave out a field: abstracts, indexes, titles, cc, journals, authors,\n"
     "                keywords, or its number (0, 10, 11, 12, 13, 20, 21)\n"
     "  --quiet       no progress bar and no summary line\n"
@@ -144,6 +146,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
       line->options.force = true;
     } else if (arg == "--no-reverse") {
       line->options.reverse_files = false;
+    } else if (arg == "--no-motif-index") {
+      line->options.motif_index = false;
     } else if (arg == "--omit") {
       int kind = 0;
       if (!has_value) return Refuse(error, "--omit needs a field");

@@ -46,7 +46,9 @@ struct QueryResult {
 std::string SearchContextOf(const std::string& typed);
 
 // Runs the query on a located bank whose configuration was probed. Fails for a condition on a
-// field the bank lacks and for an --in file that cannot be read.
+// field the bank lacks and for an --in file that cannot be read. A query is one shot: it keeps no
+// expanded dictionary for searches to come (the bank's dictionary cache is off while it runs and
+// holds nothing afterwards; its bound is given back).
 QueryResult RunQuery(const Bank& bank, const QueryConditions& conditions, ProgressLine& progress);
 
 }  // namespace velmorandet
