@@ -1,6 +1,7 @@
 #include <string>
 
 #include "base/ascii_fold.h"
+#include "base/text_util.h"
 #include "base/utf8.h"
 #include "gtest/gtest.h"
 
@@ -9,9 +10,15 @@ namespace {
 
 // The fold changes a..z only: the bytes next to the letters and those from 128 on stay.
 TEST(AsciiFoldTest, OnlyTheLettersChangeCase) {
-  const std::string edges = "@AZ[`az{\x7f\x80\xe1\xff" "09-";
-  EXPECT_EQ(UpperAscii(edges), "@AZ[`AZ{\x7f\x80\xe1\xff" "09-");
-  EXPECT_EQ(LowerAscii(edges), "@az[`az{\x7f\x80\xe1\xff" "09-");
+  const std::string edges =
+      "@AZ[`az{\x7f\x80\xe1\xff"
+      "09-";
+  EXPECT_EQ(UpperAscii(edges),
+            "@AZ[`AZ{\x7f\x80\xe1\xff"
+            "09-");
+  EXPECT_EQ(LowerAscii(edges),
+            "@az[`az{\x7f\x80\xe1\xff"
+            "09-");
   std::string in_place = edges;
   ToUpperAscii(in_place);
   EXPECT_EQ(in_place, UpperAscii(edges));
@@ -41,6 +48,18 @@ TEST(Utf8Test, EachCodePointTakesTheBytesOfItsRange) {
     AppendUtf8(c.code_point, out);
     EXPECT_EQ(out, "x" + c.bytes) << std::hex << static_cast<unsigned>(c.code_point);
   }
+}
+
+TEST(ControlBytesTest, WhiteSpaceBecomesABlankTheOtherControlsAQuestionMark) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const std::string one(1, c);
+    const bool control = byte < 32 || byte == 127;
+    const char expected = !control ? c : (byte >= 9 && byte <= 13) ? ' ' : '?';
+    EXPECT_EQ(HasControlBytes(one), control) << byte;
+    EXPECT_EQ(WithoutControlBytes(one), std::string(1, expected)) << byte;
+  }
+  EXPECT_EQ(WithoutControlBytes("a\x1b[1mb\r\n"), "a?[1mb  ");
 }
 
 }  // namespace

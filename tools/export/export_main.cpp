@@ -17,6 +17,8 @@
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
+#include "base/guarded_run.h"
+#include "common/bank_at_open.h"
 #include "common/command_line_answer.h"
 #include "common/program_output.h"
 #include "formats/input_format.h"
@@ -148,6 +150,7 @@ int Run(int argc, char** argv) {
     return kExitFailure;
   }
   const Bank& bank = *opened;
+  if (!BankSoundAtOpen(kProgram, bank)) return kExitFailure;
   const std::int32_t bound = ReadReferenceBound(bank);
   std::vector<std::int32_t> numbers;
   if (!ChooseReferences(bank, bound, command.numbers, &numbers, &error)) {
@@ -180,4 +183,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace velmorandet
 
-int main(int argc, char** argv) { return velmorandet::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return velmorandet::RunGuarded(velmorandet::kProgram,
+                                 [&] { return velmorandet::Run(argc, argv); });
+}

@@ -5,11 +5,11 @@
 //                      [--quiet]
 //
 // INPUT "-" reads standard input. Merges, renames and the converter library's warnings are
-// reported on standard error, one line each. FIELD is abstracts, indexes, titles, cc, journals, authors,
-// keywords, or a FieldKind number. Files of the line format stream into the builder as they are
-// read; VELMORANDET_THREADS sets the threads that read and code them (1: one thread; the bank's
-// bytes are the same). Exit status 0 when the bank was written, 2 on bad input, a
-// write failure or a bad command line; then no directory is left behind.
+// reported on standard error, one line each. FIELD is abstracts, indexes, titles, cc, journals,
+// authors, keywords, or a FieldKind number. Files of the line format stream into the builder as
+// they are read; VELMORANDET_THREADS sets the threads that read and code them (1: one thread; the
+// bank's bytes are the same). Exit status 0 when the bank was written, 2 on bad input, a write
+// failure or a bad command line; then no directory is left behind.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bank/field_kind.h"
+#include "base/guarded_run.h"
 #include "common/command_line_answer.h"
 #include "formats/importer.h"
 #include "mkbank/bank_builder.h"
@@ -101,21 +102,32 @@ struct CommandLine {
 };
 
 bool FieldKindOf(const std::string& name, int* kind) {
-  static const std::map<std::string, int> kNames = {
-      {"abstracts", kAbstracts}, {"abstract", kAbstracts},     {"ab", kAbstracts},
-      {"indexes", kIndexNames},  {"index", kIndexNames},       {"ind", kIndexNames},
-      {"titles", kTitles},       {"title", kTitles},           {"ti_rt", kTitles},
-      {"cc", kCcField},          {"journals", kJournalReferences}, {"journal", kJournalReferences},
-      {"so_rl", kJournalReferences}, {"authors", kAuthors},    {"author", kAuthors},
-      {"au_ra", kAuthors},       {"keywords", kKeywords},      {"keyword", kKeywords},
-      {"kw", kKeywords}};
+  static const std::map<std::string, int> kNames = {{"abstracts", kAbstracts},
+                                                    {"abstract", kAbstracts},
+                                                    {"ab", kAbstracts},
+                                                    {"indexes", kIndexNames},
+                                                    {"index", kIndexNames},
+                                                    {"ind", kIndexNames},
+                                                    {"titles", kTitles},
+                                                    {"title", kTitles},
+                                                    {"ti_rt", kTitles},
+                                                    {"cc", kCcField},
+                                                    {"journals", kJournalReferences},
+                                                    {"journal", kJournalReferences},
+                                                    {"so_rl", kJournalReferences},
+                                                    {"authors", kAuthors},
+                                                    {"author", kAuthors},
+                                                    {"au_ra", kAuthors},
+                                                    {"keywords", kKeywords},
+                                                    {"keyword", kKeywords},
+                                                    {"kw", kKeywords}};
   const auto it = kNames.find(name);
   if (it != kNames.end()) {
     *kind = it->second;
     return true;
   }
-  for (const int number : {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences,
-                           kAuthors, kKeywords}) {
+  for (const int number :
+       {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors, kKeywords}) {
     if (name == std::to_string(number)) {
       *kind = number;
       return true;
@@ -151,7 +163,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
     } else if (arg == "--omit") {
       int kind = 0;
       if (!has_value) return Refuse(error, "--omit needs a field");
-      if (!FieldKindOf(argv[++i], &kind)) return Refuse(error, "unknown field " + std::string(argv[i]));
+      if (!FieldKindOf(argv[++i], &kind))
+        return Refuse(error, "unknown field " + std::string(argv[i]));
       line->options.omit_fields.insert(kind);
     } else if (arg == "--quiet" || arg == "-q") {
       line->quiet = true;
@@ -330,8 +343,7 @@ int BuildFromLineFiles(CommandLine& command, StandardInput& standard_input, bool
 }
 
 // Any other input: every reference read, merged and named by the importer, then the bank built.
-int BuildThroughImporter(CommandLine& command, StandardInput& standard_input,
-                         bool progress_shown) {
+int BuildThroughImporter(CommandLine& command, StandardInput& standard_input, bool progress_shown) {
   std::string error;
   ProgressBar progress(progress_shown);
   Importer importer;
@@ -375,4 +387,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace velmorandet
 
-int main(int argc, char** argv) { return velmorandet::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return velmorandet::RunGuarded(velmorandet::kProgram,
+                                 [&] { return velmorandet::Run(argc, argv); });
+}

@@ -9,6 +9,8 @@
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
+#include "base/guarded_run.h"
+#include "common/bank_at_open.h"
 #include "common/command_line_answer.h"
 #include "common/program_output.h"
 #include "query/progress_line.h"
@@ -77,6 +79,7 @@ int Run(int argc, char** argv) {
   const std::unique_ptr<Bank> opened = OpenBank(command, &error);
   if (opened == nullptr) return Fail(error);
   const Bank& bank = *opened;
+  if (!BankSoundAtOpen(kProgram, bank)) return kFailure;
   ProgressLine progress(stderr, isatty(STDERR_FILENO) != 0);
   const QueryResult result = RunQuery(bank, command.conditions, progress);
   if (!result.ok) return Fail(result.error);
@@ -89,4 +92,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace velmorandet
 
-int main(int argc, char** argv) { return velmorandet::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return velmorandet::RunGuarded(velmorandet::kProgram,
+                                 [&] { return velmorandet::Run(argc, argv); });
+}

@@ -8,11 +8,12 @@
 #include <span>
 
 #include "bank/text_expansion.h"
+#include "base/cp437.h"
+#include "base/text_util.h"
 #include "formats/input_format.h"
 #include "formats/reference_writer.h"
 #include "search/number_file_format.h"
 #include "search/reference_text.h"
-#include "base/cp437.h"
 
 namespace velmorandet {
 namespace {
@@ -37,7 +38,7 @@ void AppendNumbersLine(std::string& out, ReferenceNumber r, const std::string& n
     out += '\t';
     out += std::to_string(match->position);
     out += '\t';
-    out += match->text;
+    out += WithoutControlBytes(match->text);
     out += '\t';
     out += match->marks;
   }
@@ -58,10 +59,11 @@ class JsonReferenceWriter {
  public:
   explicit JsonReferenceWriter(const Bank& bank) : bank_(bank), view_(bank), pointers_(kValueSlots) {}
 
-  void Append(std::string& out, ReferenceNumber r, const std::string& name,
-              const AbstractMatch* match, bool alignments) {
+  // The index name as the bank holds it (not as a number file holds it, which writes a name
+  // that cannot stand as one token as "-").
+  void Append(std::string& out, ReferenceNumber r, const AbstractMatch* match, bool alignments) {
     out += "{\"number\":" + std::to_string(r);
-    out += ",\"index\":" + (name == kMissingIndexName ? std::string("null") : JsonString(name));
+    out += ",\"index\":" + SingleValue(r, kIndexNames);
     out += ",\"authors\":" + JsonList(Values(r, kAuthors));
     out += ",\"title\":" + SingleValue(r, kTitles);
     out += ",\"journal\":" + SingleValue(r, kJournalReferences);
@@ -128,14 +130,15 @@ bool WriteInBlocks(const Bank& bank, const QueryResult& result, bool with_names,
 bool WritePrintLayout(const Bank& bank, const QueryResult& result, bool paper, std::FILE* out,
                       std::string* error) {
   std::vector<std::int32_t> pointers(kValueSlots);
-  return WriteInBlocks(bank, result, false, out, error,
-                       [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,
-                           const AbstractMatch* /*match*/) {
-                         text += paper ? FormatPaperReference(ReadReferenceTexts(
-                                             bank, r, pointers, kPaperFields, false))
-                                       : FormatLineReference(ReadReferenceTexts(
-                                             bank, r, pointers, kAllLineFields, false));
-                       });
+  return WriteInBlocks(
+      bank, result, false, out, error,
+      [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,
+          const AbstractMatch* /*match*/) {
+        text +=
+            paper
+                ? FormatPaperReference(ReadReferenceTexts(bank, r, pointers, kPaperFields, false))
+                : FormatLineReference(ReadReferenceTexts(bank, r, pointers, kAllLineFields, false));
+      });
 }
 
 // BibTeX, RIS and MEDLINE, as velmorandet-export writes them: every reference in one call, as
@@ -190,11 +193,10 @@ bool WriteQueryOutput(const Bank& bank, const QueryResult& result, const OutputR
       return WriteReferenceFormat(bank, result, ReferenceFormat::kMedline, out, warnings, error);
     case OutputFormat::kJson: {
       JsonReferenceWriter writer(bank);
-      return WriteInBlocks(bank, result, true, out, error,
-                           [&](std::string& text, ReferenceNumber r, const std::string& name,
-                               const AbstractMatch* match) {
-                             writer.Append(text, r, name, match, request.alignments);
-                           });
+      return WriteInBlocks(
+          bank, result, false, out, error,
+          [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,
+              const AbstractMatch* match) { writer.Append(text, r, match, request.alignments); });
     }
     case OutputFormat::kNumbers:
       break;
