@@ -3,7 +3,8 @@
 // A bank is one directory of read-only files. Opening it (Bank::Open) lists the directory once
 // and maps every bank file there into memory; the Bank then owns its mappings until it goes and
 // never changes after the open, so any number of readers on any number of threads read it at
-// once. File names are matched without regard to letter case. A file counts as present when it
+// once, and a run keeps reading the edition it opened even when the bank is replaced under the
+// same name meanwhile (a rebuild, an addition). File names are matched without regard to letter case. A file counts as present when it
 // is a readable regular file (the system never writes a bank file); a present file that cannot be
 // mapped (memory, address space, a read error) makes the whole open fail, naming the file and the
 // reason, rather than leave the field silently absent.
