@@ -50,6 +50,28 @@ std::string BrowserPrintFile(const std::vector<std::int32_t>& references, Output
   return ReadWholeFile(work.path() + "PRINT.TXT");
 }
 
+TEST(QueryFormatsTest, CsvAndTsvRowsWithAHeader) {
+  const FixtureBank bank({
+      MakeReference("Q1", {"Smith J.", "O'Neill B."}, "Say \"hi\", world", "Cell 5:1-9(1990)",
+                    {"DNA repair", "kinase"}),
+      MakeReference("Q2", {"Jones A."}, "Tab\there"),
+  });
+  TempDir work;
+  const ProgramRun csv = QueryOn(bank.dir(), {"--format", "csv"}, work.path());
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out,
+            "number,index,authors,title,journal,year,keywords\r\n"
+            "2,Q1,Smith J.; O'Neill B.,\"Say \"\"hi\"\", world\",Cell 5:1-9(1990),1990,DNA repair; kinase\r\n"
+            "3,Q2,Jones A.,Tab here,,,\r\n");
+  const ProgramRun tsv = QueryOn(bank.dir(), {"--format", "tsv", "--sort", "number", "--reverse"},
+                                 work.path());
+  EXPECT_EQ(tsv.status, 0) << tsv.err;
+  EXPECT_EQ(tsv.out,
+            "number\tindex\tauthors\ttitle\tjournal\tyear\tkeywords\n"
+            "3\tQ2\tJones A.\tTab here\t\t\t\n"
+            "2\tQ1\tSmith J.; O'Neill B.\tSay \"hi\", world\tCell 5:1-9(1990)\t1990\tDNA repair; kinase\n");
+}
+
 TEST(QueryFormatsTest, LinesAndPaperAreThePrintFilesLayouts) {
   TempDir work;
   const std::vector<std::vector<std::string>> queries = {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "formats/bibtex_check.h"
+#include "formats/duplicate_keys.h"
 #include "formats/field_mapping.h"
 #include "formats/pubmed_abstracts.h"
 #include "formats/tagged_library.h"
@@ -24,54 +25,16 @@ struct ImportedRecord {
   std::string key, pmid, doi, year;
 };
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
-// Letters and digits, lower case.
-std::string Folded(std::string_view text) {
-  std::string folded;
-  for (const char c : Lower(text)) {
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) folded.push_back(c);
-  }
-  return folded;
-}
-
 std::string Where(const ImportedRecord& record) {
   return record.file_name + ": record " + std::to_string(record.record);
 }
 
-// The surname of an author text "van der Berg A.B." ("van der Berg").
-std::string SurnameOf(std::string_view author) {
-  const std::size_t last = author.rfind(' ');
-  return Folded(last == std::string_view::npos ? author : author.substr(0, last));
-}
-
-// The keys under which a record counts as a duplicate, with the note's reason.
-std::vector<std::pair<std::string, std::string>> DuplicateKeys(const ImportedRecord& record) {
-  std::vector<std::pair<std::string, std::string>> keys;
-  if (!record.doi.empty()) keys.emplace_back("doi " + Lower(record.doi), "same DOI " + record.doi);
-  if (!record.pmid.empty()) keys.emplace_back("pmid " + record.pmid, "same PMID " + record.pmid);
-  const SourceReference& ref = record.ref;
-  const std::string title = Folded(ref.title);
-  if (!title.empty() && !ref.authors.empty() && !record.year.empty()) {
-    keys.emplace_back("title " + title + " " + SurnameOf(ref.authors.front()) + " " + record.year,
-                      "same title, first author and year");
-  }
-  return keys;
+std::vector<DuplicateKey> DuplicateKeysOf(const ImportedRecord& record) {
+  return DuplicateKeys(record.ref, record.pmid, record.doi, record.year);
 }
 
 void FillMissing(ImportedRecord& kept, const ImportedRecord& other) {
-  SourceReference& ref = kept.ref;
-  if (ref.title.empty()) ref.title = other.ref.title;
-  if (ref.authors.empty()) ref.authors = other.ref.authors;
-  if (ref.journal.empty()) ref.journal = other.ref.journal;
-  if (ref.keywords.empty()) ref.keywords = other.ref.keywords;
-  if (ref.abstract.empty()) ref.abstract = other.ref.abstract;
+  FillMissingFields(kept.ref, other.ref);
   for (auto [mine, theirs] :
        {std::pair{&kept.key, &other.key}, std::pair{&kept.pmid, &other.pmid},
         std::pair{&kept.doi, &other.doi}, std::pair{&kept.year, &other.year}}) {
@@ -221,13 +184,13 @@ bool Importer::AddInput(const std::string& file_name, std::string_view contents,
   return true;
 }
 
-bool Importer::Finish(std::vector<SourceReference>* refs) {
+bool Importer::Finish(std::vector<SourceReference>* refs, std::vector<std::string>* origins) {
   // Merge duplicates into the first record holding each key.
   std::vector<ImportedRecord> kept;
   std::unordered_map<std::string, std::size_t> holder;
   for (ImportedRecord& record : state_->records) {
     if (!record.lines) {
-      const auto keys = DuplicateKeys(record);
+      const auto keys = DuplicateKeysOf(record);
       std::optional<std::size_t> first;
       std::string reason;
       for (const auto& [key, why] : keys) {
@@ -240,7 +203,7 @@ bool Importer::Finish(std::vector<SourceReference>* refs) {
       if (first) {
         ImportedRecord& target = kept[*first];
         FillMissing(target, record);
-        for (const auto& [key, why] : DuplicateKeys(target)) holder.emplace(key, *first);
+        for (const auto& [key, why] : DuplicateKeysOf(target)) holder.emplace(key, *first);
         report_.notes.push_back(Where(record) + ": merged into " + Where(target) + " (" + reason +
                                 ")");
         ++report_.merged;
@@ -284,6 +247,7 @@ bool Importer::Finish(std::vector<SourceReference>* refs) {
     if (!record.lines) record.ref.cc = IdentifierText(record);
     if (record.ref.title.empty()) ++report_.without_title;
     if (record.ref.authors.empty()) ++report_.without_authors;
+    if (origins != nullptr) origins->push_back(Where(record));
     refs->push_back(std::move(record.ref));
   }
   return true;

@@ -61,8 +61,9 @@ class Importer {
   bool AddInput(const std::string& file_name, std::string_view contents,
                 std::optional<ReferenceFormat> format,
                 const std::function<void(double)>& progress = nullptr);
-  // Merges, names, and hands over the references.
-  bool Finish(std::vector<SourceReference>* refs);
+  // Merges, names, and hands over the references; with origins, also where each came from
+  // ("refs.bib: record 3"), in the same order.
+  bool Finish(std::vector<SourceReference>* refs, std::vector<std::string>* origins = nullptr);
 
   const ImportReport& report() const { return report_; }
 

@@ -75,15 +75,19 @@ std::string IndexNameBase(const SourceReference& ref) {
   return surname.substr(0, letters) + year;
 }
 
+bool IndexNameAllocator::Take(const std::string& name) {
+  return !(also_taken_ && also_taken_(name)) && taken_.insert(name).second;
+}
+
 std::string IndexNameAllocator::Allocate(const std::string& base) {
-  if (taken_.insert(base).second) return base;
+  if (Take(base)) return base;
   long& n = next_suffix_[base];
   for (;;) {
     const std::string suffix = LetterSuffix(++n);
     const std::size_t keep =
         suffix.size() >= kIndexNameLength ? 0 : std::min(base.size(), kIndexNameLength - suffix.size());
     std::string name = base.substr(0, keep) + suffix;
-    if (taken_.insert(name).second) return name;
+    if (Take(name)) return name;
   }
 }
 

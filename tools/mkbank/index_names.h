@@ -5,6 +5,7 @@
 // replaces trailing characters once the name would pass kIndexNameLength characters.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,15 +21,27 @@ inline constexpr std::size_t kIndexNameLength = 9;
 // The name before it is made unique ("SMITH89"; "REF" when there is no author with letters).
 std::string IndexNameBase(const SourceReference& ref);
 
-// Hands out names not yet taken. Names given to Reserve are never handed out.
+// Hands out names not yet taken. Names given to Reserve, and those also_taken holds, are never
+// handed out.
 class IndexNameAllocator {
  public:
+  using TakenElsewhere = std::function<bool(const std::string& name)>;
+
+  IndexNameAllocator() = default;
+  explicit IndexNameAllocator(TakenElsewhere also_taken) : also_taken_(std::move(also_taken)) {}
+
   void Reserve(const std::string& name) { taken_.insert(name); }
-  bool Taken(const std::string& name) const { return taken_.count(name) != 0; }
+  bool Taken(const std::string& name) const {
+    return taken_.count(name) != 0 || (also_taken_ && also_taken_(name));
+  }
   // base itself when free, else base with the first free suffix. The result is taken.
   std::string Allocate(const std::string& base);
 
  private:
+  // Takes name when it is free.
+  bool Take(const std::string& name);
+
+  TakenElsewhere also_taken_;
   std::unordered_set<std::string> taken_;
   std::unordered_map<std::string, long> next_suffix_;  // per base, the next suffix to try
 };

@@ -3,6 +3,7 @@
 //
 //   velmorandet-mkbank INPUT... -o DIR [--from FORMAT] [--force] [--no-reverse] [--no-motif-index] [--omit FIELD]...
 //                      [--quiet]
+//   velmorandet-mkbank --add INPUT... -o DIR [...]  (the bank in DIR grown: mkbank/bank_growth.h)
 //
 // INPUT "-" reads standard input. Merges, renames and the converter library's warnings are
 // reported on standard error, one line each. FIELD is abstracts, indexes, titles, cc, journals,
@@ -27,10 +28,13 @@
 #include <utility>
 #include <vector>
 
+#include "bank/bank.h"
 #include "bank/field_kind.h"
 #include "base/guarded_run.h"
+#include "common/bank_at_open.h"
 #include "common/command_line_answer.h"
 #include "formats/importer.h"
+#include "growth/bank_growth.h"
 #include "mkbank/bank_builder.h"
 #include "mkbank/progress_bar.h"
 #include "mkbank/reference_parser.h"
@@ -44,12 +48,18 @@ constexpr int kExitFailure = 2;
 constexpr const char* kUsage =
     "usage: velmorandet-mkbank INPUT... -o DIR [--from FORMAT] [--force] [--no-reverse]\n"
     "                          [--no-motif-index] [--omit FIELD]... [--quiet]\n"
+    "       velmorandet-mkbank --add INPUT... -o DIR [--from FORMAT] [--no-reverse]\n"
+    "                          [--no-motif-index] [--omit FIELD]... [--quiet] [--timings]\n"
     "  INPUT         a file of references: the line format (ID, RA, RT, RL, KW, AB, CC, //),\n"
     "                BibTeX, RIS, MEDLINE text (.nbib, .medline) or PubMed XML, recognised by\n"
     "                content and extension; \"-\" reads standard input\n"
     "  -o DIR        the bank directory to write\n"
     "  --from FORMAT read every input as FORMAT: lines, bibtex, ris, medline, pubmed-xml\n"
     "  --force       replace DIR when it holds a bank (and nothing else)\n"
+    "  --add         add the references to the bank in DIR: its references keep their numbers\n"
+    "                and index names, the new ones follow; one the bank already holds (same\n"
+    "                DOI or PMID, or same title, first author and year) is merged into it\n"
+    "  --timings     with --add, say on standard error how long each step took\n"
     "  --no-reverse  leave out the reverse files (0xx.rev, 1xx.rev)\n"
     "  --no-motif-index\n"
     "                leave out the abstracts' motif index (abmotif.ban)\n"
@@ -99,6 +109,8 @@ struct CommandLine {
   std::string output;
   BuildOptions options;
   bool quiet = false;
+  bool add = false;      // grow the bank in output
+  bool timings = false;  // with add: the time of each step on standard error
 };
 
 bool FieldKindOf(const std::string& name, int* kind) {
@@ -156,6 +168,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
       return true;
     } else if (arg == "--force") {
       line->options.force = true;
+    } else if (arg == "--add") {
+      line->add = true;
+    } else if (arg == "--timings") {
+      line->timings = true;
     } else if (arg == "--no-reverse") {
       line->options.reverse_files = false;
     } else if (arg == "--no-motif-index") {
@@ -176,6 +192,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
   }
   if (line->inputs.empty()) return Refuse(error, "no input file");
   if (line->output.empty()) return Refuse(error, "no bank directory (-o DIR)");
+  if (line->timings && !line->add) return Refuse(error, "--timings goes with --add");
   return true;
 }
 
@@ -342,18 +359,71 @@ int BuildFromLineFiles(CommandLine& command, StandardInput& standard_input, bool
   return ReportBuilt(command, summary, "");
 }
 
+// Every input read, merged and named by the importer; false with *error set.
+bool ImportAll(const CommandLine& command, StandardInput& standard_input, bool progress_shown,
+               Importer& importer, std::string* error) {
+  ProgressBar progress(progress_shown);
+  for (const std::string& input : command.inputs) {
+    if (!ReadInput(input, command.from, standard_input, progress, importer, error)) {
+      if (error->empty()) *error = importer.report().error;
+      return false;
+    }
+  }
+  return true;
+}
+
+// --add: the new references read by the importer, then the bank in DIR grown by them.
+int AddThroughImporter(CommandLine& command, StandardInput& standard_input, bool progress_shown) {
+  {
+    // A damaged bank is refused before anything of it is built again.
+    Bank bank;
+    bank.search.candidates = {command.output + "/"};
+    if (ProbeBankConfiguration(bank) != 0 && !BankSoundAtOpen(kProgram, bank)) return kExitFailure;
+  }
+  std::string error;
+  Importer importer;
+  if (!ImportAll(command, standard_input, progress_shown, importer, &error)) return Fail(error);
+  std::vector<SourceReference> refs;
+  std::vector<std::string> origins;
+  const bool named = importer.Finish(&refs, &origins);
+  const ImportReport& report = importer.report();
+  for (const std::string& note : report.notes) std::fprintf(stderr, "%s\n", note.c_str());
+  if (!named) return Fail(report.error);
+  WarnOfTexts(report.dropped, report.cut_keys);
+  std::vector<NewReference> additions;
+  additions.reserve(refs.size());
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    additions.push_back({std::move(refs[i]), std::move(origins[i])});
+  }
+  ProgressBar progress(progress_shown);
+  const std::string stage = "reading " + command.output;
+  BuildSummary summary;
+  GrowthReport growth;
+  const bool grown = GrowBank(
+      command.output, std::move(additions), command.options,
+      [&](double fraction) { progress.Show(stage, fraction); }, &summary, &growth, &error);
+  progress.Done();
+  for (const std::string& note : growth.notes) std::fprintf(stderr, "%s\n", note.c_str());
+  if (!grown) return Fail(std::string(kProgram) + ": " + error);
+  if (command.timings) {
+    std::fprintf(stderr,
+                 "%s: %d references read back in %.2f s, %d new ones taken in %.2f s, the bank "
+                 "written and moved into place in %.2f s\n",
+                 kProgram, growth.kept, growth.reading_seconds, growth.added + growth.merged,
+                 growth.adding_seconds, growth.writing_seconds);
+  }
+  std::string added = std::to_string(growth.kept) + " kept, " + std::to_string(growth.added) +
+                      " added, " + std::to_string(growth.merged) + " already in the bank, " +
+                      std::to_string(growth.renamed) + " renamed";
+  if (report.library_formats) added += "; " + ImportSummary(report);
+  return ReportBuilt(command, summary, added);
+}
+
 // Any other input: every reference read, merged and named by the importer, then the bank built.
 int BuildThroughImporter(CommandLine& command, StandardInput& standard_input, bool progress_shown) {
   std::string error;
-  ProgressBar progress(progress_shown);
   Importer importer;
-  for (const std::string& input : command.inputs) {
-    if (!ReadInput(input, command.from, standard_input, progress, importer, &error)) {
-      progress.Done();
-      return Fail(error.empty() ? importer.report().error : error);
-    }
-  }
-  progress.Done();
+  if (!ImportAll(command, standard_input, progress_shown, importer, &error)) return Fail(error);
   std::vector<SourceReference> refs;
   const bool named = importer.Finish(&refs);
   const ImportReport& report = importer.report();
@@ -379,6 +449,7 @@ int Run(int argc, char** argv) {
   command.options.inputs = command.inputs;
   command.options.threads = ThreadsWanted();
   StandardInput standard_input(std::count(command.inputs.begin(), command.inputs.end(), "-") > 0);
+  if (command.add) return AddThroughImporter(command, standard_input, progress_shown);
   return StreamsIntoTheBuilder(command, standard_input)
              ? BuildFromLineFiles(command, standard_input, progress_shown)
              : BuildThroughImporter(command, standard_input, progress_shown);

@@ -13,6 +13,7 @@
 #include "formats/input_format.h"
 #include "formats/reference_writer.h"
 #include "search/number_file_format.h"
+#include "search/publication_year.h"
 #include "search/reference_text.h"
 
 namespace velmorandet {
@@ -96,6 +97,71 @@ class JsonReferenceWriter {
   std::vector<std::int32_t> pointers_;
 };
 
+// The csv and tsv formats: a header row, then one row a reference.
+class TableWriter {
+ public:
+  TableWriter(Bank& bank, bool csv) : bank_(bank), csv_(csv), pointers_(kValueSlots) {}
+
+  void AppendHeader(std::string& out) const {
+    AppendRow(out, {"number", "index", "authors", "title", "journal", "year", "keywords"});
+  }
+
+  void Append(std::string& out, ReferenceNumber r) {
+    static constexpr LineFieldMarks kTableFields{true, true, true, true, true, false};
+    const ReferenceTexts texts = ReadReferenceTexts(bank_, r, pointers_, kTableFields, false);
+    const std::optional<int> year = PublicationYear(texts.journal.value_or(""));
+    AppendRow(out, {std::to_string(r), texts.index_name.value_or(""), Joined(texts.authors),
+                    texts.title.value_or(""), texts.journal.value_or(""),
+                    year ? std::to_string(*year) : "", Joined(texts.keywords)});
+  }
+
+ private:
+  static std::string Joined(const std::vector<std::string>& values) {
+    std::string joined;
+    for (const std::string& value : values) {
+      if (!joined.empty()) joined += "; ";
+      joined += value;
+    }
+    return joined;
+  }
+
+  // A value as a cell: bytes from 128 on as the characters of code page 437 in UTF-8, control
+  // characters blanks (in csv line ends stay, inside the quotes).
+  std::string Cell(std::string_view text) const {
+    std::string cell;
+    bool quoted = false;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x80) {
+        AppendCp437AsUtf8(byte, cell);
+        continue;
+      }
+      const bool line_end = c == '\r' || c == '\n';
+      if (byte < 0x20 || byte == 0x7F) {
+        cell += csv_ && line_end ? c : ' ';
+        quoted = quoted || (csv_ && line_end);
+        continue;
+      }
+      if (csv_ && (c == '"' || c == ',')) quoted = true;
+      if (csv_ && c == '"') cell += '"';
+      cell += c;
+    }
+    return quoted ? "\"" + cell + "\"" : cell;
+  }
+
+  void AppendRow(std::string& out, const std::vector<std::string>& values) const {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) out += csv_ ? ',' : '\t';
+      out += Cell(values[i]);
+    }
+    out += csv_ ? "\r\n" : "\n";
+  }
+
+  Bank& bank_;
+  bool csv_;
+  std::vector<std::int32_t> pointers_;
+};
+
 bool WriteNom(Bank& bank, const QueryResult& result, std::FILE* out, std::string* error) {
   std::string text = FormatNumberPart(result.references);
   text += FormatIndexPart(IndexNamesOf(bank, result.references));
@@ -164,6 +230,8 @@ bool OutputPossible(const QueryResult& result, const OutputRequest& request, std
     case OutputFormat::kBibtex:
     case OutputFormat::kRis:
     case OutputFormat::kMedline:
+    case OutputFormat::kCsv:
+    case OutputFormat::kTsv:
       return true;
     case OutputFormat::kNom:
       if (result.references.size() <= kMostNomReferences) return true;
@@ -190,6 +258,16 @@ bool WriteQueryOutput(Bank& bank, const QueryResult& result, const OutputRequest
       return WriteReferenceFormat(bank, result, ReferenceFormat::kRis, out, warnings, error);
     case OutputFormat::kMedline:
       return WriteReferenceFormat(bank, result, ReferenceFormat::kMedline, out, warnings, error);
+    case OutputFormat::kCsv:
+    case OutputFormat::kTsv: {
+      TableWriter table(bank, request.format == OutputFormat::kCsv);
+      std::string header;
+      table.AppendHeader(header);
+      if (!Write(out, header, error)) return false;
+      return WriteInBlocks(bank, result, false, out, error,
+                           [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,
+                               const AbstractMatch* /*match*/) { table.Append(text, r); });
+    }
     case OutputFormat::kJson: {
       JsonReferenceWriter writer(bank);
       return WriteInBlocks(

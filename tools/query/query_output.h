@@ -6,6 +6,11 @@
 //   json     one JSON object a line: number, index, authors, title, journal, keywords, abstract
 //            and cc (null or [] when the reference has no value), and abstract_match with the
 //            position (and with mismatches the aligned text and marks) for an abstract query
+//   csv, tsv a header row "number, index, authors, title, journal, year, keywords", then a row a
+//            reference (authors and keywords joined by "; ", "" for no value; bytes from 128 on
+//            as code page 437 in UTF-8, control characters blanks). csv: RFC 4180, a cell
+//            quoted when it holds a comma, a quote (doubled) or a line end, rows ended by CR LF;
+//            tsv: no quoting, tabs and line ends of a value made blanks, rows ended by LF
 //
 // No byte of a bank acts on a terminal or breaks a line: in numbers, the aligned text has its
 // control bytes (0 to 31, and DEL) replaced as the print file's layouts replace them (a blank for
