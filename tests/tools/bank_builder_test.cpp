@@ -35,6 +35,7 @@ namespace velmorandet {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TestBank;
 using testing::DictionaryTexts;
 using testing::DirectoryNames;
 using testing::DirectoryNameSet;
@@ -101,16 +102,12 @@ void ExpectSameReference(const SourceReference& actual, const SourceReference& e
 
 // A bank located in dir with its configuration probed, as start-up prepares it.
 struct OpenedBank {
-  explicit OpenedBank(const std::string& dir) {
-    testing::ExpectSoundBank(dir);
-    bank.search.candidates = {dir};
-    ProbeBankConfiguration(bank);
-  }
-  Bank bank;
+  explicit OpenedBank(const std::string& dir) : bank((testing::ExpectSoundBank(dir), dir)) {}
+  TestBank bank;
 };
 
 // Every reference reads back as it went in (index names as the builder gave them).
-void ExpectReferencesReadBack(Bank& bank, const std::vector<SourceReference>& refs) {
+void ExpectReferencesReadBack(const Bank& bank, const std::vector<SourceReference>& refs) {
   const std::vector<std::string> names = IndexNamesOf(refs);
   for (std::size_t i = 0; i < refs.size(); ++i) {
     SourceReference expected = refs[i];
@@ -132,7 +129,7 @@ TEST(BankBuilderTest, EveryFieldOfEveryReferenceReadsBack) {
     EXPECT_EQ(IndexNamesOf(refs)[2], "JONES");  // no ID and no year: the surname alone
     EXPECT_EQ(FindReferenceByIndex(opened.bank, "ROE93"), 5);
     EXPECT_EQ(FindReferenceByIndex(opened.bank, "JONES"), 4);
-    EXPECT_EQ(ReversePairExists(opened.bank, kTitles), reverse ? 1 : 0);
+    EXPECT_EQ(opened.bank.bank().ReversePairExists(kTitles), reverse ? 1 : 0);
   }
 }
 
@@ -160,7 +157,7 @@ TEST(BankBuilderTest, ObjectAndReferencesShareOneStoredText) {
   const std::vector<SourceReference> refs = SampleReferences();
   FixtureBank fixture(refs);
   OpenedBank opened(fixture.dir());
-  Bank& bank = opened.bank;
+  TestBank& bank = opened.bank;
   const std::vector<std::string> names = IndexNamesOf(refs);
   std::vector<std::int32_t> pointers(2000);
   for (const FieldKind kind : kDictionaryFields) {
@@ -184,7 +181,7 @@ TEST(BankBuilderTest, ReverseRunsListTheHoldersInAscendingOrderEachOnce) {
   const std::vector<SourceReference> refs = SampleReferences();
   FixtureBank fixture(refs);
   OpenedBank opened(fixture.dir());
-  Bank& bank = opened.bank;
+  TestBank& bank = opened.bank;
   std::vector<std::int32_t> out(2000);
   for (const FieldKind kind : kDictionaryFields) {
     const std::map<std::string, std::vector<std::int32_t>> holders = HoldersOf(refs, kind);
@@ -216,15 +213,17 @@ TEST(BankBuilderTest, CountsJournalsAndSummary) {
   std::string error;
   ASSERT_TRUE(WriteBank(refs, temp.path() + "VIZAZERI", BuildOptions(), &summary, &error)) << error;
   OpenedBank opened(temp.path() + "VIZAZERI/");
-  Bank& bank = opened.bank;
+  TestBank& bank = opened.bank;
   for (const FieldKind kind : {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors,
                          kKeywords}) {
     OpenFileSet(bank, 0, kind);
     EXPECT_EQ(EndRecord(bank, BankSlot::kValue), 7) << "reference table of kind " << kind;
     CloseSlot(bank, BankSlot::kValue);
-    EXPECT_TRUE(bank.field_presence[kind]) << kind;
+    EXPECT_TRUE(bank.bank().FieldPresent(kind)) << kind;
   }
-  EXPECT_EQ(std::count(bank.field_presence.begin(), bank.field_presence.end(), true), 7);
+  int present = 0;
+  for (int code = 0; code < kFieldKindCount; ++code) present += bank.bank().FieldPresent(FieldKindOf(code));
+  EXPECT_EQ(present, 7);
   OpenFileSet(bank, 2, kTitles);
   EXPECT_EQ(EndRecord(bank, BankSlot::kDictionary), 5);  // three titles
   CloseSlot(bank, BankSlot::kDictionary);
@@ -238,7 +237,7 @@ TEST(BankBuilderTest, CountsJournalsAndSummary) {
   EXPECT_EQ(summary.escaped_journal_references, 3);
   std::vector<std::int32_t> pointer(1);
   ASSERT_EQ(FieldValuesOfReference(bank, 2, pointer, kJournalReferences), 1);
-  const std::string text_file = ReadWholeFile(bank.path + "so_rl.ban");
+  const std::string text_file = ReadWholeFile(bank.bank().path() + "so_rl.ban");
   const std::size_t code = static_cast<std::size_t>(pointer[0] - 1) * 8 + 2;
   ASSERT_LT(code, text_file.size());
   EXPECT_EQ(static_cast<unsigned char>(text_file[code]), kJournalEscapeCode);
@@ -272,10 +271,10 @@ TEST(BankBuilderTest, LeftOutFieldsHaveNoFiles) {
   options.omit_fields = {kKeywords, kAbstracts, kJournalReferences};
   FixtureBank fixture(refs, options);
   OpenedBank opened(fixture.dir());
-  EXPECT_FALSE(opened.bank.field_presence[kKeywords]);
-  EXPECT_FALSE(opened.bank.field_presence[kAbstracts]);
-  EXPECT_FALSE(opened.bank.field_presence[kJournalReferences]);
-  EXPECT_TRUE(opened.bank.field_presence[kTitles]);
+  EXPECT_FALSE(opened.bank.bank().FieldPresent(kKeywords));
+  EXPECT_FALSE(opened.bank.bank().FieldPresent(kAbstracts));
+  EXPECT_FALSE(opened.bank.bank().FieldPresent(kJournalReferences));
+  EXPECT_TRUE(opened.bank.bank().FieldPresent(kTitles));
   for (const std::string& name : DirectoryNames(fixture.dir())) {
     for (const char* prefix : {"kw", "ab", "so_rl"}) {
       EXPECT_EQ(name.find(prefix), std::string::npos) << name;

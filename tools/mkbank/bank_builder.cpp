@@ -571,10 +571,10 @@ class BankBuilder::Writer {
 
   // bank1.map, its cells made by the storage layer's rule from the files just written.
   bool WriteBankMap(std::string* error) {
-    Bank bank;
-    bank.search.candidates = {dir_ + "/"};
-    if (LocateBank(bank) != 1) {
-      *error = dir_ + ": the bank just written cannot be opened";
+    std::string open_error;
+    const std::unique_ptr<Bank> bank = Bank::Open(dir_ + "/", &open_error);
+    if (bank == nullptr) {
+      *error = dir_ + ": the bank just written cannot be opened: " + open_error;
       return false;
     }
     // The ReferenceBound that start-up reads: so_rl0.ban's EndRecord, else ind0.ban's, else 2.
@@ -583,7 +583,7 @@ class BankBuilder::Writer {
     BufferedFile map;
     if (!map.Create(Path(kBankMapFile), error)) return false;
     {
-      const BankMapCells cells(bank, reference_bound);
+      const BankMapCells cells(*bank, reference_bound);
       std::vector<std::uint8_t> page(kMapPageBytes);
       const int pages = MapPageCountFor(reference_bound);
       for (int p = 0; p < pages; ++p) {

@@ -377,9 +377,13 @@ bool ImportAll(const CommandLine& command, StandardInput& standard_input, bool p
 int AddThroughImporter(CommandLine& command, StandardInput& standard_input, bool progress_shown) {
   {
     // A damaged bank is refused before anything of it is built again.
-    Bank bank;
-    bank.search.candidates = {command.output + "/"};
-    if (ProbeBankConfiguration(bank) != 0 && !BankSoundAtOpen(kProgram, bank)) return kExitFailure;
+    const std::string dir = LocateBank(SearchOfDirectory(command.output, "-o"));
+    if (!dir.empty()) {
+      std::string error;
+      const std::unique_ptr<Bank> bank = Bank::Open(dir, &error);
+      if (bank == nullptr) return Fail(error);
+      if (!BankSoundAtOpen(kProgram, *bank)) return kExitFailure;
+    }
   }
   std::string error;
   Importer importer;
