@@ -351,37 +351,51 @@ TEST(BankBuilderTest, GeneratedReferencesReadBack) {
   ExpectReferencesReadBack(opened.bank, refs);
 }
 
-// Threads change nothing in the files: abstracts coded in slices and batches, fields side by side.
-TEST(BankBuilderTest, FilesAreTheSameWhateverTheNumberOfThreads) {
+// Threads and the memory bound change nothing in the files: abstracts coded in slices and
+// batches, fields side by side, their values sorted in memory or in runs merged from scratch files.
+TEST(BankBuilderTest, FilesAreTheSameWhateverTheThreadsAndTheMemory) {
   std::vector<SourceReference> refs = GeneratedReferences(7, 12000);  // abstracts: some batches
   ASSERT_EQ(refs.size(), 12000u);
   refs[5].id.clear();  // a made index name
   refs[9].abstract = std::string(70000, 'x');  // cut, with a message
+  refs[20].journal = "J. Mol. Biol. 1:" + std::string(70000, 'y');  // cut after its escape
+  struct Setting {
+    int threads;
+    std::size_t kept_values_bytes;
+  };
+  const Setting settings[] = {{1, BuildOptions().kept_values_bytes}, {2, BuildOptions().kept_values_bytes},
+                              {7, BuildOptions().kept_values_bytes}, {1, 64 << 10}, {7, 64 << 10},
+                              {3, 1}};
   TempDir temp;
   std::vector<BuildSummary> summaries;
-  for (const int threads : {1, 2, 7}) {
+  for (std::size_t s = 0; s < std::size(settings); ++s) {
     BuildOptions options;
-    options.threads = threads;
+    options.threads = settings[s].threads;
+    options.kept_values_bytes = settings[s].kept_values_bytes;
     BuildSummary summary;
     std::string error;
-    ASSERT_TRUE(WriteBank(refs, temp.path() + std::to_string(threads), options, &summary, &error))
-        << error;
+    ASSERT_TRUE(WriteBank(refs, temp.path() + std::to_string(s), options, &summary, &error)) << error;
     summaries.push_back(summary);
   }
-  const std::vector<std::string> names = DirectoryNames(temp.path() + "1");
+  const std::vector<std::string> names = DirectoryNames(temp.path() + "0");
   ASSERT_EQ(names.size(), 33u);  // the motif index among them
-  for (const int threads : {2, 7}) {
-    ASSERT_EQ(DirectoryNames(temp.path() + std::to_string(threads)), names);
+  for (std::size_t s = 1; s < std::size(settings); ++s) {
+    SCOPED_TRACE(std::to_string(settings[s].threads) + " threads, " +
+                 std::to_string(settings[s].kept_values_bytes) + " bytes for the values");
+    ASSERT_EQ(DirectoryNames(temp.path() + std::to_string(s)), names);
     for (const std::string& name : names) {
-      EXPECT_TRUE(ReadWholeFile(temp.path() + "1/" + name) ==
-                  ReadWholeFile(temp.path() + std::to_string(threads) + "/" + name))
-          << name << " with " << threads << " threads";
+      EXPECT_TRUE(ReadWholeFile(temp.path() + "0/" + name) ==
+                  ReadWholeFile(temp.path() + std::to_string(s) + "/" + name))
+          << name;
     }
   }
   for (const BuildSummary& summary : summaries) {
-    EXPECT_EQ(summary.cut_texts, (std::vector<std::string>{"reference 11: abstract cut to 65535 code bytes"}));
+    EXPECT_EQ(summary.cut_texts, (std::vector<std::string>{
+                                     "reference 22: journal reference cut to 65535 code bytes",
+                                     "reference 11: abstract cut to 65535 code bytes"}));
     EXPECT_EQ(summary.bytes, summaries[0].bytes);
     EXPECT_EQ(summary.dictionaries, summaries[0].dictionaries);
+    EXPECT_EQ(summary.escaped_journal_references, summaries[0].escaped_journal_references);
   }
 }
 
