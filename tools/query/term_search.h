@@ -46,9 +46,16 @@ class TermSearcher {
   References ReferencesHolding(FieldKind kind, const ContextMatcher& matcher);
   References ReferencesOfAbstract(std::string_view context);
   References ReferencesOfYears(YearRange years);
-  References ReferencesOfTerm(const ExpressionTerm& term);
+  // The references of each term, in the order of terms.
+  std::vector<References> ReferencesOfTerms(const std::vector<ExpressionTerm>& terms);
 
  private:
+  // The objects of kind's dictionary that pass each test (element k: those of tests[k]), found in
+  // one scan; what names the search on the progress line.
+  std::vector<std::vector<ObjectNumber>> ObjectsPassing(FieldKind kind,
+                                                        const std::vector<ObjectTest>& tests,
+                                                        std::string_view what);
+  References ReferencesOfObjectsFound(FieldKind kind, const std::vector<ObjectNumber>& objects);
   std::size_t ConversionListSize(FieldKind kind, const std::vector<ObjectNumber>& objects);
 
   Bank& bank_;
