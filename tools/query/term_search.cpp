@@ -1,13 +1,19 @@
 #include "query/term_search.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "bank/field_tables.h"
+#include "base/ascii_fold.h"
 #include "search/abstract_scan.h"
 #include "search/object_references.h"
+#include "search/ordered_scan.h"
 #include "search/publication_year.h"
-#include "base/ascii_fold.h"
 
 namespace velmorandet {
 namespace {
@@ -158,10 +164,9 @@ std::vector<std::vector<ObjectNumber>> TermSearcher::ObjectsPassing(
   const auto any = [tests](std::string_view text) {
     return std::any_of(tests.begin(), tests.end(), [text](const ObjectTest& t) { return t(text); });
   };
-  ObjectsSorted search(progress_,
-                       "searching the " + std::string(FieldLabel(kind)) + " for " +
-                           std::string(what),
-                       tests);
+  ObjectsSorted search(
+      progress_, "searching the " + std::string(FieldLabel(kind)) + " for " + std::string(what),
+      tests);
   SearchDictionaryObjects(bank_, kind, tests.size() == 1 ? tests.front() : ObjectTest(any),
                           capacity, search);
   return search.TakeObjects();
@@ -203,13 +208,9 @@ References TermSearcher::ReferencesOfYears(YearRange years) {
 }
 
 std::vector<References> TermSearcher::ReferencesOfTerms(const std::vector<ExpressionTerm>& terms) {
-  std::vector<References> found(terms.size());
-  const auto add = [&found](std::size_t i, const References& more) {
-    References both;
-    std::set_union(found[i].begin(), found[i].end(), more.begin(), more.end(),
-                   std::back_inserter(both));
-    found[i] = std::move(both);
-  };
+  // The scans: one per dictionary field for all the terms that search it, one per abstract term.
+  // Each writes the references it finds for its terms into a list of its own (by term).
+  std::vector<std::function<void(TermSearcher&, std::vector<References>&)>> scans;
   const auto searches = [this, &terms](std::size_t i, FieldKind kind) {
     const std::vector<FieldKind> fields = FieldsOfTerm(bank_, terms[i].field);
     return std::find(fields.begin(), fields.end(), kind) != fields.end();
@@ -225,15 +226,83 @@ std::vector<References> TermSearcher::ReferencesOfTerms(const std::vector<Expres
     if (on_field.empty()) continue;
     const std::string what = on_field.size() == 1 ? WhatOf(terms[on_field.front()])
                                                   : std::to_string(on_field.size()) + " terms";
-    const std::vector<std::vector<ObjectNumber>> objects = ObjectsPassing(kind, tests, what);
-    for (std::size_t k = 0; k < on_field.size(); ++k) {
-      add(on_field[k], ReferencesOfObjectsFound(kind, objects[k]));
-    }
+    scans.push_back(
+        [kind, on_field, tests, what](TermSearcher& searcher, std::vector<References>& found) {
+          const std::vector<std::vector<ObjectNumber>> objects =
+              searcher.ObjectsPassing(kind, tests, what);
+          for (std::size_t k = 0; k < on_field.size(); ++k) {
+            found[on_field[k]] = searcher.ReferencesOfObjectsFound(kind, objects[k]);
+          }
+        });
   }
   for (std::size_t i = 0; i < terms.size(); ++i) {
-    if (searches(i, kAbstracts)) add(i, ReferencesOfAbstract(terms[i].text));
+    if (!searches(i, kAbstracts)) continue;
+    scans.push_back(
+        [i, context = terms[i].text](TermSearcher& searcher, std::vector<References>& found) {
+          found[i] = searcher.ReferencesOfAbstract(context);
+        });
+  }
+  std::vector<std::vector<References>> results(scans.size(), std::vector<References>(terms.size()));
+  RunScans(scans, results);
+  std::vector<References> found(terms.size());
+  for (const std::vector<References>& result : results) {
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+      References both;
+      std::set_union(found[i].begin(), found[i].end(), result[i].begin(), result[i].end(),
+                     std::back_inserter(both));
+      found[i] = std::move(both);
+    }
   }
   return found;
+}
+
+void TermSearcher::RunScans(
+    const std::vector<std::function<void(TermSearcher&, std::vector<References>&)>>& scans,
+    std::vector<std::vector<References>>& results) {
+  const std::size_t runners = std::min<std::size_t>(
+      scans.size(), static_cast<std::size_t>(std::max(1, ScanThreadCount() / 2)));
+  if (runners <= 1) {
+    for (std::size_t j = 0; j < scans.size(); ++j) scans[j](*this, results[j]);
+    return;
+  }
+  // Several at once, each scan on its own searcher (a silent line, an overflow flag of its own);
+  // the line here counts the scans done.
+  std::atomic<std::size_t> next{0}, done{0};
+  std::vector<std::exception_ptr> failures(scans.size());
+  std::vector<char> overflows(scans.size(), 0);
+  const auto run = [&]() {
+    for (std::size_t j; (j = next++) < scans.size();) {
+      bool overflowed = false;
+      ProgressLine silent(nullptr, false);
+      TermSearcher searcher(bank_, silent, &overflowed);
+      try {
+        scans[j](searcher, results[j]);
+      } catch (...) {
+        failures[j] = std::current_exception();
+      }
+      overflows[j] = overflowed ? 1 : 0;
+      ++done;
+    }
+  };
+  progress_.Start(
+      "searching the bank for the expression's terms (" + std::to_string(scans.size()) + " scans)",
+      static_cast<std::int64_t>(scans.size()));
+  std::vector<std::thread> threads;
+  for (std::size_t t = 1; t < runners; ++t) {
+    try {
+      threads.emplace_back(run);
+    } catch (const std::system_error&) {
+      break;  // runs on the threads it has
+    }
+  }
+  run();
+  for (std::thread& thread : threads) thread.join();
+  progress_.Step(static_cast<std::int64_t>(done));
+  progress_.Finish();
+  for (std::size_t j = 0; j < scans.size(); ++j) {
+    if (failures[j]) std::rethrow_exception(failures[j]);
+    if (overflows[j] != 0) *overflowed_ = true;
+  }
 }
 
 // Room for every reference of the objects (through the reverse files one may repeat), and

@@ -12,6 +12,7 @@
 // Letter case a..z is folded as in every search of the browser.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,12 @@ class TermSearcher {
                                                         const std::vector<ObjectTest>& tests,
                                                         std::string_view what);
   References ReferencesOfObjectsFound(FieldKind kind, const std::vector<ObjectNumber>& objects);
+  // Runs scans[j] into results[j]: on this searcher one after the other, or several at once when
+  // the machine has the cores, each on a searcher of its own. An exception of a scan reaches the
+  // caller once every scan has ended.
+  void RunScans(
+      const std::vector<std::function<void(TermSearcher&, std::vector<References>&)>>& scans,
+      std::vector<std::vector<References>>& results);
   std::size_t ConversionListSize(FieldKind kind, const std::vector<ObjectNumber>& objects);
 
   const Bank& bank_;
