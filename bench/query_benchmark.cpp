@@ -446,6 +446,10 @@ std::vector<Kernel> MeasureKernels(const Setting& s) {
     long escapes = 0;
     scan.bytes = ScanWithMemchr(abstracts, &escapes);
     scan.seconds.push_back(Now() - start);
+    // The count is shown, so that the scan is not optimised away.
+    scan.label = std::string("memchr over ab.ban, bytes of the file (")
+                     .append(std::to_string(escapes))
+                     .append(" bytes 255)");
   }
   kernels.push_back(decode);
   kernels.push_back(scan);

@@ -155,6 +155,10 @@ void DictionaryObjects::TextOf(ObjectNumber e, std::string& dest) const {
   TextAt(p, dest);
 }
 
+bool DictionaryObjects::MayHold(ObjectNumber e, const CodedPiece& piece) const {
+  return !piece.usable() || TextMayHold(view_, kind_, PointerOf(e), piece);
+}
+
 void DictionaryObjects::TextAt(TextPointer p, std::string& dest) const {
   ExpandText(view_, kind_, dest, p);
 }
