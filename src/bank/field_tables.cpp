@@ -67,7 +67,7 @@ ReferenceValues::ReferenceValues(const Bank& bank, FieldKind kind)
   end_ = ReadableEndRecord(view, BankSlot::kValue, kWordBytes);
   lists_end_ = WordsOf(lists_).At(1);
   if (bank.refuses_damage()) {
-    texts_ = bank.File(TextFileName(kind));
+    texts_ = bank.FileOf(kind, FieldFile::kText);
     text_end_ = WordsOf(texts_).At(1);
   }
 }
