@@ -80,7 +80,7 @@ for entry in "${searches[@]}"; do
         -v ow="$(median "$work/old.times" 1)" -v nw="$(median "$work/new.times" 1)" \
         -v oc="$(median "$work/old.times" 2)" -v nc="$(median "$work/new.times" 2)" 'BEGIN {
       printf "| %s | %s | %.3f | %.3f | %.2f | %.2f | %.2f | %s |\n", label, threads, ow, nw,
-             nw / ow, oc, nc, oc > 0 ? sprintf("%.2f", nc / oc) : "-"
+             nw / ow, oc, nc, (oc > 0 ? sprintf("%.2f", nc / oc) : "-")
     }'
   done
 done
