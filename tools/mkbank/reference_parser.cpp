@@ -312,7 +312,7 @@ void ReadChunkOn(const std::string& file_name, Chunk& chunk) {
 // references go to emit in input order, and the first failure in input order is the one reported.
 bool ReadInChunks(std::istream& in, const std::string& file_name, unsigned threads,
                   const ReferenceEmitter& emit, ParseReport* report) {
-  std::deque<std::pair<std::thread, std::shared_ptr<Chunk>>> reading;
+  std::deque<std::pair<WorkerThread, std::shared_ptr<Chunk>>> reading;
   std::shared_ptr<Chunk> spent;  // taken, freed by the next worker rather than by this thread
   const auto take_oldest = [&]() {
     reading.front().first.join();
@@ -330,7 +330,7 @@ bool ReadInChunks(std::istream& in, const std::string& file_name, unsigned threa
     return taken && chunk.read;
   };
   const auto stop = [&]() {
-    for (auto& [thread, chunk] : reading) thread.join();
+    for (auto& [thread, chunk] : reading) thread.Wait();  // the first failure is reported
     return false;
   };
   std::string pending;
@@ -353,7 +353,7 @@ bool ReadInChunks(std::istream& in, const std::string& file_name, unsigned threa
     chunk->end_line = next_line;
     chunk->last = last;
     if (reading.size() == threads && !take_oldest()) return stop();
-    std::thread worker = StartWorkerThread([&file_name, chunk, spent]() mutable {
+    WorkerThread worker([&file_name, chunk, spent]() mutable {
       spent.reset();
       ReadChunkOn(file_name, *chunk);
     });
