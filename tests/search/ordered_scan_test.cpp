@@ -221,7 +221,8 @@ TEST_F(ThreadsTest, SearchesOverKeptDictionariesAgree) {
       bank_.bank.bank().dictionary_cache().SetBound(0);
       const std::vector<std::string> without_cache = calls();
       bank_.bank.bank().dictionary_cache().SetBound(DictionaryCache::kDefaultMegabytes << 20);
-      EXPECT_EQ(calls(), without_cache) << "the first search keeps the texts";
+      EXPECT_EQ(calls(), without_cache) << "the first search has the texts gathered beside it";
+      bank_.bank.bank().dictionary_cache().WaitForGathering();
       ASSERT_NE(bank_.bank.bank().dictionary_cache().Find(kind), nullptr) << kind;
       EXPECT_EQ(calls(), without_cache) << "a repeated search reads the kept texts";
       ExpectSameOnEveryThreadCount(calls);
