@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 
+#include "bank/bank_file_names.h"
 #include "io/checked_output.h"
 #include "search/reference_text.h"
 #include "ui/colours.h"
@@ -108,7 +109,9 @@ void TogglePrintFile(Session& session) {
   if (!window.opened()) return;
   ui.console.Put(" Enter print filename->");
   std::string name;
-  if (InputLine(ui, name) > 0) {
+  // The bank's own files are read-only: one of them (or a new file that would become one) is
+  // refused as a file that cannot be opened.
+  if (InputLine(ui, name) > 0 && !WritesIntoBank(session.bank.bank().path(), name)) {
     std::FILE* file = OpenForAppending(name);
     if (file != nullptr) {
       // Unbuffered: every reference reaches the file (or fails) when it is printed.

@@ -1,6 +1,7 @@
 // The print file and its two layouts. The print file (session.print) is opened for appending
 // from the I/O menu and stays open across commands until the menu closes it or QUIT does
-// (ClosePrintFile). Its lines end with CR LF.
+// (ClosePrintFile). Its lines end with CR LF. A file of the bank, or a new name that would become
+// one, is never opened: the bank is read-only.
 //
 // "VizAzerIef-like Format": for each marked field present in the bank an "ID", "RA", "RT", "RL",
 // "KW" or "AB" line, wrapped by WrapField, then "//". "Paper References List": the authors (the

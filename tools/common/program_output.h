@@ -1,7 +1,7 @@
 // The output of a companion program that writes what it finds or exports: standard output, or
 // the FILE of -o FILE, replaced all at once through base/replacing_file.h (a failure leaves FILE
-// as it was; a FILE that holds anything but a regular file, or that is one of the files of the
-// bank being read, is refused before anything is written). Either way every write is checked,
+// as it was; a FILE that holds anything but a regular file, that is one of the files of the
+// bank being read, or that would become one, is refused before anything is written). Either way every write is checked,
 // and a failure is reported as "NAME: REASON", NAME being FILE or "standard output" and REASON
 // the system's ("No space left on device").
 #pragma once
