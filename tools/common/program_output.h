@@ -23,12 +23,12 @@ class ProgramOutput {
 
   // Standard output when path is ""; else FILE. False with error() set when FILE is refused or
   // its temporary file cannot be made.
-  bool Open(const std::string& path, const std::string& bank_dir);
+  [[nodiscard]] bool Open(const std::string& path, const std::string& bank_dir);
   std::FILE* stream() const { return stream_; }
   // Ends the output: a complete one is flushed (and FILE replaced), an incomplete one is
   // dropped (FILE stays as it was). False with error() set when the output was incomplete or a
   // step failed; writer_error says why the writer stopped when the output itself did not fail.
-  bool Finish(bool complete, const std::string& writer_error = "");
+  [[nodiscard]] bool Finish(bool complete, const std::string& writer_error = "");
   const std::string& error() const { return error_; }
 
  private:
