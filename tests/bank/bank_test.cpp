@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -118,16 +119,22 @@ TEST(LocateBankTest, RunningOutOfDescriptorsIsAnErrorNotAMissingBank) {
   few.rlim_cur = 64;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
   for (int fd = dup(0); fd >= 0; fd = dup(0)) held.push_back(fd);
-  std::string what;
+  std::string found = "(nothing)";
+  std::exception_ptr failure;
   try {
-    const std::string found = LocateBank(search);
-    what = "answered \"" + found + "\"";
-  } catch (const std::system_error& e) {
-    what = e.what();
+    found = LocateBank(search);
+  } catch (...) {
+    failure = std::current_exception();  // looked at once the descriptors are back, as the
+                                         // sanitizers' checks of the object need some
   }
   for (const int fd : held) close(fd);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
-  EXPECT_EQ(what, raw.dir() + ": " + std::strerror(EMFILE));
+  ASSERT_NE(failure, nullptr) << "answered \"" << found << "\"";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(std::string(e.what()), raw.dir() + ": " + std::strerror(EMFILE));
+  }
   EXPECT_EQ(LocateBank(search), raw.dir());
 }
 
