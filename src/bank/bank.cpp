@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "bank/bank_file_names.h"
@@ -41,7 +42,9 @@ std::map<std::string, std::string> ListDirectory(const std::string& dir, std::st
   std::map<std::string, std::string> names;
   DIR* listing = opendir(dir.c_str());
   if (listing == nullptr) {
-    *error = dir + ": cannot list the directory: " + std::strerror(errno);
+    const int failure = errno;
+    *error = dir + ": cannot list the directory: " + std::strerror(failure);
+    errno = failure;
     return names;
   }
   while (const dirent* entry = readdir(listing)) {
@@ -107,6 +110,14 @@ const std::vector<std::string>& MappedNames() {
   return names;
 }
 
+// Failures that tell of the system running short (of memory, of descriptors), not of the file:
+// the bank search stops at them instead of taking the directory for one without a bank.
+void ThrowWhenShortOfResources(int error, const std::string& path) {
+  if (error == ENOMEM || error == EMFILE || error == ENFILE) {
+    throw std::system_error(error, std::generic_category(), path);
+  }
+}
+
 bool Readable(const std::string& path) {
   const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
@@ -149,8 +160,11 @@ std::string LocateBank(const BankSearch& search) {
     const std::string dir = WithTrailingSlash(candidate);
     std::string unlisted;
     const std::map<std::string, std::string> names = ListDirectory(dir, &unlisted);
+    if (!unlisted.empty()) ThrowWhenShortOfResources(errno, dir);
     const auto it = names.find(probe);
-    if (it != names.end() && Readable(dir + it->second)) return dir;
+    if (it == names.end()) continue;
+    if (Readable(dir + it->second)) return dir;
+    ThrowWhenShortOfResources(errno, dir + it->second);
   }
   return "";
 }

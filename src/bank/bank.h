@@ -59,6 +59,8 @@ BankSearch SearchOfDirectory(const std::string& dir, std::string note);
 
 // The first candidate directory (ending in '/') that holds the bank, or "" when none does (the
 // caller ends the program with status 1 and names the places searched: DescribeBankSearch).
+// Throws std::system_error, naming the place, when the system runs short of memory or file
+// descriptors while it looks: that says nothing of whether a bank is there.
 [[nodiscard]] std::string LocateBank(const BankSearch& search);
 std::string DescribeBankSearch(const BankSearch& search);
 
