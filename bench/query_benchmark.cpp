@@ -47,7 +47,6 @@
 #include "bank/bank.h"
 #include "bank/field_kind.h"
 #include "bank/field_tables.h"
-#include "bank/mapped_file.h"
 #include "bank/text_expansion.h"
 #include "figures.h"
 #include "peers.h"
@@ -614,12 +613,15 @@ std::string ExpressionTable(const std::vector<ExpressionSearch>& searches,
   return out;
 }
 
-// The size of the bank's abstract file, as the bank maps it (0 without one).
+// The size of the bank's abstract file, from the directory (its bytes are not read; 0 without
+// one).
 double AbstractFileMb(const std::string& bank_dir) {
   std::string error;
   const std::unique_ptr<Bank> bank = Bank::Open(bank_dir, &error);
-  const MappedFile* file = bank == nullptr ? nullptr : bank->FileOf(kAbstracts, FieldFile::kText);
-  return file == nullptr ? 0 : static_cast<double>(file->size()) / 1048576.0;
+  const std::string path = bank == nullptr ? "" : bank->PathOf(TextFileName(kAbstracts));
+  std::error_code failed;
+  const auto bytes = path.empty() ? 0 : fs::file_size(path, failed);
+  return failed ? 0 : static_cast<double>(bytes) / 1048576.0;
 }
 
 std::string BuildTable(const Setting& s, const BuildFigures& f) {
