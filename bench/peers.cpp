@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "mkbank/reference_parser.h"
+#include "formats/line_format_reader.h"
 
 extern char** environ;
 

@@ -58,7 +58,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: velmorandet_VERSION_ARCH.deb, installing under /usr. Its dependencies are
-# the shared libraries the programs link (ncursesw, ICU, libcrypt, ...), found by dpkg-shlibdeps.
+# the shared libraries the programs link (ncursesw, ICU, libxml2, libcrypt, ...), found by
+# dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmorandet)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -82,7 +82,7 @@ TEST(RoundTripTest, ImportedBibtexSurvivesTheBankAndBack) {
   const auto first = ImportText("a.bib", bib);
   ASSERT_TRUE(first.ok) << first.report.error;
   EXPECT_EQ(first.refs[0].authors,
-            (std::vector<std::string>{"van der Berg A.", "Muller H.J.", "WHO Study Group"}));
+            (std::vector<std::string>{"van der Berg A.", "Muller H.-J.", "WHO Study Group"}));
   const auto again =
       ImportText("b.bib", WrittenText(BankTexts(first.refs), ReferenceFormat::kBibtex));
   ASSERT_TRUE(again.ok) << again.report.error;
@@ -105,13 +105,20 @@ std::string PrintFileText(const std::string& bank_dir, int count) {
   return text;
 }
 
-TEST(LineExportTest, IsTheTextOfThePrintFile) {
+// The line export is the print file's text, with a CC line where a reference has a cc field.
+TEST(LineExportTest, IsTheTextOfThePrintFileAndTheCcLines) {
   std::vector<SourceReference> refs = ImportedStyleReferences();
   refs.push_back(testing::MakeReference("", {}, "Only a title"));
   refs[0].abstract = std::string(300, 'x') + " and a long abstract, wrapped at break characters.";
   testing::FixtureBank fixture(refs);
   const std::string printed = PrintFileText(fixture.dir(), static_cast<int>(refs.size()));
-  EXPECT_EQ(WrittenText(BankTexts(refs), ReferenceFormat::kLines), printed);
+  std::string exported = WrittenText(BankTexts(refs), ReferenceFormat::kLines);
+  for (const char* cc : {"CC   PMID 1234567; DOI 10.1000/xyz\r\n", "CC   DOI 10.2/b\r\n"}) {
+    const std::size_t at = exported.find(cc);
+    ASSERT_NE(at, std::string::npos) << cc << exported;
+    exported.erase(at, std::string_view(cc).size());
+  }
+  EXPECT_EQ(exported, printed);
   EXPECT_NE(printed.find("ID   VDBERG200         (Velmorandet bank N 2)\r\n"), std::string::npos)
       << printed;
 }

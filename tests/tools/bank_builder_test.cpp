@@ -25,7 +25,7 @@
 #include "genrefs/reference_generator.h"
 #include "gtest/gtest.h"
 #include "mkbank/index_names.h"
-#include "mkbank/reference_parser.h"
+#include "formats/line_format_reader.h"
 #include "mkbank/text_coder.h"
 #include "support/directory_names.h"
 #include "support/field_values.h"

@@ -4,8 +4,10 @@
 //
 // Every reference of the bank, or those of a reference-number file that the browser wrote (by
 // their index names when the file holds them, else by their numbers), in order, to standard
-// output or FILE. The bank is read through the storage layer only. Exit status 0 when all was
-// written; 2 on a bad command line, a bank that cannot be opened, a number file that cannot be
+// output or FILE, one at a time (memory does not grow with the bank). The bank is read through
+// the storage layer only. A name or number of the number file that the bank does not hold is
+// named on standard error. Exit status 0 when references were written; 1 when there was none to
+// write; 2 on a bad command line, a bank that cannot be opened, a number file that cannot be
 // read, or a write failure (a partly written FILE is removed).
 #include <cerrno>
 #include <cstdio>
@@ -28,9 +30,12 @@ namespace velmorandet {
 namespace {
 
 constexpr const char* kProgram = "velmorandet-export";
+constexpr int kExitNothing = 1;
 constexpr int kExitFailure = 2;
-// Room for the TextPointers of one field of one reference, as the browser's work lists give.
-constexpr std::size_t kValuePointerRoom = 2000;
+// Room for the TextPointers of one field of one reference: far more than a record may have.
+constexpr std::size_t kValuePointerRoom = std::size_t{1} << 20;
+// Text gathered before it is written.
+constexpr std::size_t kWriteBlockBytes = std::size_t{1} << 20;
 
 constexpr const char* kUsage =
     "usage: velmorandet-export BANK [--numbers FILE.nom] --to bibtex|ris|medline|lines "
@@ -128,6 +133,20 @@ bool ChooseReferences(Bank& bank, std::int32_t bound, const std::string& numbers
   return true;
 }
 
+// Writes the references one after another, in blocks; false on a write failure.
+bool WriteAll(Bank& bank, const std::vector<std::int32_t>& numbers, ReferenceFormat format,
+              std::FILE* out) {
+  std::vector<std::int32_t> pointers(kValuePointerRoom);
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    AppendReference(format, ReadReferenceTexts(bank, numbers[i], pointers), &text);
+    if (text.size() < kWriteBlockBytes && i + 1 < numbers.size()) continue;
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) return false;
+    text.clear();
+  }
+  return std::fflush(out) == 0;
+}
+
 int Run(int argc, char** argv) {
   CommandLine command;
   command.answer.parsed = ParseCommandLine(argc, argv, &command, &command.answer.error);
@@ -150,10 +169,10 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
     return kExitFailure;
   }
-  std::vector<std::int32_t> pointers(kValuePointerRoom);
-  std::vector<ReferenceTexts> references;
-  references.reserve(numbers.size());
-  for (const std::int32_t r : numbers) references.push_back(ReadReferenceTexts(bank, r, pointers));
+  if (numbers.empty()) {
+    std::fprintf(stderr, "%s: no references to write\n", kProgram);
+    return kExitNothing;
+  }
 
   std::unique_ptr<std::FILE, FileCloser> file;
   std::FILE* out = stdout;
@@ -165,16 +184,12 @@ int Run(int argc, char** argv) {
     }
     out = file.get();
   }
-  std::vector<std::string> warnings;
-  const bool written = WriteReferences(references, *command.format, out, &warnings, &error);
-  for (const std::string& warning : warnings) {
-    std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
-  }
+  const bool written = WriteAll(bank, numbers, *command.format, out);
   const bool closed = !file || std::fclose(file.release()) == 0;
   if (!written || !closed) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram,
+    std::fprintf(stderr, "%s: %s: write error: %s\n", kProgram,
                  command.output.empty() ? "<stdout>" : command.output.c_str(),
-                 written ? "write error" : error.c_str());
+                 std::strerror(errno));
     if (!command.output.empty()) std::remove(command.output.c_str());
     return kExitFailure;
   }

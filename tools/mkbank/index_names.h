@@ -5,10 +5,11 @@
 // replaces trailing characters once the name would pass kIndexNameLength characters.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "mkbank/bank_builder.h"
@@ -17,19 +18,47 @@ namespace velmorandet {
 
 inline constexpr std::size_t kIndexNameLength = 9;
 
+// A set of index names, stored compactly (one block of text and a table of offsets) for the
+// million IDs of a large input.
+class IdSet {
+ public:
+  // True when id was not in the set yet (it is now).
+  bool Insert(std::string_view id);
+  bool Contains(std::string_view id) const;
+
+ private:
+  std::string_view At(std::uint32_t k) const;
+  std::size_t SlotOf(std::string_view id) const;
+  void Grow();
+
+  std::string text_;
+  std::vector<std::size_t> starts_;      // where each id starts in text_; one more at the end
+  std::vector<std::uint32_t> slots_;     // id + 1, or 0 for a free slot
+};
+
 // The name before it is made unique ("SMITH89"; "REF" when there is no author with letters).
 std::string IndexNameBase(const SourceReference& ref);
 
-// Hands out names not yet taken. Names given to Reserve are never handed out.
+// Hands out names not yet taken. Names given to Reserve, or for which the reserved predicate
+// says true (a set kept elsewhere), are never handed out.
 class IndexNameAllocator {
  public:
-  void Reserve(const std::string& name) { taken_.insert(name); }
-  bool Taken(const std::string& name) const { return taken_.count(name) != 0; }
+  IndexNameAllocator() = default;
+  explicit IndexNameAllocator(std::function<bool(const std::string&)> reserved)
+      : reserved_(std::move(reserved)) {}
+
+  void Reserve(const std::string& name) { taken_.Insert(name); }
+  bool Taken(const std::string& name) const {
+    return taken_.Contains(name) || (reserved_ && reserved_(name));
+  }
   // base itself when free, else base with the first free suffix. The result is taken.
   std::string Allocate(const std::string& base);
 
  private:
-  std::unordered_set<std::string> taken_;
+  bool Take(const std::string& name) { return !(reserved_ && reserved_(name)) && taken_.Insert(name); }
+
+  std::function<bool(const std::string&)> reserved_;
+  IdSet taken_;
   std::unordered_map<std::string, long> next_suffix_;  // per base, the next suffix to try
 };
 

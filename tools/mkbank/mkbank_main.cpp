@@ -2,25 +2,20 @@
 // RIS, MEDLINE text or PubMed XML, several of them and of mixed formats (formats/importer.h).
 //
 //   velmorandet-mkbank INPUT... -o DIR [--from FORMAT] [--force] [--no-reverse] [--omit FIELD]...
-//                      [--quiet]
+//                      [--skip-bad] [--quiet]
 //
-// INPUT "-" reads standard input. Merges, renames and the converter library's warnings are
-// reported on standard error, one line each. FIELD is abstracts, indexes, titles, cc, journals, authors,
-// keywords, or a FieldKind number. Files of the line format stream into the builder as they are
-// read; VELMORANDET_THREADS sets the threads that read and code them (1: one thread; the bank's
-// bytes are the same). Exit status 0 when the bank was written, 2 on bad input, a
-// write failure or a bad command line; then no directory is left behind.
-#include <sys/stat.h>
+// INPUT "-" reads standard input. DIR is checked first; then every input is read, merges,
+// renames and warnings reported on standard error at once, one line each, and the references
+// go to the builder. FIELD is abstracts, indexes, titles, cc, journals, authors, keywords, or a
+// FieldKind number. VELMORANDET_THREADS sets the threads that code and write the bank (1: one
+// thread; the bank's bytes are the same). Exit status 0 when the bank was written, 2 on bad
+// input, a write failure or a bad command line; then no directory is left behind and a bank in
+// DIR stays as it was.
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,9 +25,9 @@
 #include "bank/field_kind.h"
 #include "command_line.h"
 #include "formats/importer.h"
+#include "formats/input_source.h"
 #include "mkbank/bank_builder.h"
 #include "mkbank/progress_bar.h"
-#include "mkbank/reference_parser.h"
 
 namespace velmorandet {
 namespace {
@@ -42,7 +37,7 @@ constexpr int kExitFailure = 2;
 
 constexpr const char* kUsage =
     "usage: velmorandet-mkbank INPUT... -o DIR [--from FORMAT] [--force] [--no-reverse]\n"
-    "                          [--omit FIELD]... [--quiet]\n"
+    "                          [--omit FIELD]... [--skip-bad] [--quiet]\n"
     "  INPUT         a file of references: the line format (ID, RA, RT, RL, KW, AB, CC, //),\n"
     "                BibTeX, RIS, MEDLINE text (.nbib, .medline) or PubMed XML, recognised by\n"
     "                content and extension; \"-\" reads standard input\n"
@@ -52,42 +47,9 @@ constexpr const char* kUsage =
     "  --no-reverse  leave out the reverse files (0xx.rev, 1xx.rev)\n"
     "  --omit FIELD  leave out a field: abstracts, indexes, titles, cc, journals, authors,\n"
     "                keywords, or its number (0, 10, 11, 12, 13, 20, 21)\n"
+    "  --skip-bad    skip a malformed record (with a warning) instead of stopping\n"
     "  --quiet       no progress bar and no summary line\n"
     "  --help        this text; --version the program's version\n";
-
-// Standard input, whose first line (or KiB) is read to recognise its format, without waiting for
-// more, and then given again in front of the rest.
-class StandardInput : private std::streambuf {
- public:
-  explicit StandardInput(bool read_head) : stream_(this) {
-    char block[kHeadBytes];
-    while (read_head && head_.size() < kHeadBytes && head_.find('\n') == std::string::npos) {
-      const ssize_t n = ::read(STDIN_FILENO, block, kHeadBytes - head_.size());
-      if (n < 0 && errno == EINTR) continue;
-      head_bad_ = n < 0;
-      if (n <= 0) break;
-      head_.append(block, static_cast<std::size_t>(n));
-    }
-    setg(head_.data(), head_.data(), head_.data() + head_.size());
-  }
-  const std::string& head() const { return head_; }
-  std::istream& stream() { return stream_; }
-
- private:
-  int_type underflow() override {
-    if (head_bad_) throw std::ios_base::failure("read error");
-    const std::streamsize n = std::cin.rdbuf()->sgetn(rest_, sizeof rest_);
-    if (n <= 0) return traits_type::eof();
-    setg(rest_, rest_, rest_ + n);
-    return traits_type::to_int_type(rest_[0]);
-  }
-
-  static constexpr std::size_t kHeadBytes = 1024;
-  std::string head_;
-  bool head_bad_ = false;
-  char rest_[1 << 16];
-  std::istream stream_;
-};
 
 struct CommandLine {
   std::vector<std::string> inputs;
@@ -96,6 +58,7 @@ struct CommandLine {
   std::string output;
   BuildOptions options;
   bool quiet = false;
+  bool skip_bad = false;
 };
 
 bool FieldKindOf(const std::string& name, int* kind) {
@@ -151,6 +114,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
       line->options.omit_fields.insert(kind);
     } else if (arg == "--quiet" || arg == "-q") {
       line->quiet = true;
+    } else if (arg == "--skip-bad") {
+      line->skip_bad = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return Refuse(error, "unknown option " + arg);
     } else {
@@ -160,88 +125,6 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
   if (line->inputs.empty()) return Refuse(error, "no input file");
   if (line->output.empty()) return Refuse(error, "no bank directory (-o DIR)");
   return true;
-}
-
-// Reads one input into the importer; false with the error in the importer's report, or in
-// *error when the file cannot be read.
-bool ReadInput(const std::string& name, const std::optional<ReferenceFormat>& from,
-               StandardInput& standard_input, ProgressBar& progress, Importer& importer,
-               std::string* error) {
-  std::ifstream file;
-  std::istream* in = &standard_input.stream();
-  if (name != "-") {
-    file.open(name, std::ios::binary);
-    if (!file) {
-      *error = name + ": " + std::strerror(errno);
-      return false;
-    }
-    in = &file;
-  }
-  std::string contents{std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()};
-  if (in->bad()) {
-    *error = name + ": read error";
-    return false;
-  }
-  const std::string stage = "reading " + name;
-  return importer.AddInput(name == "-" ? "<stdin>" : name, contents, from,
-                           [&](double fraction) { progress.Show(stage, fraction); });
-}
-
-constexpr std::size_t kFormatHeadBytes = 64 * 1024;
-
-// The format of an input from --from or its name and first bytes; nullopt when it is not
-// recognised (the importer reads it and says so).
-std::optional<ReferenceFormat> FormatOfInput(const std::string& name,
-                                             const std::optional<ReferenceFormat>& from,
-                                             const StandardInput& standard_input) {
-  if (from) return from;
-  if (name == "-") return DetectInputFormat("", standard_input.head());
-  // Only a regular file can be opened twice (once to look, once to read); a pipe or a device goes
-  // through the importer, which reads it once.
-  struct stat info {};
-  if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return std::nullopt;
-  std::ifstream file(name, std::ios::binary);
-  std::string head(kFormatHeadBytes, '\0');
-  file.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(file.gcount()));
-  return DetectInputFormat(name, head);
-}
-
-// True when every input is of the line format: such inputs stream into the builder as they are
-// read, while the importer (any other format) holds every reference first.
-bool StreamsIntoTheBuilder(const CommandLine& command, const StandardInput& standard_input) {
-  for (const std::string& input : command.inputs) {
-    const std::optional<ReferenceFormat> format =
-        FormatOfInput(input, command.from, standard_input);
-    if (!format || *format != ReferenceFormat::kLines) return false;
-  }
-  return true;
-}
-
-// Reads one input of the line format into sink; false with report->error set.
-bool StreamInput(const std::string& name, StandardInput& standard_input, ProgressBar& progress,
-                 const ReferenceSink& sink, ParseReport* report) {
-  std::ifstream file;
-  std::istream* in = &standard_input.stream();
-  std::streamoff size = 0;
-  if (name != "-") {
-    file.open(name, std::ios::binary);
-    if (!file) {
-      report->error = name + ": " + std::strerror(errno);
-      return false;
-    }
-    file.seekg(0, std::ios::end);
-    size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    in = &file;
-  }
-  const std::string stage = "reading " + name;
-  report->progress = [&](long) {
-    if (size > 0) progress.Show(stage, static_cast<double>(in->tellg()) / size);
-  };
-  const bool read = ParseReferences(*in, name == "-" ? "<stdin>" : name, sink, report);
-  report->progress = nullptr;
-  return read;
 }
 
 // VELMORANDET_THREADS, when it is a positive number; 0 (the machine's cores) otherwise.
@@ -299,56 +182,39 @@ int Fail(const std::string& message) {
   return kExitFailure;
 }
 
-// Inputs of the line format: checked DIR first, then each reference into the builder as it is read.
-int BuildFromLineFiles(CommandLine& command, StandardInput& standard_input, bool progress_shown) {
+// Checks DIR, reads every input into the importer, then hands the references to the builder.
+int Build(CommandLine& command, bool progress_shown) {
   std::string error;
   BankBuilder builder(command.options);
   if (!builder.Begin(command.output, &error)) return Fail(std::string(kProgram) + ": " + error);
-  const ReferenceSink sink = [&builder](SourceReference&& ref, std::string* message) {
-    if (builder.Add(std::move(ref), message)) return true;
-    *message = std::string(kProgram) + ": " + *message;
-    return false;
-  };
   ProgressBar progress(progress_shown);
-  ParseReport report;
-  report.threads = command.options.threads;
-  for (const std::string& input : command.inputs) {
-    if (!StreamInput(input, standard_input, progress, sink, &report)) {
+  ImportOptions options;
+  options.skip_bad = command.skip_bad;
+  options.threads = command.options.threads;
+  options.message = [&progress](const std::string& message) { progress.Print(message); };
+  Importer importer(options);
+  for (const std::string& name : command.inputs) {
+    InputSource input;
+    if (!input.Open(name, &error)) return Fail(error);
+    const std::string stage = "reading " + input.name();
+    input.set_progress([&progress, &stage](std::uint64_t read, std::uint64_t size) {
+      if (size > 0) progress.Show(stage, static_cast<double>(read) / static_cast<double>(size));
+    });
+    if (!importer.AddInput(input, command.from)) {
       progress.Done();
-      return Fail(report.error);
+      return Fail(importer.report().error);
     }
   }
   progress.Done();
-  WarnOfTexts(report.untransliterated, report.cut_ids);
+  const bool handed = importer.Finish([&builder](SourceReference&& ref, std::string* message) {
+    return builder.Add(std::move(ref), message);
+  });
+  if (!handed) return Fail(std::string(kProgram) + ": " + importer.report().error);
+  const ImportReport& report = importer.report();
+  WarnOfTexts(report.counts.dropped, report.cut_keys);
   BuildSummary summary;
   if (!builder.Finish(&summary, &error)) return Fail(std::string(kProgram) + ": " + error);
-  return ReportBuilt(command, summary, "");
-}
-
-// Any other input: every reference read, merged and named by the importer, then the bank built.
-int BuildThroughImporter(CommandLine& command, StandardInput& standard_input,
-                         bool progress_shown) {
-  std::string error;
-  ProgressBar progress(progress_shown);
-  Importer importer;
-  for (const std::string& input : command.inputs) {
-    if (!ReadInput(input, command.from, standard_input, progress, importer, &error)) {
-      progress.Done();
-      return Fail(error.empty() ? importer.report().error : error);
-    }
-  }
-  progress.Done();
-  std::vector<SourceReference> refs;
-  const bool named = importer.Finish(&refs);
-  const ImportReport& report = importer.report();
-  for (const std::string& note : report.notes) std::fprintf(stderr, "%s\n", note.c_str());
-  if (!named) return Fail(report.error);
-  WarnOfTexts(report.dropped, report.cut_keys);
-  BuildSummary summary;
-  if (!WriteBank(refs, command.output, command.options, &summary, &error)) {
-    return Fail(std::string(kProgram) + ": " + error);
-  }
-  return ReportBuilt(command, summary, report.library_formats ? ImportSummary(report) : "");
+  return ReportBuilt(command, summary, ImportSummary(report));
 }
 
 int Run(int argc, char** argv) {
@@ -362,10 +228,7 @@ int Run(int argc, char** argv) {
   command.options.progress = progress_shown;
   command.options.inputs = command.inputs;
   command.options.threads = ThreadsWanted();
-  StandardInput standard_input(std::count(command.inputs.begin(), command.inputs.end(), "-") > 0);
-  return StreamsIntoTheBuilder(command, standard_input)
-             ? BuildFromLineFiles(command, standard_input, progress_shown)
-             : BuildThroughImporter(command, standard_input, progress_shown);
+  return Build(command, progress_shown);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ namespace {
 // References read and written at a time.
 constexpr std::size_t kBlockReferences = 1024;
 // The TextPointers of one reference's values that are read, as many as the browser's lists hold.
-constexpr std::size_t kValueSlots = 2000;
+// Room for the TextPointers of one field of one reference: far more than a record may have.
+constexpr std::size_t kValueSlots = std::size_t{1} << 20;
 
 bool Write(std::FILE* out, std::string_view text, std::string* error) {
   if (text.empty() || std::fwrite(text.data(), 1, text.size(), out) == text.size()) return true;
@@ -137,17 +138,15 @@ bool WritePrintLayout(Bank& bank, const QueryResult& result, bool paper, std::FI
                        });
 }
 
-// BibTeX, RIS and MEDLINE, as velmorandet-export writes them: every reference in one call, as
-// the converter library makes each record's key unique within its file.
+// BibTeX, RIS and MEDLINE, as velmorandet-export writes them.
 bool WriteReferenceFormat(Bank& bank, const QueryResult& result, ReferenceFormat format,
-                          std::FILE* out, std::vector<std::string>* warnings, std::string* error) {
+                          std::FILE* out, std::string* error) {
   std::vector<std::int32_t> pointers(kValueSlots);
-  std::vector<ReferenceTexts> references;
-  references.reserve(result.references.size());
-  for (const ReferenceNumber r : result.references) {
-    references.push_back(ReadReferenceTexts(bank, r, pointers));
-  }
-  return WriteReferences(references, format, out, warnings, error);
+  return WriteInBlocks(bank, result, false, out, error,
+                       [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,
+                           const AbstractMatch* /*match*/) {
+                         AppendReference(format, ReadReferenceTexts(bank, r, pointers), &text);
+                       });
 }
 
 }  // namespace
@@ -173,7 +172,7 @@ bool OutputPossible(const QueryResult& result, const OutputRequest& request, std
 }
 
 bool WriteQueryOutput(Bank& bank, const QueryResult& result, const OutputRequest& request,
-                      std::FILE* out, std::vector<std::string>* warnings, std::string* error) {
+                      std::FILE* out, std::vector<std::string>* /*warnings*/, std::string* error) {
   if (!OutputPossible(result, request, error)) return false;
   switch (request.format) {
     case OutputFormat::kNom:
@@ -182,11 +181,11 @@ bool WriteQueryOutput(Bank& bank, const QueryResult& result, const OutputRequest
     case OutputFormat::kPaper:
       return WritePrintLayout(bank, result, request.format == OutputFormat::kPaper, out, error);
     case OutputFormat::kBibtex:
-      return WriteReferenceFormat(bank, result, ReferenceFormat::kBibtex, out, warnings, error);
+      return WriteReferenceFormat(bank, result, ReferenceFormat::kBibtex, out, error);
     case OutputFormat::kRis:
-      return WriteReferenceFormat(bank, result, ReferenceFormat::kRis, out, warnings, error);
+      return WriteReferenceFormat(bank, result, ReferenceFormat::kRis, out, error);
     case OutputFormat::kMedline:
-      return WriteReferenceFormat(bank, result, ReferenceFormat::kMedline, out, warnings, error);
+      return WriteReferenceFormat(bank, result, ReferenceFormat::kMedline, out, error);
     case OutputFormat::kJson: {
       JsonReferenceWriter writer(bank);
       return WriteInBlocks(bank, result, true, out, error,

@@ -1,4 +1,4 @@
-#include "mkbank/reference_parser.h"
+#include "formats/line_format_reader.h"
 
 #include <sstream>
 #include <stdexcept>
@@ -25,7 +25,7 @@ Parsed Parse(const std::string& text, const std::string& name = "refs.txt") {
   return parsed;
 }
 
-TEST(ReferenceParserTest, ReadsEveryFieldWithItsContinuationLines) {
+TEST(LineFormatReaderTest, ReadsEveryFieldWithItsContinuationLines) {
   const Parsed parsed = Parse(
       "ID   smith90a   (Velmorandet bank N 12)\n"
       "RA   Smith J.A., Jones B.,\n"
@@ -53,7 +53,7 @@ TEST(ReferenceParserTest, ReadsEveryFieldWithItsContinuationLines) {
   EXPECT_EQ(ref.line, 1);
 }
 
-TEST(ReferenceParserTest, ContinuationAtThePrintIndentAfterABreakCharacterJoinsWithoutBlank) {
+TEST(LineFormatReaderTest, ContinuationAtThePrintIndentAfterABreakCharacterJoinsWithoutBlank) {
   struct Case {
     std::string input;
     std::string title;
@@ -79,7 +79,7 @@ TEST(ReferenceParserTest, ContinuationAtThePrintIndentAfterABreakCharacterJoinsW
   EXPECT_EQ(Parse("RT   t\nAB   alpha-\n     helix\n//\n").refs.at(0).abstract, "alpha- helix");
 }
 
-TEST(ReferenceParserTest, BadInputIsReportedWithFileAndLine) {
+TEST(LineFormatReaderTest, BadInputIsReportedWithFileAndLine) {
   struct Case {
     std::string input;
     std::string error;
@@ -93,6 +93,9 @@ TEST(ReferenceParserTest, BadInputIsReportedWithFileAndLine) {
       {"ID   A\nRT   t\n//\n\nID   a\nRT   u\n//\n", "refs.txt:5: duplicate ID A"},
       {"RT   t\n//\nID   A\nKW   k\n//\n", "refs.txt:3: reference with neither a title nor authors"},
       {"ID   A\nRT   t\n//\nRT   dangling\n", "refs.txt:4: text after the last \"//\""},
+      {std::string("ID   A\nRT   a NUL \0 byte\n//\n", 28), "refs.txt:2: NUL byte"},
+      {"ID   A\nRT   M\xFCller\n//\n",
+       "refs.txt:2: invalid UTF-8 (the file must be UTF-8 text; convert it, e.g. with iconv)"},
   };
   for (const Case& c : cases) {
     const Parsed parsed = Parse(c.input);
@@ -115,7 +118,7 @@ class FailingBuffer : public std::streambuf {
   std::string text_;
 };
 
-TEST(ReferenceParserTest, MessagesSayWhatIsWrongInFewWords) {
+TEST(LineFormatReaderTest, MessagesSayWhatIsWrongInFewWords) {
   struct Case {
     std::string input;
     std::string error;
@@ -123,7 +126,9 @@ TEST(ReferenceParserTest, MessagesSayWhatIsWrongInFewWords) {
   const std::string huge_word(50'000'000, 'Q');
   const std::vector<Case> cases = {
       // A whole line without blanks is not echoed: a short excerpt of its start is.
-      {"ID   A\n" + huge_word + "\n//\n", "refs.txt:2: unknown line code \"QQQQQQQQQQQQQQQQ...\""},
+      {"ID   A\n" + huge_word + "\n//\n", "refs.txt:2: line longer than 16777216 bytes"},
+      {"ID   A\n" + huge_word.substr(0, 100) + "\n//\n",
+       "refs.txt:2: unknown line code \"QQQQQQQQQQQQQQQQ...\""},
       {"ID   A\nRT   t\nABCDEFGHIJKLMNOP\n//\n", "refs.txt:3: unknown line code \"ABCDEFGHIJKLMNOP\""},
       // CR alone ends no line: the file reads as one long line.
       {"ID   A\rRT   t\r//\rID   B\rRT   u\r//\r",
@@ -148,7 +153,7 @@ TEST(ReferenceParserTest, MessagesSayWhatIsWrongInFewWords) {
   }
 }
 
-TEST(ReferenceParserTest, EachReferenceGoesToTheSinkAndTheSinkCanStopTheReading) {
+TEST(LineFormatReaderTest, EachReferenceGoesToTheSinkAndTheSinkCanStopTheReading) {
   std::vector<std::string> titles;
   ParseReport report;
   std::istringstream in("RT   one\n//\nRT   two\n//\nRT   three\n//\n");
@@ -168,7 +173,7 @@ TEST(ReferenceParserTest, EachReferenceGoesToTheSinkAndTheSinkCanStopTheReading)
 
 // Chunks read on several threads give what one thread gives: the references, their lines, the
 // first error in input order and the counts.
-TEST(ReferenceParserTest, ThreadsReadChunksWithTheSameResult) {
+TEST(LineFormatReaderTest, ThreadsReadChunksWithTheSameResult) {
   const std::string lines = genrefs::GeneratedLines(11, 4000);  // some megabytes: several chunks
   const std::size_t middle = lines.find("\n//\n", lines.size() / 2) + 4;
   const std::string tail = "RT   snow \xE2\x98\x83\n//\n";
@@ -189,7 +194,7 @@ TEST(ReferenceParserTest, ThreadsReadChunksWithTheSameResult) {
     }
     EXPECT_EQ(many.ok, one.ok) << one.report.error;
     EXPECT_EQ(many.report.error, one.report.error);
-    EXPECT_EQ(many.report.untransliterated, one.report.untransliterated);
+    EXPECT_EQ(many.report.counts.dropped, one.report.counts.dropped);
     ASSERT_EQ(many.refs.size(), one.refs.size()) << one.report.error;
     for (std::size_t i = 0; i < one.refs.size(); ++i) {
       ASSERT_EQ(many.refs[i].line, one.refs[i].line) << i;
@@ -200,7 +205,7 @@ TEST(ReferenceParserTest, ThreadsReadChunksWithTheSameResult) {
   }
 }
 
-TEST(ReferenceParserTest, DuplicateIdOfAnEarlierFileIsReportedInTheLaterFile) {
+TEST(LineFormatReaderTest, DuplicateIdOfAnEarlierFileIsReportedInTheLaterFile) {
   std::vector<SourceReference> refs;
   ParseReport report;
   std::istringstream first("ID   SAME\nRT   one\n//\n");
@@ -210,7 +215,7 @@ TEST(ReferenceParserTest, DuplicateIdOfAnEarlierFileIsReportedInTheLaterFile) {
   EXPECT_EQ(report.error, "b.txt:4: duplicate ID SAME");
 }
 
-TEST(ReferenceParserTest, LenientLayoutIsAccepted) {
+TEST(LineFormatReaderTest, LenientLayoutIsAccepted) {
   const Parsed parsed = Parse(
       "//\n"                                  // a "//" with nothing before it
       "\n   \n"                               // blank lines
@@ -231,7 +236,7 @@ TEST(ReferenceParserTest, LenientLayoutIsAccepted) {
   EXPECT_EQ(parsed.refs[1].line, 9);
 }
 
-TEST(ReferenceParserTest, IndexNamesAreUpperCaseAndCutToNineCharacters) {
+TEST(LineFormatReaderTest, IndexNamesAreUpperCaseAndCutToNineCharacters) {
   const Parsed parsed = Parse(
       "ID   abcdefghijkl\nRT   t\n//\n"
       "ID   REF9001 (Velmorandet bank N 7)\nRT   t\n//\n"
@@ -243,7 +248,7 @@ TEST(ReferenceParserTest, IndexNamesAreUpperCaseAndCutToNineCharacters) {
   EXPECT_EQ(parsed.report.cut_ids, 2);
 }
 
-TEST(ReferenceParserTest, UnicodeIsTransliteratedAndWhatCannotBeMappedIsCounted) {
+TEST(LineFormatReaderTest, UnicodeIsTransliteratedAndWhatCannotBeMappedIsCounted) {
   const Parsed parsed = Parse(
       "RA   M\xC3\xBCller K., \xC3\x85str\xC3\xB6m B.;\n"  // Müller, Åström
       "RT   \xCE\xB1-helix and \xCE\xB2-sheet in the snow \xE2\x98\x83\n"  // α, β, U+2603
@@ -251,21 +256,7 @@ TEST(ReferenceParserTest, UnicodeIsTransliteratedAndWhatCannotBeMappedIsCounted)
   ASSERT_TRUE(parsed.ok) << parsed.report.error;
   EXPECT_EQ(parsed.refs[0].authors, (std::vector<std::string>{"Muller K.", "Astrom B."}));
   EXPECT_EQ(parsed.refs[0].title, "alpha-helix and beta-sheet in the snow ?");
-  EXPECT_EQ(parsed.report.untransliterated, 1);
-}
-
-TEST(ReferenceParserTest, ProgressIsReportedWhileReading) {
-  std::string text;
-  for (int i = 0; i < 3000; ++i) text += "RT   title " + std::to_string(i) + "\n//\n";
-  std::vector<long> calls;
-  std::vector<SourceReference> refs;
-  ParseReport report;
-  report.progress = [&](long lines) { calls.push_back(lines); };
-  std::istringstream in(text);
-  ASSERT_TRUE(ParseReferences(in, "big.txt", &refs, &report));
-  EXPECT_EQ(refs.size(), 3000u);
-  EXPECT_EQ(refs.back().title, "title 2999");
-  EXPECT_EQ(calls, (std::vector<long>{4096}));
+  EXPECT_EQ(parsed.report.counts.dropped, 1);
 }
 
 TEST(AssignIndexNamesTest, ReferencesWithoutAnIdGetAUniqueOneFromAuthorAndYear) {
