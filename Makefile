@@ -25,19 +25,22 @@ FUZZ_JOBS ?= 1
 FUZZ_TARGETS := bank_reads bank_check reference_parser number_file engine_searches app_session \
   key_sequences importers medline_reader ris_reader bibtex_reader pubmed_xml_reader
 
-.PHONY: run test deps build build-run build-asan build-fuzz fuzz programs install package clean bench
+.PHONY: run test deps deps-run build build-run build-asan build-fuzz fuzz programs install package clean bench
 
 deps:
 	@scripts/setup-deps
 
-build-run: deps
+deps-run:
+	@scripts/setup-deps --run
+
+build-run: deps-run
 	@echo "Building the browser, the builder and the demo bank in $(BUILD)/"
-	@$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	@$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
 	@$(call COMPILE,$(BUILD),--target velmorandet_runnable)
 
 build: deps
 	@echo "Building everything in $(BUILD)/"
-	@$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	@$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON)
 	@$(call COMPILE,$(BUILD))
 
 build-asan: deps

@@ -23,10 +23,10 @@
 #include <string_view>
 
 #include "ui/console.h"
-#include "ui/cp437.h"
+#include "base/cp437.h"
 #include "ui/key_codes.h"
 #include "ui/terminal.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 

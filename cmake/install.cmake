@@ -25,15 +25,23 @@ function(velmorandet_collect_programs dir out)
 endfunction()
 
 velmorandet_collect_programs(${PROJECT_SOURCE_DIR}/src/app app_programs)
-velmorandet_collect_programs(${PROJECT_SOURCE_DIR}/tools tool_programs)
+set(tool_programs "")
+if(VELMORANDET_HAVE_LIBXML2)
+  velmorandet_collect_programs(${PROJECT_SOURCE_DIR}/tools tool_programs)
+endif()
 set(VELMORANDET_PROGRAMS ${app_programs} ${tool_programs})
 
 # What running needs built (`make run`): the browser, the builder and the demo bank; what
 # installing needs: every program and the demo bank. Neither builds tests or benchmarks.
 add_custom_target(velmorandet_runnable)
-add_dependencies(velmorandet_runnable velmorandet velmorandet-mkbank demo_bank)
 add_custom_target(velmorandet_programs)
-add_dependencies(velmorandet_programs ${VELMORANDET_PROGRAMS} demo_bank)
+add_dependencies(velmorandet_programs ${VELMORANDET_PROGRAMS})
+if(VELMORANDET_HAVE_LIBXML2)
+  add_dependencies(velmorandet_runnable velmorandet velmorandet-mkbank demo_bank)
+  add_dependencies(velmorandet_programs demo_bank)
+else()
+  add_dependencies(velmorandet_runnable velmorandet)
+endif()
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL "share")
@@ -43,8 +51,10 @@ if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL
 endif()
 
 install(TARGETS ${VELMORANDET_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${VELMORANDET_DEMO_BANK} DESTINATION ${CMAKE_INSTALL_DATADIR}/velmorandet
-        FILE_PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+if(VELMORANDET_HAVE_LIBXML2)
+  install(DIRECTORY ${VELMORANDET_DEMO_BANK} DESTINATION ${CMAKE_INSTALL_DATADIR}/velmorandet
+          FILE_PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+endif()
 # The manual pages, with @PROJECT_VERSION@ filled in, in <build>/man/.
 file(GLOB man_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
 set(VELMORANDET_MAN_PAGES "")

@@ -1,21 +1,20 @@
 #include "app/admin_block.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "app/admin_passwords.h"
+#include "base/admin_passwords.h"
 #include "app/main_loop.h"
 #include "bank/bank_map.h"
 #include "bank/field_kind.h"
-#include "base/regular_file.h"
+#include "base/replacing_file.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
@@ -37,27 +36,17 @@ class Secret {
   std::string text_;
 };
 
-bool WriteAt(int fd, const std::vector<std::uint8_t>& bytes, off_t offset) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done,
-                             offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Step 1 of the build: the file made anew holding the page buffer as it is, then opened again
-// for update. -1 when it cannot be created or opened, or when path holds something other than a
-// regular file (a FIFO there is never waited on).
-int CreateMapFile(const std::string& path, const std::vector<std::uint8_t>& page) {
-  const int created = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (created < 0) return -1;
-  const bool written = WriteAt(created, page, 0);
-  if (close(created) != 0 || !written) return -1;
-  return OpenRegularFile(path, O_RDWR);
+// Step 1 of the build: the file made anew holding the page buffer as it is. It is written under
+// a temporary name and renamed over path only when the whole map is written; a symbolic link
+// under the name is replaced, never written through. False when the file cannot be made, or
+// path holds something other than a regular file (a FIFO there is never waited on).
+bool CreateMapFile(ReplacingFile& file, const std::string& path,
+                   const std::vector<std::uint8_t>& page) {
+  ReplaceOptions options;
+  options.replace_link = true;
+  options.mode = 0644;
+  return file.Prepare(path, options) == ReplaceCheck::kReplaceable && file.Open() &&
+         file.WriteAt(0, page);
 }
 
 // The line "  MAP" and the selector on it: true on Enter, false on Esc; other keys are ignored.
@@ -107,10 +96,10 @@ void RunBlock(App& app) {
   const AdminPasswords passwords = LoadAdminPasswords(app.admin_config_path, &warnings);
   app.exit_error += warnings;
   if (!FirstLevelPasswordsSet(passwords)) {
-    app.exit_error += "velmorandet: no administrator passwords are set in " +
-                      (app.admin_config_path.empty() ? std::string("(no path)")
-                                                     : app.admin_config_path) +
-                      "; velmorandet-passwd sets them\n";
+    app.exit_error +=
+        "velmorandet: no administrator passwords are set in " +
+        (app.admin_config_path.empty() ? std::string("(no path)") : app.admin_config_path) +
+        "; velmorandet-passwd sets them\n";
     ShowAlert(ui, NoPasswordsAlert(app.admin_config_path));
     return;
   }
@@ -186,8 +175,8 @@ int BuildBankMap(Session& session, const std::string& path) {
   Bank& bank = session.bank;
   std::vector<std::uint8_t>& page = session.map.page_buffer;
   page.resize(kMapPageBytes);
-  const int fd = CreateMapFile(path, page);
-  if (fd < 0) return 0;
+  ReplacingFile file;
+  if (!CreateMapFile(file, path, page)) return 0;
 
   const BankMapCells cells(bank, session.reference_bound);
   bool written = true;
@@ -202,11 +191,11 @@ int BuildBankMap(Session& session, const std::string& path) {
         ui.console.GotoXY(25, 3);
         ui.console.Printf("%c", ch);
       }
-      written = WriteAt(fd, page, static_cast<off_t>(p) * kMapPageBytes);
+      written = file.WriteAt(static_cast<std::uint64_t>(p) * kMapPageBytes, page);
       ScanKeyWaiting(ui);  // shows the progress figures now and then
     }
   }
-  written = close(fd) == 0 && written;
+  written = written && file.Commit();
   ui.console.GotoXY(2, 5);
   return written ? 1 : 0;
 }
@@ -214,8 +203,7 @@ int BuildBankMap(Session& session, const std::string& path) {
 int AdministratorBlock(App& app) {
   Ui& ui = app.ui;
   {
-    const WindowScope panel(ui, 15, 65, 15, 20, 0, 4, " Esc - exit",
-                            " Bank administrators block ");
+    const WindowScope panel(ui, 15, 65, 15, 20, 0, 4, " Esc - exit", " Bank administrators block ");
     if (panel.opened()) RunBlock(app);
   }
   CloseWindow(ui);  // the menu's: the program ends

@@ -1,6 +1,6 @@
 #include "app/app.h"
 
-#include "app/admin_passwords.h"
+#include "base/admin_passwords.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "browse/bank_map_browser.h"

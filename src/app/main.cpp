@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/command_line.h"
+#include "app/browser_command_line.h"
 #include "ui/ncurses_terminal.h"
 
 int main(int argc, char** argv) {

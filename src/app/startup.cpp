@@ -16,10 +16,10 @@
 namespace velmorandet {
 namespace {
 
-// TextBuffer and MapPageBuffer; false when the memory cannot be had.
+// MapPageBuffer (texts are expanded into strings of their own); false when the memory cannot be
+// had.
 bool AllocateSharedBuffers(Session& session) {
   try {
-    session.text_buffer.reserve(kTextBufferBytes);
     session.map.page_buffer.assign(kMapPageBytes, 0);
   } catch (const std::bad_alloc&) {
     return false;

@@ -13,7 +13,6 @@
 
 namespace velmorandet {
 
-inline constexpr int kTextBufferBytes = 10000;
 inline constexpr int kStartUpWaitMs = 2000;
 
 // Returns kStartUpDone when the main loop may begin, else the program's exit status (1 without

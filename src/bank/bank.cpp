@@ -8,18 +8,12 @@
 #include <utility>
 
 #include "bank/record_access.h"
+#include "base/ascii_fold.h"
 
 namespace velmorandet {
 namespace {
 
 constexpr const char* kBankSetting = "VELMORANDET_BANK";
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 std::string WithTrailingSlash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';

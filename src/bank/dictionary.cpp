@@ -3,17 +3,17 @@
 #include "bank/record_access.h"
 #include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
+#include "base/ascii_fold.h"
 
 namespace velmorandet {
 namespace {
-unsigned char FoldUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 int CompareBytes(std::string_view a, std::string_view b, bool fold) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {
     unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
     if (fold) {
-      x = FoldUpper(x);
-      y = FoldUpper(y);
+      x = FoldByte(x);
+      y = FoldByte(y);
     }
     if (x != y) return x < y ? -1 : 1;
   }

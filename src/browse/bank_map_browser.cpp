@@ -18,7 +18,7 @@
 #include "ui/pointer.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {

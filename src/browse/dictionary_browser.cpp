@@ -12,7 +12,7 @@
 #include "ui/colours.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
-#include "ui/text_util.h"
+#include "base/ascii_fold.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {

@@ -13,7 +13,7 @@
 #include "ui/key_wait.h"
 #include "io/print_file.h"
 #include "ui/prompts.h"
-#include "ui/text_util.h"
+#include "base/ascii_fold.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {

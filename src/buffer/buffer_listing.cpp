@@ -14,7 +14,7 @@
 #include "ui/key_wait.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "ui/prompts.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {

@@ -63,7 +63,6 @@ struct Session {
   Bank& bank;
 
   std::int32_t reference_bound = 2;  // ReferenceBound: valid numbers are 2 .. bound-1
-  std::string text_buffer;           // TextBuffer: shared target of text expansion
   MapState map;
   ReferenceBuffer buffer;
   WorkList object_list{};            // ObjectList

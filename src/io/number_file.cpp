@@ -7,14 +7,15 @@
 
 #include "bank/conversion.h"
 #include "base/regular_file.h"
-#include "search/number_file.h"
+#include "base/replacing_file.h"
+#include "base/text_util.h"
 #include "io/checked_output.h"
 #include "io/print_file.h"
+#include "search/number_file_format.h"
 #include "ui/colours.h"
 #include "ui/prompts.h"
 #include "ui/scan_screen.h"
 #include "ui/selector.h"
-#include "ui/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {
@@ -70,8 +71,11 @@ void WriteNumberFile(Session& session) {
   ui.console.Put(" Enter reference numbers filename->");
   std::string name;
   if (InputLine(ui, name) <= 0) return;
+  // The name is examined now and the file made only after the question, so that a program
+  // ended while it waits leaves nothing behind.
   ReplacingFile file;
-  if (!file.Begin(name)) {
+  const ReplaceCheck check = file.Prepare(name);
+  if (check == ReplaceCheck::kCannotWrite) {
     ShowAlert(ui, "Can't open output file!");
     return;
   }
@@ -80,7 +84,9 @@ void WriteNumberFile(Session& session) {
   if (AskUnlessNo(ui, " Output indexes for bank version independence?")) {
     text += FormatIndexPart(IndexNamesOf(session.bank, session.buffer.Entries()));
   }
-  if (file.Commit(text)) {
+  if (check == ReplaceCheck::kReplaceable && !file.Open()) {
+    ShowAlert(ui, "Can't open output file!");
+  } else if (check == ReplaceCheck::kReplaceable && file.Write(text) && file.Commit()) {
     ShowNotice(ui, " Output finished! Continue..");
   } else {
     ShowAlert(ui, kOutputErrorMessage);

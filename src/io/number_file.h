@@ -1,6 +1,6 @@
 // The screens of reference-number files (*.nom): writing the buffer's numbers, with
 // the references' index names when the user wants them, and reading a file back into the buffer,
-// by the index names when it has them and the user wants it (search/number_file.h holds the
+// by the index names when it has them and the user wants it (search/number_file_format.h holds the
 // file's layout and its reader).
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "buffer/session.h"
-#include "search/number_file.h"
+#include "search/number_file_format.h"
 
 namespace velmorandet {
 

@@ -1,12 +1,12 @@
 #include "search/context_match.h"
 
-#include "search/letter_case.h"
+#include "base/ascii_fold.h"
 #include "search/wildcard.h"
 
 namespace velmorandet {
 
 ContextMatcher::ContextMatcher(std::string_view context, ContextRule rule)
-    : context_(Folded(context)), rule_(rule) {}
+    : context_(UpperAscii(context)), rule_(rule) {}
 
 std::size_t ContextMatcher::Find(std::string_view text) const {
   FoldInto(text, folded_text_);

@@ -1,6 +1,6 @@
 // Where a search context stands in a text: as a plain substring, or with "-" after the first
 // character standing for any one character (the group and abstract searches). Letters a to z
-// match in either case, on both sides (letter_case.h). A matcher keeps a buffer for the folded
+// match in either case, on both sides (base/ascii_fold.h). A matcher keeps a buffer for the folded
 // text, so each thread of a scan uses its own.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "search/letter_case.h"
+#include "base/ascii_fold.h"
 
 namespace velmorandet {
 namespace {
@@ -38,7 +38,7 @@ std::size_t WildcardFindFolded(std::string_view text, std::string_view pattern) 
 }
 
 std::size_t WildcardFind(std::string_view text, std::string_view pattern) {
-  return WildcardFindFolded(Folded(text), Folded(pattern));
+  return WildcardFindFolded(UpperAscii(text), UpperAscii(pattern));
 }
 
 }  // namespace velmorandet

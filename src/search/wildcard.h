@@ -1,6 +1,6 @@
 // Pattern search of the group and abstract searches: "-" in the pattern (after its first
 // character) matches any one character; the first character is compared literally. Letters a
-// to z match in either case (letter_case.h).
+// to z match in either case (base/ascii_fold.h).
 #pragma once
 
 #include <cstddef>

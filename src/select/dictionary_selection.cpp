@@ -4,9 +4,9 @@
 #include <string>
 
 #include "buffer/buffer_operations.h"
-#include "select/abstract_search.h"
+#include "select/abstract_selection.h"
 #include "select/group_selection.h"
-#include "select/object_search.h"
+#include "select/object_collection.h"
 #include "browse/reference_scan.h"
 #include "ui/pointer.h"
 #include "ui/prompts.h"
@@ -74,7 +74,7 @@ void SelectByDictionaryContext(Session& session, FieldKind kind) {
 
   const ObjectSearchStyle style{.rule = ContextRule::kSubstring, .click = LowClick,
                                 .hit_format = "\n\r %d %-65s"};
-  const int objects = SearchDictionaryObjects(session, kind, context, style);
+  const int objects = CollectMatchingObjects(session, kind, context, style);
   if (objects == 0) return;
   ShowConvertStage(ui);
   const int references = ConvertFoundObjects(session, kind, objects);

@@ -13,7 +13,7 @@
 #include "buffer/buffer_commands.h"
 #include "buffer/buffer_operations.h"
 #include "search/title_check.h"
-#include "select/object_search.h"
+#include "select/object_collection.h"
 #include "ui/scan_screen.h"
 #include "ui/pointer.h"
 #include "ui/prompts.h"
@@ -193,7 +193,7 @@ int TitleContextSelection(Session& session, std::string_view context, FieldKind 
   ShowSearchStage(ui, context);
   const ObjectSearchStyle style{.rule = ContextRule::kWildcard, .click = MiddleClick,
                                 .hit_format = "\n\r %d %-70s"};
-  const int objects = SearchDictionaryObjects(session, kind, context, style);
+  const int objects = CollectMatchingObjects(session, kind, context, style);
   if (objects == 0) return 0;
   ShowConvertStage(ui);
   const std::span<const ObjectNumber> found(session.object_list.data(), objects);

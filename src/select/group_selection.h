@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "buffer/session.h"
-#include "search/group_selection.h"
+#include "search/group_query.h"
 
 namespace velmorandet {
 

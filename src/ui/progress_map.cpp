@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/ascii_fold.h"
 #include "ui/input_loop.h"
 #include "ui/window_manager.h"
 
@@ -26,10 +27,6 @@ constexpr std::string_view kPauseQuestion = "Continue?(Esc/Enter)";
 
 bool IsAsciiAlnum(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-char UpperAsciiChar(std::uint8_t c) {
-  return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
 
 // ---- Message windows ----
@@ -219,7 +216,7 @@ int AskYesNo(Ui& ui, char* answer) {
   for (;;) {
     const KeyCode key = WaitKey(ui);
     if (key == kKeyEsc) return -1;
-    cell = UpperAsciiChar(KeyChar(key));
+    cell = FoldLetter(static_cast<char>(KeyChar(key)));
     if (cell == 'Y' || cell == 'N') {
       ui.console.PutChar(static_cast<std::uint8_t>(cell));
       ui.console.Put("\n\r");

@@ -1,6 +1,6 @@
 #include "ui/terminal_mapping.h"
 
-#include "ui/cp437.h"
+#include "base/cp437.h"
 
 // Only the library's constants are used here (key values, report masks, colour numbers), so its
 // function-like macros stay out.

@@ -2,18 +2,22 @@
 
 #include <crypt.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "app/admin_passwords.h"
 #include "app/app_test_harness.h"
 #include "app/startup.h"
+#include "base/admin_passwords.h"
+#include "base/text_util.h"
 #include "browse/bank_map_browser.h"
 #include "gtest/gtest.h"
+#include "support/directory_names.h"
 #include "support/fifo_guard.h"
+#include "support/file_nodes.h"
+#include "support/file_size_limit.h"
 #include "ui/prompts.h"
-#include "ui/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet::testing {
@@ -47,6 +51,13 @@ void TypePassword(VirtualTerminal& terminal, std::string_view password) {
   terminal.AddText(password);
   if (static_cast<int>(password.size()) < kMaxPasswordLength) terminal.AddKey(kKeyEnter);
   Pause(terminal);
+}
+
+// SYSTEM, the administrator password and Enter on MAP.
+void QueueMapByAdministrator(VirtualTerminal& terminal) {
+  ChooseSystem(terminal);
+  TypePassword(terminal, kAdministrator);
+  terminal.AddKey(kKeyEnter);
 }
 
 bool AnyScreenHolds(const PresentRecorder& presents, std::string_view text) {
@@ -226,9 +237,7 @@ TEST_F(AdminBlockTest, ConfigurationThatOthersCanWriteIsIgnoredWithAMessage) {
     AppHarness h(bank_.dir());
     WriteFileBytes(h.app.admin_config_path, ConfigWithAllThreeRoles(), mode);
     PresentRecorder presents(h.terminal, h.clock);
-    ChooseSystem(h.terminal);
-    TypePassword(h.terminal, kAdministrator);
-    h.terminal.AddKey(kKeyEnter);
+    QueueMapByAdministrator(h.terminal);
 
     EXPECT_EQ(RunApp(h.app), 1);
 
@@ -244,9 +253,7 @@ TEST_F(AdminBlockTest, ConfigurationThatOthersCanWriteIsIgnoredWithAMessage) {
 TEST_F(AdminBlockTest, WithoutAConfigurationNoPasswordIsAccepted) {
   unlink(h_.app.admin_config_path.c_str());
   PresentRecorder presents(h_.terminal, h_.clock);
-  ChooseSystem(h_.terminal);
-  TypePassword(h_.terminal, kAdministrator);
-  h_.terminal.AddKey(kKeyEnter);
+  QueueMapByAdministrator(h_.terminal);
 
   EXPECT_EQ(RunApp(h_.app), 1);
 
@@ -351,8 +358,8 @@ TEST_F(AdminBlockTest, NoPasswordsAlertNamesTheFileAndFitsTheScreen) {
     };
     ChooseSystem(h.terminal);
     EXPECT_EQ(RunApp(h.app), 1);
-    EXPECT_NE(alert_row.find(alert), std::string::npos) << "the whole alert on its row: "
-                                                        << alert_row;
+    EXPECT_NE(alert_row.find(alert), std::string::npos)
+        << "the whole alert on its row: " << alert_row;
     EXPECT_LE(frame_right, kScreenWidth - 2) << "the window and its shadow on the screen";
   }
 }
@@ -379,9 +386,7 @@ TEST_F(AdminBlockTest, WeakHashStillOpensTheBlockAndAsksForARewrite) {
   ASSERT_NE(md5, nullptr);
   WriteFileBytes(h_.app.admin_config_path, std::string("administrator = ") + md5 + "\n");
   PresentRecorder presents(h_.terminal, h_.clock);
-  ChooseSystem(h_.terminal);
-  TypePassword(h_.terminal, kAdministrator);
-  h_.terminal.AddKey(kKeyEnter);
+  QueueMapByAdministrator(h_.terminal);
 
   EXPECT_EQ(RunApp(h_.app), 1);
 
@@ -396,9 +401,7 @@ TEST_F(AdminBlockTest, WeakHashStillOpensTheBlockAndAsksForARewrite) {
 TEST_F(AdminBlockTest, UncreatableMapFileIsReportedNotCalledReady) {
   h_.app.map_output_dir = h_.work.path() + "missing-directory/";
   PresentRecorder presents(h_.terminal, h_.clock);
-  ChooseSystem(h_.terminal);
-  TypePassword(h_.terminal, kAdministrator);
-  h_.terminal.AddKey(kKeyEnter);
+  QueueMapByAdministrator(h_.terminal);
 
   EXPECT_EQ(RunApp(h_.app), 1);
 
@@ -411,9 +414,7 @@ TEST_F(AdminBlockTest, MapFileThatIsAFifoIsNotWrittenNorWaitedOn) {
   ScopedFifo fifo(MapPath());
   ASSERT_TRUE(fifo.made());
   PresentRecorder presents(h_.terminal, h_.clock);
-  ChooseSystem(h_.terminal);
-  TypePassword(h_.terminal, kAdministrator);
-  h_.terminal.AddKey(kKeyEnter);
+  QueueMapByAdministrator(h_.terminal);
 
   int status = 0;
   EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] { status = RunApp(h_.app); }))
@@ -425,6 +426,42 @@ TEST_F(AdminBlockTest, MapFileThatIsAFifoIsNotWrittenNorWaitedOn) {
   struct stat info {};
   ASSERT_EQ(lstat(MapPath().c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO is left as it was";
+}
+
+// Someone may leave a link named BANK1.MAP where the administrator runs MAP: the link is
+// replaced by the map, and the file it leads to is not touched.
+TEST_F(AdminBlockTest, MapFileThatIsALinkIsReplacedNotWrittenThrough) {
+  const std::string precious = h_.work.path() + "precious.txt";
+  WriteFileBytes(precious, "not a map\n");
+  ASSERT_EQ(symlink("precious.txt", MapPath().c_str()), 0);
+  const std::vector<std::string> before = DirectoryNames(h_.work.path());
+  PresentRecorder presents(h_.terminal, h_.clock);
+  QueueMapByAdministrator(h_.terminal);
+
+  EXPECT_EQ(RunApp(h_.app), 1);
+
+  EXPECT_TRUE(AnyScreenHolds(presents, " BANK1.MAP ready!"));
+  EXPECT_EQ(ReadWholeFile(precious), "not a map\n");
+  EXPECT_EQ(NodeType(MapPath()), static_cast<mode_t>(S_IFREG));
+  EXPECT_EQ(ReadWholeFile(MapPath()).size(), 1800u);
+  EXPECT_EQ(DirectoryNames(h_.work.path()), before) << "no temporary file left";
+}
+
+// A map that cannot be written in full (a full disk) leaves the map that was there.
+TEST_F(AdminBlockTest, FailedMapBuildKeepsTheOldMap) {
+  const std::string old_map(1800, 'Z');
+  WriteFileBytes(MapPath(), old_map);
+  const std::vector<std::string> before = DirectoryNames(h_.work.path());
+  PresentRecorder presents(h_.terminal, h_.clock);
+  QueueMapByAdministrator(h_.terminal);
+  {
+    ScopedFileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.active());
+    EXPECT_EQ(RunApp(h_.app), 1);
+  }
+  EXPECT_TRUE(AnyScreenHolds(presents, kMapNotWritten));
+  EXPECT_EQ(ReadWholeFile(MapPath()), old_map);
+  EXPECT_EQ(DirectoryNames(h_.work.path()), before) << "no temporary file left";
 }
 
 // A bank of 900 references (ReferenceBound 902) whose index names start with different letters,
@@ -469,9 +506,7 @@ TEST_F(BankMapBuildTest, MapOfTwoPagesHoldsTheFirstLettersAndIsWhatTheBrowserSho
         ready.push_back(console);
       }
     };
-    ChooseSystem(h.terminal);
-    TypePassword(h.terminal, kAdministrator);
-    h.terminal.AddKey(kKeyEnter);
+    QueueMapByAdministrator(h.terminal);
     ASSERT_EQ(RunApp(h.app), 1);
     EXPECT_EQ(h.app.session.map.page_count, 2);
     // The block's text area starts at column 15, row 15; the last figures stay on its row 3:

@@ -20,7 +20,7 @@
 #include "buffer/buffer_listing.h"
 #include "gtest/gtest.h"
 #include "io/io_block.h"
-#include "select/abstract_search.h"
+#include "select/abstract_selection.h"
 #include "select/dictionary_selection.h"
 #include "select/group_selection.h"
 #include "support/work_dir.h"

@@ -9,7 +9,7 @@
 #include "browse/bank_map_browser.h"
 #include "gtest/gtest.h"
 #include "support/fifo_guard.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet::testing {
@@ -223,7 +223,6 @@ TEST(StartUpTest, ShowsTheWaitWindowForTwoSecondsThenClosesBothWindows) {
   EXPECT_EQ(h.Screen(), BackgroundScreen());
   EXPECT_EQ(h.app.session.hooks.browse_bank_map, &BrowseBankMap);
   EXPECT_TRUE(static_cast<bool>(h.app.bank.overflow_warning));
-  EXPECT_GE(h.app.session.text_buffer.capacity(), static_cast<std::size_t>(kTextBufferBytes));
   EXPECT_EQ(h.app.session.map.page_buffer.size(), 1800u);
 }
 

@@ -12,7 +12,7 @@
 #include "browse/browse_rig.h"
 #include "gtest/gtest.h"
 #include "support/buffer_contents.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {

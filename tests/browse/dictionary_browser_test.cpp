@@ -9,7 +9,8 @@
 #include "bank/field_kind.h"
 #include "browse/browse_rig.h"
 #include "gtest/gtest.h"
-#include "ui/text_util.h"
+#include "base/ascii_fold.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {

@@ -12,7 +12,7 @@
 #include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
 #include "ui/key_codes.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet::testing {

@@ -238,7 +238,7 @@ TEST_F(FormatCommandsTest, ExportErrors) {
   const ProgramRun full = RunProgram(BuiltProgram("velmorandet-export"), {"BANK", "--to", "bibtex"},
                                      dir_.path(), "", "/dev/full");
   EXPECT_EQ(full.status, 2);
-  EXPECT_NE(full.err.find("write error"), std::string::npos) << full.err;
+  EXPECT_EQ(full.err, "velmorandet-export: standard output: No space left on device\n");
 }
 
 TEST_F(FormatCommandsTest, HelpAndVersion) {

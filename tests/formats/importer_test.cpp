@@ -7,7 +7,7 @@
 
 #include "formats/import_rig.h"
 #include "gtest/gtest.h"
-#include "mkbank/text_coder.h"
+#include "bank/text_coder.h"
 
 namespace velmorandet {
 namespace {

@@ -89,9 +89,6 @@ TEST(Utf8Test, DecodingRefusesWhatIsNotUtf8) {
     char32_t ignored = 0;
     EXPECT_EQ(DecodeUtf8(c.bytes, &at, &ignored), c.valid) << c.bytes;
   }
-  std::string back;
-  for (const char32_t c : {U'\u00E9', U'\u20AC', U'\U0001F600'}) AppendUtf8(c, &back);
-  EXPECT_EQ(back, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
 }
 
 }  // namespace

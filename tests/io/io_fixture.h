@@ -3,10 +3,7 @@
 // ran, and the files of a directory.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -15,35 +12,13 @@
 
 #include "support/buffer_contents.h"
 #include "support/directory_names.h"
+#include "support/file_size_limit.h"
 #include "support/fixture_bank.h"
 #include "support/work_dir.h"
 #include "ui/key_codes.h"
 #include "ui/virtual_terminal.h"
 
 namespace velmorandet::testing {
-
-// Lets no file of this process grow beyond bytes (writes beyond fail with EFBIG, as on a full
-// disk) until destruction.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) {
-    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    active_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-  }
-  ~ScopedFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previous_handler_);
-  }
-  bool active() const { return active_; }
-
- private:
-  rlimit previous_{};
-  void (*previous_handler_)(int) = SIG_DFL;
-  bool active_ = false;
-};
 
 // A session on a bank of refs (refs[i] is reference i + 2) that records every screen shown.
 class IoFixture {

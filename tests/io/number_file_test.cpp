@@ -1,4 +1,3 @@
-#include "io/io_block.h"
 #include "io/number_file.h"
 
 #include <sys/stat.h>
@@ -8,20 +7,25 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "io/io_block.h"
 #include "io/io_fixture.h"
 #include "support/fifo_guard.h"
+#include "support/file_nodes.h"
 #include "ui/prompts.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {
 
+using testing::DirectoryNames;
 using testing::FillBuffer;
 using testing::IoFixture;
 using testing::kFifoLimit;
+using testing::LinkTarget;
+using testing::NodeType;
 using testing::NumberedReferences;
-using testing::ScopedFifo;
 using testing::ReadWholeFile;
+using testing::ScopedFifo;
 using testing::WriteFileBytes;
 
 constexpr const char* kFileName = "LIST.NOM";
@@ -61,8 +65,8 @@ TEST(WriteNumberFileTest, EmptyBufferGivesCountLinesAndReadsBackAsNothing) {
     std::string bytes;
     const char* read_notice;
   };
-  for (const Case& c : {Case{'n', " 0\r\n", kByNumbersNotice},
-                        Case{'y', " 0\r\n 0\r\n", kByNamesNotice}}) {
+  for (const Case& c :
+       {Case{'n', " 0\r\n", kByNumbersNotice}, Case{'y', " 0\r\n 0\r\n", kByNamesNotice}}) {
     SCOPED_TRACE(c.index_answer);
     IoFixture io(NumberedReferences(5));
     ASSERT_TRUE(io.in_work_dir());
@@ -94,8 +98,7 @@ TEST(WriteNumberFileTest, SevenReferencesGiveTwoLinesOfNumbersAndOfNames) {
 TEST(WriteNumberFileTest, NumbersAreLeftAlignedInFieldsOfTwelve) {
   EXPECT_EQ(FormatNumberPart(std::vector<std::int32_t>{2, 35, 1001}),
             " 3\r\n2           35          1001        \r\n");
-  EXPECT_EQ(FormatNumberPart(std::vector<std::int32_t>{-2147483647 - 1}),
-            " 1\r\n-2147483648 \r\n");
+  EXPECT_EQ(FormatNumberPart(std::vector<std::int32_t>{-2147483647 - 1}), " 1\r\n-2147483648 \r\n");
   EXPECT_EQ(FormatIndexPart({"A", "NINECHARS"}), " 2\r\nA           NINECHARS   \r\n");
 }
 
@@ -158,6 +161,29 @@ TEST(WriteNumberFileTest, FailedWriteReportsAndKeepsTheOldFile) {
   EXPECT_EQ(testing::DirectoryNames(io.work_dir()), std::vector<std::string>{kFileName});
 }
 
+// The program may be ended while the question waits (a closed terminal, kill): nothing of the
+// new file may exist before the answer, and the old file is still whole.
+TEST(WriteNumberFileTest, NothingIsCreatedBeforeTheIndexQuestionIsAnswered) {
+  IoFixture io(NumberedReferences(3));
+  WriteFileBytes(kFileName, " 0\r\n");
+  io.Fill({2, 3});
+  std::vector<std::string> at_question;
+  const auto record = io.terminal().on_present;
+  io.terminal().on_present = [&](const Console& console) {
+    record(console);
+    if (at_question.empty() &&
+        ScreenText(console).find(" Output indexes for bank version independence?") !=
+            std::string::npos) {
+      at_question = testing::DirectoryNames(io.work_dir());
+    }
+  };
+  WriteList(io, 'y');
+  EXPECT_EQ(at_question, std::vector<std::string>{kFileName});
+  EXPECT_TRUE(io.Shown(" Output finished! Continue.."));
+  EXPECT_EQ(testing::DirectoryNames(io.work_dir()), std::vector<std::string>{kFileName});
+  EXPECT_NE(ReadWholeFile(kFileName), " 0\r\n");
+}
+
 TEST(WriteNumberFileTest, ReadOnlyFileIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   IoFixture io(NumberedReferences(3));
@@ -170,16 +196,49 @@ TEST(WriteNumberFileTest, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(ReadWholeFile(kFileName), " 0\r\n");
 }
 
+TEST(WriteNumberFileTest, FifoOrDanglingLinkGivesTheOutputErrorAndALinkIsWrittenThrough) {
+  struct Case {
+    const char* name;
+    bool written;
+  } cases[] = {{"FIFO.NOM", false}, {"DANGLING.NOM", false}, {"LINK.NOM", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IoFixture io(NumberedReferences(5));
+    ASSERT_TRUE(io.in_work_dir());
+    ScopedFifo fifo(io.work_dir() + "FIFO.NOM");
+    ASSERT_TRUE(fifo.made());
+    ASSERT_EQ(symlink("GONE.NOM", "DANGLING.NOM"), 0);
+    WriteFileBytes("REAL.NOM", " 0\r\n");
+    ASSERT_EQ(symlink("REAL.NOM", "LINK.NOM"), 0);
+    io.Fill({3, 2});
+    io.TypeLine(c.name);
+    io.Type("n");
+    io.Pause();
+
+    EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] { WriteNumberFile(io.session()); }));
+
+    EXPECT_EQ(io.Shown(" Output error! "), !c.written);
+    EXPECT_EQ(io.Shown(" Output finished! Continue.."), c.written);
+    EXPECT_FALSE(io.Shown("Can't open output file!"));
+    EXPECT_EQ(ReadWholeFile("REAL.NOM"),
+              c.written ? " 2\r\n3           2           \r\n" : " 0\r\n");
+    EXPECT_EQ(NodeType("FIFO.NOM"), static_cast<mode_t>(S_IFIFO));
+    EXPECT_EQ(LinkTarget("LINK.NOM"), "REAL.NOM");
+    EXPECT_EQ(DirectoryNames(io.work_dir()),
+              (std::vector<std::string>{"DANGLING.NOM", "FIFO.NOM", "LINK.NOM", "REAL.NOM"}));
+  }
+}
+
 TEST(ReadNumberFileTest, DamagedNumbersPartIsAStructureErrorAndAddsNothing) {
   const std::vector<std::string> files = {
       " 3\r\n2           3           \r\n",  // a count of 3 with two numbers
-      "",                                   // no count
+      "",                                    // no count
       " x\r\n",
-      " -1\r\n2\r\n",                       // a negative count
-      " 40000\r\n2 3\r\n",                  // a count beyond 16 bits
-      " 32767\r\n2 3 4\r\n",                // a count larger than the file holds
+      " -1\r\n2\r\n",         // a negative count
+      " 40000\r\n2 3\r\n",    // a count beyond 16 bits
+      " 32767\r\n2 3 4\r\n",  // a count larger than the file holds
       " 2\r\n2 3x\r\n",
-      " 2\r\n2 99999999999\r\n",           // a number beyond 32 bits
+      " 2\r\n2 99999999999\r\n",  // a number beyond 32 bits
       " 2\r\n2 -\r\n",
       " 2\r\n2 " + std::string(70, '0') + "3\r\n",  // too long to be read, not cut into 0
   };

@@ -8,7 +8,7 @@
 
 #include "gtest/gtest.h"
 #include "io/print_file.h"
-#include "search/number_file.h"
+#include "search/number_file_format.h"
 #include "select/sample_bank.h"
 #include "support/work_dir.h"
 #include "tools/program_runner.h"

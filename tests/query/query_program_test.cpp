@@ -9,7 +9,7 @@
 #include "gtest/gtest.h"
 #include "io/number_file.h"
 #include "query/query_output.h"
-#include "search/number_file.h"
+#include "search/number_file_format.h"
 #include "select/sample_bank.h"
 #include "support/buffer_contents.h"
 #include "support/work_dir.h"
@@ -46,8 +46,8 @@ TEST_F(QueryProgramTest, NumbersAreTheReferenceATabAndTheIndexName) {
 }
 
 TEST_F(QueryProgramTest, AnAbstractWithMismatchesAddsThePlaceAndTheAlignment) {
-  const ProgramRun run = Query({"--abstract", "gatc", "--mismatches", "--number", "3",
-                                "--number", "2"});
+  const ProgramRun run =
+      Query({"--abstract", "gatc", "--mismatches", "--number", "3", "--number", "2"});
   EXPECT_EQ(run.status, 0) << run.err;
   // "THE GATC MOTIF ..." and "A SITE GTTC WAS FOUND ...".
   EXPECT_EQ(run.out, "2\tS02\t5\tGATC\t****\n3\tS03\t8\tGTTC\t* **\n");
@@ -96,18 +96,18 @@ TEST_F(QueryProgramTest, ExitStatusZeroWhenFoundOneWhenNoneTwoOnErrors) {
 }
 
 TEST_F(QueryProgramTest, NoBankIsAnErrorNamingThePlacesSearched) {
-  const ProgramRun run = RunProgram(BuiltProgram("velmorandet-query"),
-                                    {"--bank", work(), "--count"}, work());
+  const ProgramRun run =
+      RunProgram(BuiltProgram("velmorandet-query"), {"--bank", work(), "--count"}, work());
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("no bank found: no JOUDIC.BAN in " + work()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("no bank found: no JOUDIC.BAN in " + work()), std::string::npos)
+      << run.err;
 }
 
 TEST_F(QueryProgramTest, WithoutBankOptionTheBrowsersSearchFindsTheBank) {
   // VELMORANDET_BANK names the only place searched.
-  const ProgramRun run = RunProgram("env", {"VELMORANDET_BANK=" + Dir(),
-                                            BuiltProgram("velmorandet-query"), "--count"},
-                                    work());
+  const ProgramRun run = RunProgram(
+      "env", {"VELMORANDET_BANK=" + Dir(), BuiltProgram("velmorandet-query"), "--count"}, work());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "10\n");
   // ./VIZAZERI/ under the current directory.
@@ -115,8 +115,9 @@ TEST_F(QueryProgramTest, WithoutBankOptionTheBrowsersSearchFindsTheBank) {
   for (const auto& entry : fs::directory_iterator(Dir())) {
     fs::copy_file(entry.path(), work() + "VIZAZERI/" + entry.path().filename().string());
   }
-  const ProgramRun here = RunProgram("env", {"-u", "VELMORANDET_BANK", "HOME=/nonexistent",
-                                             BuiltProgram("velmorandet-query"), "--number", "4"},
+  const ProgramRun here = RunProgram("env",
+                                     {"-u", "VELMORANDET_BANK", "HOME=/nonexistent",
+                                      BuiltProgram("velmorandet-query"), "--number", "4"},
                                      work());
   EXPECT_EQ(here.status, 0) << here.err;
   EXPECT_EQ(here.out, "4\tS04\n");
@@ -145,14 +146,15 @@ TEST_F(QueryProgramTest, OutputToAFileLeavesStandardOutputEmpty) {
 TEST_F(QueryProgramTest, AWriteErrorIsAnError) {
   const ProgramRun run = Query({"--format", "json"}, "/dev/full");
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("standard output: write error"), std::string::npos) << run.err;
-  // A file that cannot grow (files of at most 512 bytes) is removed again.
+  EXPECT_EQ(run.err, "velmorandet-query: standard output: No space left on device\n");
+  // A file that cannot grow (files of at most 512 bytes) is never made.
   const ProgramRun full = RunProgram(
-      "sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", BuiltProgram("velmorandet-query"),
-             "--bank", Dir(), "--format", "json", "-o", "all.json"},
+      "sh",
+      {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", BuiltProgram("velmorandet-query"),
+       "--bank", Dir(), "--format", "json", "-o", "all.json"},
       work());
   EXPECT_EQ(full.status, 2);
-  EXPECT_NE(full.err.find("all.json: write error"), std::string::npos) << full.err;
+  EXPECT_EQ(full.err, "velmorandet-query: all.json: File too large\n");
   EXPECT_EQ(full.out, "");
   EXPECT_FALSE(fs::exists(work() + "all.json"));
 }
@@ -211,15 +213,16 @@ TEST_F(QueryProgramTest, NomOutputReadBackAsInput) {
 TEST_F(QueryProgramTest, JsonHoldsEveryFieldOfAReference) {
   const ProgramRun run = Query({"--number", "8", "--number", "9", "--format", "json"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "{\"number\":8,\"index\":\"S08\",\"authors\":[\"JONES A.\",\"BROWN C.\"],"
-            "\"title\":\"NO ABSTRACT HERE\",\"journal\":\"Cell 14:3-4(1992)\","
-            "\"keywords\":[\"T-CELL\",\"TRANSPORT\"],\"abstract\":null,\"cc\":null}\n"
-            "{\"number\":9,\"index\":\"S09\",\"authors\":[\"BROWN C.\"],"
-            "\"title\":\"lower case abstract only\",\"journal\":\"Nature 302:9-10(1990)\","
-            "\"keywords\":[],\"abstract\":\"gatc in lower case only and g-tc too.\",\"cc\":null}\n");
-  const ProgramRun match = Query({"--number", "3", "--abstract", "GATC", "--mismatches",
-                                  "--format", "json"});
+  EXPECT_EQ(
+      run.out,
+      "{\"number\":8,\"index\":\"S08\",\"authors\":[\"JONES A.\",\"BROWN C.\"],"
+      "\"title\":\"NO ABSTRACT HERE\",\"journal\":\"Cell 14:3-4(1992)\","
+      "\"keywords\":[\"T-CELL\",\"TRANSPORT\"],\"abstract\":null,\"cc\":null}\n"
+      "{\"number\":9,\"index\":\"S09\",\"authors\":[\"BROWN C.\"],"
+      "\"title\":\"lower case abstract only\",\"journal\":\"Nature 302:9-10(1990)\","
+      "\"keywords\":[],\"abstract\":\"gatc in lower case only and g-tc too.\",\"cc\":null}\n");
+  const ProgramRun match =
+      Query({"--number", "3", "--abstract", "GATC", "--mismatches", "--format", "json"});
   EXPECT_NE(match.out.find(",\"abstract_match\":{\"position\":8,\"text\":\"GTTC\","
                            "\"marks\":\"* **\"}}\n"),
             std::string::npos)
@@ -237,23 +240,23 @@ TEST(JsonStringTest, EscapesQuotesBackslashesAndControlsAndShowsHighBytesAsTheSc
       {"a \"quoted\" \\ back", "\"a \\\"quoted\\\" \\\\ back\""},
       {"tab\there\nnew", "\"tab\\there\\nnew\""},
       {std::string("nul\0x\x01\x1f\x7f", 8), "\"nul\\u0000x\\u0001\\u001f\\u007f\""},
-      {"\x81\xe1\xfe", "\"\xc3\xbc\xc3\x9f\xe2\x96\xa0\""},  // CP437: u with diaeresis, sharp s, square
+      {"\x81\xe1\xfe",
+       "\"\xc3\xbc\xc3\x9f\xe2\x96\xa0\""},  // CP437: u with diaeresis, sharp s, square
   };
   for (const Case& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.text;
 }
 
 TEST_F(QueryProgramTest, TooManyReferencesForANumberFileIsAnError) {
   const FixtureBank big(NumberedReferences(32768));
-  const ProgramRun run = RunProgram(BuiltProgram("velmorandet-query"),
-                                    {"--bank", big.dir(), "--format", "nom", "-o", "all.nom"},
-                                    work());
+  const ProgramRun run =
+      RunProgram(BuiltProgram("velmorandet-query"),
+                 {"--bank", big.dir(), "--format", "nom", "-o", "all.nom"}, work());
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("at most 32767 references, not 32768"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(work() + "all.nom")) << "nothing written";
-  const ProgramRun limited = RunProgram(BuiltProgram("velmorandet-query"),
-                                        {"--bank", big.dir(), "--format", "nom", "--limit",
-                                         "32767", "--count"},
-                                        work());
+  const ProgramRun limited =
+      RunProgram(BuiltProgram("velmorandet-query"),
+                 {"--bank", big.dir(), "--format", "nom", "--limit", "32767", "--count"}, work());
   EXPECT_EQ(limited.out, "32767\n");
 }
 
@@ -280,11 +283,13 @@ TEST(QueryDamagedBankTest, EveryQueryEndsWithAStatusAndNothingOnStandardOutputOn
   const std::vector<std::pair<const char*, std::function<std::string(std::string)>>> damages = {
       {"empty", [](std::string) { return std::string(); }},
       {"half", [](std::string b) { return b.substr(0, b.size() / 2); }},
-      {"bytes flipped", [](std::string b) {
+      {"bytes flipped",
+       [](std::string b) {
          for (std::size_t i = 4; i < b.size(); i += 3) b[i] = static_cast<char>(~b[i]);
          return b;
        }},
-      {"huge numbers", [](std::string b) {
+      {"huge numbers",
+       [](std::string b) {
          for (std::size_t i = 0; i + 4 <= b.size(); i += 4) b.replace(i, 4, "\xff\xff\xff\x7f");
          return b;
        }},
@@ -322,8 +327,8 @@ TEST(QueryDamagedBankTest, ABankWithoutReferenceTablesIsAnError) {
     const std::string name = entry.path().filename();
     if (name != "so_rl0.ban" && name != "ind0.ban") fs::copy_file(entry.path(), dir.path() + name);
   }
-  const ProgramRun run = RunProgram(BuiltProgram("velmorandet-query"),
-                                    {"--bank", dir.path(), "--count"}, dir.path());
+  const ProgramRun run =
+      RunProgram(BuiltProgram("velmorandet-query"), {"--bank", dir.path(), "--count"}, dir.path());
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("has no reference table"), std::string::npos) << run.err;

@@ -12,8 +12,8 @@
 
 #include "gtest/gtest.h"
 #include "query/query_rig.h"
-#include "search/number_file.h"
-#include "select/abstract_search.h"
+#include "search/number_file_format.h"
+#include "select/abstract_selection.h"
 #include "select/dictionary_selection.h"
 #include "select/group_selection.h"
 #include "select/sample_bank.h"

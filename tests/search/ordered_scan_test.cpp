@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "search/abstract_search.h"
+#include "search/abstract_scan.h"
 #include "search/engine_fixture.h"
-#include "search/object_search.h"
+#include "search/dictionary_scan.h"
 #include "support/scoped_environment.h"
 
 namespace velmorandet::testing {

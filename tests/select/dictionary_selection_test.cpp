@@ -8,14 +8,14 @@
 #include "bank/dictionary.h"
 #include "bank/field_kind.h"
 #include "gtest/gtest.h"
-#include "select/object_search.h"
+#include "select/object_collection.h"
 #include "ui/progress_map.h"
 #include "select/sample_bank.h"
 #include "browse/reference_scan.h"
 #include "select/select_rig.h"
 #include "support/test_screen.h"
 #include "ui/pointer.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet::testing {

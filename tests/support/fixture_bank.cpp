@@ -16,7 +16,7 @@
 #include "bank/text_expansion.h"
 #include "gtest/gtest.h"
 #include "ui/prompts.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet::testing {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "bank/text_coder.h"
 #include "formats/line_format_reader.h"
-#include "mkbank/text_coder.h"
 
 namespace velmorandet {
 namespace {

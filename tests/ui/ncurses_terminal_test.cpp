@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "ui/cp437.h"
+#include "base/cp437.h"
 #include "ui/terminal_mapping.h"
 
 #define NCURSES_NOMACROS

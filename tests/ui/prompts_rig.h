@@ -10,7 +10,7 @@
 
 #include "gtest/gtest.h"
 #include "support/test_screen.h"
-#include "ui/text_util.h"
+#include "base/text_util.h"
 #include "ui/window_manager.h"
 
 namespace velmorandet::testing {

@@ -8,7 +8,7 @@
 
 #include "bank/bank.h"
 #include "bank/bank_check.h"
-#include "command_line.h"
+#include "common/command_line_answer.h"
 
 namespace velmorandet {
 namespace {

@@ -7,8 +7,9 @@
 // output or FILE, one at a time (memory does not grow with the bank). The bank is read through
 // the storage layer only. A name or number of the number file that the bank does not hold is
 // named on standard error. Exit status 0 when references were written; 1 when there was none to
-// write; 2 on a bad command line, a bank that cannot be opened, a number file that cannot be
-// read, or a write failure (a partly written FILE is removed).
+// write (nothing is written then); 2 on a bad command line, a bank that cannot be opened, a
+// number file that cannot be read, a FILE that may not be replaced, or a write failure (FILE
+// then stays as it was).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +20,11 @@
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
-#include "command_line.h"
+#include "common/command_line_answer.h"
+#include "common/program_output.h"
 #include "formats/input_format.h"
 #include "formats/reference_writer.h"
-#include "search/number_file.h"
+#include "search/number_file_format.h"
 #include "search/reference_text.h"
 #include "search/scan_progress.h"
 
@@ -144,7 +146,7 @@ bool WriteAll(Bank& bank, const std::vector<std::int32_t>& numbers, ReferenceFor
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) return false;
     text.clear();
   }
-  return std::fflush(out) == 0;
+  return true;
 }
 
 int Run(int argc, char** argv) {
@@ -173,24 +175,14 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: no references to write\n", kProgram);
     return kExitNothing;
   }
-
-  std::unique_ptr<std::FILE, FileCloser> file;
-  std::FILE* out = stdout;
-  if (!command.output.empty()) {
-    file.reset(std::fopen(command.output.c_str(), "wb"));
-    if (!file) {
-      std::fprintf(stderr, "%s: %s: %s\n", kProgram, command.output.c_str(), std::strerror(errno));
-      return kExitFailure;
-    }
-    out = file.get();
+  ProgramOutput output;
+  if (!output.Open(command.output, bank.path)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, output.error().c_str());
+    return kExitFailure;
   }
-  const bool written = WriteAll(bank, numbers, *command.format, out);
-  const bool closed = !file || std::fclose(file.release()) == 0;
-  if (!written || !closed) {
-    std::fprintf(stderr, "%s: %s: write error: %s\n", kProgram,
-                 command.output.empty() ? "<stdout>" : command.output.c_str(),
-                 std::strerror(errno));
-    if (!command.output.empty()) std::remove(command.output.c_str());
+  const bool written = WriteAll(bank, numbers, *command.format, output.stream());
+  if (!output.Finish(written)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, output.error().c_str());
     return kExitFailure;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/utf8.h"
 #include "formats/transliterate.h"
 
 namespace velmorandet {
@@ -308,7 +309,7 @@ class Decoder {
       out_.append(value_.substr(at_, next - at_));
       at_ = next;
     }
-    AppendUtf8(mark, &out_);
+    AppendUtf8(mark, out_);
   }
 
   std::string_view value_;

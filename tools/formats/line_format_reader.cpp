@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/ascii_fold.h"
 #include "formats/imported_record.h"
 #include "formats/input_source.h"
 #include "formats/record_pipeline.h"
@@ -98,10 +99,7 @@ std::string IndexNameOf(std::string_view text, bool* cut) {
     for (const char c : number) digits = digits && c >= '0' && c <= '9';
     if (digits) text = Trim(text.substr(0, suffix));
   }
-  std::string name(text);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::string name = UpperAscii(text);
   *cut = name.size() > kIndexNameLength;
   if (*cut) name = std::string(Trim(std::string_view(name).substr(0, kIndexNameLength)));
   return name;

@@ -7,7 +7,7 @@
 #include "formats/author_names.h"
 #include "formats/journal_reference.h"
 #include "formats/latex_text.h"
-#include "ui/cp437.h"
+#include "base/cp437.h"
 
 namespace velmorandet {
 namespace {

@@ -53,7 +53,5 @@ class AsciiTransliterator {
 // one byte) when the bytes there are not valid UTF-8 (an overlong form, a surrogate, a code
 // point past U+10FFFF, a cut sequence).
 bool DecodeUtf8(std::string_view text, std::size_t* at, char32_t* c);
-// Appends the UTF-8 form of c.
-void AppendUtf8(char32_t c, std::string* out);
 
 }  // namespace velmorandet

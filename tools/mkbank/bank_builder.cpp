@@ -9,15 +9,15 @@
 #include <unordered_map>
 
 #include "bank/bank.h"
+#include "bank/bank_file_writer.h"
 #include "bank/bank_map.h"
 #include "bank/dictionary.h"
 #include "bank/field_kind.h"
-#include "bank/record_access.h"
+#include "bank/text_coder.h"
+#include "base/ascii_fold.h"
 #include "mkbank/bank_directory.h"
-#include "mkbank/bank_files.h"
 #include "mkbank/index_names.h"
 #include "mkbank/progress_bar.h"
-#include "mkbank/text_coder.h"
 #include "mkbank/worker_thread.h"
 
 namespace velmorandet {
@@ -72,11 +72,6 @@ struct Dictionary {
   std::vector<std::uint32_t> object_of;   // per value of FieldValues::values
 };
 
-unsigned char FoldedByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
 // 8 bytes of text from depth, folded as CompareDictionary folds them, big-endian: texts whose
 // keys differ at the first depth where they differ are in the keys' order. A text never holds a
 // 0 byte, so the padding of a text that ends sorts first, as CompareDictionary puts a prefix
@@ -84,7 +79,7 @@ unsigned char FoldedByte(char c) {
 std::uint64_t DictionaryKey(std::string_view text, std::size_t depth) {
   std::uint64_t key = 0;
   for (std::size_t i = depth; i < depth + 8; ++i) {
-    key = key << 8 | (i < text.size() ? FoldedByte(text[i]) : 0);
+    key = key << 8 | (i < text.size() ? FoldByte(static_cast<unsigned char>(text[i])) : 0);
   }
   return key;
 }

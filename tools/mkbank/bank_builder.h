@@ -15,7 +15,7 @@
 //   reference once, ended by 0; value-list runs keep the display order and end with 0.
 // - Abstracts are stored in reference order, one text each, pointed to by ab0.ban.
 // - Texts are coded with their field's word table (longest entry first) and, for journal
-//   references, the journal escape (see mkbank/text_coder.h). A text whose code would pass the
+//   references, the journal escape (see bank/text_coder.h). A text whose code would pass the
 //   16-bit length is cut to fit and reported in the summary.
 // - bank1.map: one page of 900 cells (character, attribute 3) per 900 reference numbers (none
 //   when both the index names and the journal references are left out: the bank then has none).

@@ -19,7 +19,9 @@
 #include <filesystem>
 #include <utility>
 
-#include "bank/field_kind.h"
+#include "bank/bank_file_names.h"
+#include "base/ascii_fold.h"
+#include "base/removed_on_signal.h"
 #include "mkbank/worker_thread.h"
 
 namespace velmorandet {
@@ -32,20 +34,11 @@ constexpr std::size_t kTemporarySuffixLength = 6;  // mkdtemp's XXXXXX
 constexpr mode_t kBankDirectoryMode = 0755;
 constexpr int kCreateAttempts = 4;
 
-// The signals that end the process besides those others send: the faults it raises itself.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-constexpr std::array<int, 7> kFaultSignals = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
-                                              SIGILL,  SIGSYS,  SIGTRAP};
-#else
-// Under a sanitizer its own handlers report these; the next build removes what is left.
-constexpr std::array<int, 0> kFaultSignals = {};
-#endif
-
 // Calls visit(signal) for every signal the cleanup handles.
 template <typename Visit>
 void ForEachEndingSignal(const Visit& visit) {
   for (const int s : SentEndingSignals()) visit(s);
-  for (const int s : kFaultSignals) visit(s);
+  for (const int s : FaultSignals()) visit(s);
 }
 
 // Bank file names, lower case, as a fixed table that a signal handler can read.
@@ -58,20 +51,10 @@ struct BankNameTable {
 
 BankNameTable MakeBankNameTable() {
   BankNameTable table;
-  auto add = [&table](const std::string& name) {
-    if (name.empty() || name.size() >= kBankNameCapacity || table.count == kMaxBankNames) return;
+  for (const std::string& name : BankFileNames()) {
+    if (name.size() >= kBankNameCapacity || table.count == kMaxBankNames) continue;
     std::memcpy(table.names[table.count++].data(), name.c_str(), name.size() + 1);
-  };
-  for (const FieldKind kind : {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences,
-                               kAuthors, kKeywords, kJournalDictionary}) {
-    add(TextFileName(kind));
-    if (kind != kJournalDictionary) add(ReferenceTableName(kind));
-    add(ValueListFileName(kind));
-    add(DictionaryIndexName(kind));
-    add(ReverseIndexName(kind));
-    add(ReverseListName(kind));
   }
-  add(kBankMapFile);
   return table;
 }
 
@@ -80,14 +63,12 @@ const BankNameTable& BankNames() {
   return table;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Async-signal-safe: no allocation, no locale, no library state.
 bool InBankNameTable(const BankNameTable& table, const char* name) {
   for (std::size_t i = 0; i < table.count; ++i) {
     const char* known = table.names[i].data();
     std::size_t j = 0;
-    while (known[j] != '\0' && LowerAscii(name[j]) == known[j]) ++j;
+    while (known[j] != '\0' && LowerLetter(name[j]) == known[j]) ++j;
     if (known[j] == '\0' && name[j] == '\0') return true;
   }
   return false;
@@ -126,8 +107,8 @@ int RenameNoReplace(const char* from, const char* to) {
 
 // What the signal handler undoes. Written only while the handlers are not armed.
 struct SignalCleanup {
-  std::array<char, PATH_MAX> temporary{};    // removed as RemoveBankDirectory removes
-  std::array<char, PATH_MAX> moved_from{};   // when set, renamed back to moved_to first
+  std::array<char, PATH_MAX> temporary{};   // removed as RemoveBankDirectory removes
+  std::array<char, PATH_MAX> moved_from{};  // when set, renamed back to moved_to first
   std::array<char, PATH_MAX> moved_to{};
   const BankNameTable* names = nullptr;
   std::array<struct sigaction, NSIG> previous{};
@@ -391,8 +372,7 @@ bool TemporaryBankDirectory::Create(const BankTarget& target, std::string* error
   }
   RemoveStaleTemporaries(target.path);
   const std::string pattern =
-      (parent / (TemporaryPrefix(target.path) + std::string(kTemporarySuffixLength, 'X')))
-          .string();
+      (parent / (TemporaryPrefix(target.path) + std::string(kTemporarySuffixLength, 'X'))).string();
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     std::string path = pattern;
     // A signal between making the directory and arming the clean-up waits until it is armed.
@@ -439,9 +419,10 @@ bool TemporaryBankDirectory::MoveIntoPlace(std::string* error) {
   if (!target_.exists) {
     const int failure = RenameNoReplace(path_.c_str(), target.c_str());
     if (failure != 0) {
-      *error = target + ": " + (failure == EEXIST ? "was made by someone else during the build; "
-                                                    "not replaced"
-                                                  : Reason(failure));
+      *error = target + ": " +
+               (failure == EEXIST ? "was made by someone else during the build; "
+                                    "not replaced"
+                                  : Reason(failure));
       return false;
     }
     placed_ = true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ascii_fold.h"
+
 namespace velmorandet {
 namespace {
 
@@ -23,7 +25,7 @@ std::string Surname(std::string_view author) {
       std::string letters;
       for (const char c : word) {
         if (IsUpper(c)) letters.push_back(c);
-        if (IsLower(c)) letters.push_back(static_cast<char>(c - 'a' + 'A'));
+        if (IsLower(c)) letters.push_back(FoldLetter(c));
       }
       return letters;
     }

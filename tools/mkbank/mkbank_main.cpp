@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "bank/field_kind.h"
-#include "command_line.h"
+#include "common/command_line_answer.h"
 #include "formats/importer.h"
 #include "formats/input_source.h"
 #include "mkbank/bank_builder.h"

@@ -11,12 +11,6 @@ namespace {
 constexpr unsigned kMaxThreads = 8;
 }  // namespace
 
-std::span<const int> SentEndingSignals() {
-  static constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM,
-                                     SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGXFSZ};
-  return kSignals;
-}
-
 unsigned WorkerThreads(int wanted) {
   if (wanted > 0) return static_cast<unsigned>(wanted);
   return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);

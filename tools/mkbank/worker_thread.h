@@ -4,19 +4,16 @@
 #pragma once
 
 #include <functional>
-#include <span>
 #include <thread>
 
-namespace velmorandet {
+#include "base/removed_on_signal.h"  // SentEndingSignals
 
-// The signals whose default action ends the process and that others send (HUP, INT, QUIT, TERM,
-// PIPE, ALRM, USR1, USR2, XCPU, VTALRM, PROF, XFSZ).
-std::span<const int> SentEndingSignals();
+namespace velmorandet {
 
 // The threads to use for wanted (0: the machine's cores, at most 8).
 unsigned WorkerThreads(int wanted);
 
-// Starts work on a thread that blocks SentEndingSignals.
+// Starts work on a thread that blocks SentEndingSignals (base/removed_on_signal.h).
 std::thread StartWorkerThread(std::function<void()> work);
 
 }  // namespace velmorandet

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/admin_passwords.h"
+#include "base/admin_passwords.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // command line, query/query_search.h the search, query/query_output.h the formats).
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
-#include "command_line.h"
+#include "common/command_line_answer.h"
+#include "common/program_output.h"
 #include "query/progress_line.h"
 #include "query/query_options.h"
 #include "query/query_output.h"
@@ -52,30 +52,20 @@ int WriteResult(Bank& bank, const QueryCommand& command, const QueryResult& resu
                               .alignments = command.conditions.mismatches};
   std::string error;
   if (!command.count_only && !OutputPossible(result, request, &error)) return Fail(error);
-  std::FILE* out = stdout;
-  if (command.output_file) {
-    out = std::fopen(command.output_file->c_str(), "wb");
-    if (out == nullptr) return Fail(*command.output_file + ": " + std::strerror(errno));
-  }
+  ProgramOutput output;
+  if (!output.Open(command.output_file.value_or(""), bank.path)) return Fail(output.error());
+  std::FILE* out = output.stream();
   std::vector<std::string> warnings;
   bool written = true;
   if (command.count_only) {
     written = std::fprintf(out, "%zu\n", result.references.size()) > 0;
-    if (!written) error = std::string("write error: ") + std::strerror(errno);
   } else {
     written = WriteQueryOutput(bank, result, request, out, &warnings, &error);
   }
   for (const std::string& warning : warnings) {
     std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
   }
-  const bool flushed = std::fflush(out) == 0;
-  const bool closed = out == stdout || std::fclose(out) == 0;
-  if (written && (!flushed || !closed)) error = std::string("write error: ") + std::strerror(errno);
-  if (!written || !flushed || !closed) {
-    if (command.output_file) std::remove(command.output_file->c_str());  // no partial file
-    const std::string where = command.output_file ? *command.output_file : "standard output";
-    return Fail(where + ": " + error);
-  }
+  if (!output.Finish(written, error)) return Fail(output.error());
   return result.references.empty() ? kNoneFound : kFound;
 }
 

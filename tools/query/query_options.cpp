@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "command_line.h"
+#include "common/command_line_answer.h"
 
 namespace velmorandet {
 namespace {

@@ -10,9 +10,9 @@
 #include "bank/text_expansion.h"
 #include "formats/input_format.h"
 #include "formats/reference_writer.h"
-#include "search/number_file.h"
+#include "search/number_file_format.h"
 #include "search/reference_text.h"
-#include "ui/cp437.h"
+#include "base/cp437.h"
 
 namespace velmorandet {
 namespace {

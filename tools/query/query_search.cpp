@@ -10,14 +10,14 @@
 
 #include "bank/field_tables.h"
 #include "base/regular_file.h"
-#include "search/abstract_search.h"
+#include "search/abstract_scan.h"
 #include "search/context_match.h"
-#include "search/group_selection.h"
-#include "search/number_file.h"
+#include "search/group_query.h"
+#include "search/number_file_format.h"
 #include "search/object_references.h"
-#include "search/object_search.h"
+#include "search/dictionary_scan.h"
 #include "search/title_check.h"
-#include "ui/text_util.h"
+#include "base/ascii_fold.h"
 
 namespace velmorandet {
 namespace {

@@ -1,0 +1,43 @@
+#include "base/text_util.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+
+namespace velmorandet {
+
+bool ParseLong(std::string_view text, std::int32_t* value) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+  std::int64_t magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return false;
+  }
+  const std::int64_t result = negative ? -magnitude : magnitude;
+  if (result > std::numeric_limits<std::int32_t>::max()) return false;
+  *value = static_cast<std::int32_t>(result);
+  return true;
+}
+
+
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string result(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(result.data(), result.size() + 1, format, args);
+  va_end(args);
+  return result;
+}
+
+}  // namespace velmorandet

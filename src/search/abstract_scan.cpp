@@ -1,0 +1,124 @@
+#include "search/abstract_scan.h"
+
+#include <optional>
+#include <string>
+
+#include "bank/field_tables.h"
+#include "bank/slot_scope.h"
+#include "bank/text_expansion.h"
+#include "base/ascii_fold.h"
+#include "search/ordered_scan.h"
+#include "search/wildcard.h"
+
+namespace velmorandet {
+namespace {
+
+bool AlignmentWalkPasses(std::string_view text, std::string_view context, int allowance) {
+  int left = allowance;
+  for (std::size_t i = 1; i < context.size(); ++i) {
+    if (i >= text.size()) return false;
+    if (context[i] == '-') continue;
+    if (SameLetter(context[i], text[i])) {
+      left = allowance;
+    } else if (left == 0) {
+      return false;
+    } else {
+      --left;
+    }
+  }
+  return true;
+}
+
+constexpr std::int64_t kAbstractsPerBlock = 256;
+
+// Where an abstract holds the context, as the scan's result for one reference.
+struct AbstractMatch {
+  int position = 0;
+  std::string text, marks;  // with mismatches
+};
+
+// Tests one reference's abstract on a worker, with buffers of its own.
+class AbstractTester {
+ public:
+  AbstractTester(Bank& bank, const AbstractQuery& query)
+      : bank_(&bank), query_(&query), folded_context_(UpperAscii(query.context)) {}
+
+  std::optional<AbstractMatch> operator()(std::int64_t r, std::string& /*arena*/) {
+    if (query_->context.empty()) return std::nullopt;
+    if (ExpandAbstract(*bank_, static_cast<ReferenceNumber>(r), abstract_, kAbstracts) == 0) {
+      return std::nullopt;
+    }
+    FoldInto(abstract_, folded_abstract_);
+    const std::string_view folded = folded_abstract_;
+    if (!query_->mismatches) {
+      const std::size_t place = WildcardFindFolded(folded, folded_context_);
+      if (place == std::string_view::npos) return std::nullopt;
+      return AbstractMatch{static_cast<int>(place + 1), {}, {}};
+    }
+    const std::string_view abstract = abstract_;
+    for (std::size_t from = 0;; ++from) {
+      from = folded.find(folded_context_[0], from);
+      if (from == std::string_view::npos) return std::nullopt;
+      const std::string_view text = abstract.substr(from);
+      if (MatchWithMismatches(text, query_->context, query_->allowance, marks_) > 0) {
+        return AbstractMatch{static_cast<int>(from + 1),
+                             std::string(text.substr(0, query_->context.size())), marks_};
+      }
+    }
+  }
+
+ private:
+  Bank* bank_;
+  const AbstractQuery* query_;
+  std::string folded_context_;
+  std::string abstract_, folded_abstract_, marks_;
+};
+
+}  // namespace
+
+ScanEnd SearchAbstracts(Bank& bank, const AbstractQuery& query, AbstractSearchProgress& progress) {
+  const ReferenceNumber bound = ReferenceTableEnd(bank, kJournalReferences);
+  SlotScope slots(bank);
+  slots.FileSet(0, kAbstracts).FileSet(1, kAbstracts);
+  progress.Start(static_cast<std::int64_t>(bound) - 2);
+  ScanEnd end = ScanEnd::kCompleted;
+  OrderedScan<AbstractMatch>(
+      2, bound, ScanThreadCount(), kAbstractsPerBlock, AbstractTester(bank, query),
+      [&](std::int64_t r, const std::optional<AbstractMatch>& match, std::string_view) {
+        if (!progress.Continue(r)) {
+          end = ScanEnd::kCancelled;
+          return false;
+        }
+        if (match) {
+          const AbstractHit hit{static_cast<ReferenceNumber>(r), match->position, match->text,
+                                match->marks};
+          if (!progress.Found(hit)) {
+            progress.Done(r, true);
+            end = ScanEnd::kOverflowed;
+            return false;
+          }
+        }
+        progress.Done(r, match.has_value());
+        return true;
+      });
+  return end;
+}
+
+int MatchWithMismatches(std::string_view text, std::string_view context, int allowance,
+                        std::string& marks) {
+  const std::size_t length = context.size();
+  if (length == 0 || text.empty() || !SameLetter(text[0], context[0])) return 0;
+  if (!AlignmentWalkPasses(text, context, allowance)) return 0;
+  marks.assign(length, ' ');
+  std::size_t equal = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (SameLetter(context[i], text[i])) {
+      marks[i] = '*';
+      ++equal;
+    }
+  }
+  if (equal * 10 / length < 7) return 0;
+  return static_cast<int>(length);
+}
+
+}  // namespace velmorandet
