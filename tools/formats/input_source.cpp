@@ -101,8 +101,11 @@ std::ptrdiff_t InputSource::ReadMore(char* buffer, std::size_t size) {
   }
   bytes_read_ += static_cast<std::uint64_t>(got);
   if (size_ == 0 && fd_ >= 0 && bytes_read_ > unsized_limit_) {
-    error_ = name_ + ": more than " + std::to_string(unsized_limit_ >> 20) +
-             " MiB read from a pipe or device (save it to a file and name the file)";
+    const bool mebibytes = unsized_limit_ % (std::uint64_t{1} << 20) == 0;
+    error_ = name_ + ": more than " +
+             (mebibytes ? std::to_string(unsized_limit_ >> 20) + " MiB"
+                        : std::to_string(unsized_limit_) + " bytes") +
+             " read from a pipe or a device (save it to a file and name the file)";
     return -1;
   }
   if (progress_) progress_(bytes_read_, size_);
