@@ -93,7 +93,8 @@ package: programs
 bench: build
 	@$(call COMPILE,$(BUILD),--target velmorandet_benchmarks)
 	bench/run $(BUILD)
-	bench/query_bench $(BUILD)
+	bench/open_bench $(BUILD)
+	bench/expression_and_growth $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "formats/line_format_reader.h"
 
@@ -59,6 +61,23 @@ struct PeerFiles {
   std::ofstream titles, authors, journals, keywords, abstracts, usv;
 };
 
+// What a file made from path was made from: its size and time of change ("" when it is not there).
+std::string FileStamp(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return "";
+  const auto time = std::filesystem::last_write_time(path, error);
+  if (error) return "";
+  return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
+}
+
+std::string ReadStamp(const std::string& path) {
+  std::ifstream in(path);
+  std::string stamp;
+  std::getline(in, stamp);
+  return stamp;
+}
+
 bool ParseChunk(const std::string& chunk, const std::string& refs_path, PeerFiles& files,
                 std::string* error) {
   std::istringstream in(chunk);
@@ -74,7 +93,8 @@ bool ParseChunk(const std::string& chunk, const std::string& refs_path, PeerFile
 
 }  // namespace
 
-ChildRun RunChild(const std::vector<std::string>& argv, const std::string& stdout_path) {
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& stdout_path,
+                  const std::vector<std::string>& extra_env) {
   ChildRun run;
   int out_pipe[2] = {-1, -1};
   if (stdout_path.empty() && pipe(out_pipe) != 0) return run;
@@ -90,8 +110,15 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::string& stdou
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
   std::vector<std::string> env_texts = {"LC_ALL=C"};
+  env_texts.insert(env_texts.end(), extra_env.begin(), extra_env.end());
+  const auto set_here = [&env_texts](std::string_view setting) {
+    const std::string_view name = setting.substr(0, setting.find('=') + 1);
+    return std::any_of(env_texts.begin(), env_texts.end(), [name](const std::string& e) {
+      return std::string_view(e).substr(0, name.size()) == name;
+    });
+  };
   for (char** e = environ; *e != nullptr; ++e) {
-    if (std::string_view(*e).substr(0, 7) != "LC_ALL=") env_texts.emplace_back(*e);
+    if (!set_here(*e)) env_texts.emplace_back(*e);
   }
   std::vector<char*> args, env;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -127,11 +154,65 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::string& stdou
 
 long CountIn(const std::string& output) { return std::strtol(output.c_str(), nullptr, 10); }
 
+void EvictFromPageCache(const std::string& path) {
+  std::error_code error;
+  std::vector<std::string> files;
+  if (std::filesystem::is_directory(path, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+      if (entry.is_regular_file()) files.push_back(entry.path().string());
+    }
+  } else {
+    files.push_back(path);
+  }
+  for (const std::string& file : files) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+  }
+}
+
+std::vector<PeerQuery> SubstringPeers(const std::string& texts_dir, const std::string& db,
+                                      const std::string& field, const std::string& column,
+                                      const std::string& context) {
+  const std::string file = PeerTextFile(texts_dir, field);
+  std::vector<PeerQuery> peers = {
+      {"rg -F -i", {"rg", "-F", "-i", "-c", "--no-config", "--", context, file}},
+      {"grep -F -i", {"grep", "-F", "-i", "-c", "--", context, file}},
+      {"SQLite LIKE",
+       {"sqlite3", "-batch", db,
+        "SELECT count(*) FROM t WHERE " + column + " LIKE " + SqlQuoted("%" + context + "%") +
+            ";"}},
+  };
+  if (context.size() >= 3) {
+    peers.push_back({"SQLite FTS5 trigram",
+                     {"sqlite3", "-batch", db,
+                      "SELECT count(*) FROM ft WHERE ft MATCH " +
+                          SqlQuoted("{" + column + "} : \"" + context + "\"") + ";"}});
+  }
+  return peers;
+}
+
+std::vector<PeerQuery> MismatchPeers(const std::string& program_dir, const std::string& texts_dir,
+                                     const std::string& context) {
+  const std::string file = PeerTextFile(texts_dir, "abstracts");
+  return {{"C loop of the rule", {program_dir + "/velmorandet_mismatch_reference", context, file}},
+          {"tre-agrep (substitutions only)",
+           {"tre-agrep", "-c", "-i", "-k", "-E", "2", "-D", "3", "-I", "3", context, file},
+           false,
+           true}};
+}
+
 std::string PeerTextFile(const std::string& dir, const std::string& field) {
   return dir + "/" + field + ".txt";
 }
 
 bool WritePeerTexts(const std::string& refs_path, const std::string& dir, std::string* error) {
+  const std::string stamp_path = dir + "/texts.made-from";
+  const std::string stamp = FileStamp(refs_path);
+  if (!stamp.empty() && ReadStamp(stamp_path) == stamp) return true;
+  std::remove(stamp_path.c_str());
   std::ifstream in(refs_path, std::ios::binary);
   if (!in) {
     *error = "cannot read " + refs_path;
@@ -155,6 +236,7 @@ bool WritePeerTexts(const std::string& refs_path, const std::string& dir, std::s
     *error = "cannot write the texts in " + dir;
     return false;
   }
+  std::ofstream(stamp_path) << stamp << '\n';
   return true;
 }
 
@@ -178,30 +260,26 @@ ChildRun LoadInto(const std::string& dir, const std::string& db) {
                    "-cmd", ".mode ascii", ".import " + dir + "/references.usv t"});
 }
 
-// What the database was made from: the size of the texts' file.
-std::string SourceStamp(const std::string& dir) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(dir + "/references.usv", error);
-  return error ? std::string() : std::to_string(size);
-}
-
-std::string ReadStamp(const std::string& path) {
-  std::ifstream in(path);
-  std::string stamp;
-  std::getline(in, stamp);
-  return stamp;
-}
-
 }  // namespace
 
-SqliteLoad LoadSqlite(const std::string& dir, const std::string& db) {
+ChildRun TimeSqliteLoad(const std::string& dir, const std::string& scratch_db) {
+  const ChildRun run = LoadInto(dir, scratch_db);
+  std::remove(scratch_db.c_str());
+  return run;
+}
+
+SqliteLoad LoadSqlite(const std::string& dir, const std::string& db, bool time_load,
+                      bool trigram_index) {
   SqliteLoad result;
-  const std::string timing_db = db + ".load";
-  result.load = LoadInto(dir, timing_db);
-  std::remove(timing_db.c_str());
-  if (result.load.status != 0) return result;
+  if (time_load) {
+    result.load = TimeSqliteLoad(dir, db + ".load");
+    if (result.load.status != 0) return result;
+  } else {
+    result.load.status = 0;
+  }
   const std::string stamp_path = db + ".made-from";
-  const std::string stamp = SourceStamp(dir);
+  const std::string stamp =
+      FileStamp(dir + "/references.usv") + (trigram_index ? " trigram" : " plain");
   if (!stamp.empty() && ReadStamp(stamp_path) == stamp) {
     result.index.status = 0;
     result.index_reused = true;
@@ -209,6 +287,11 @@ SqliteLoad LoadSqlite(const std::string& dir, const std::string& db) {
   }
   std::remove(stamp_path.c_str());
   if (LoadInto(dir, db).status != 0) return result;
+  if (!trigram_index) {
+    result.index.status = 0;
+    std::ofstream(stamp_path) << stamp << '\n';
+    return result;
+  }
   result.index = RunChild(
       {"sqlite3", "-batch", db, "-cmd", "PRAGMA journal_mode=OFF;", "-cmd",
        "PRAGMA synchronous=OFF;", "-cmd", "PRAGMA cache_size=-262144;",

@@ -50,6 +50,7 @@
 #include "buffer/session.h"
 #include "headless_terminal.h"
 #include "io/print_file.h"
+#include "figures.h"
 #include "peers.h"
 #include "search/abstract_scan.h"
 #include "search/context_match.h"
@@ -68,9 +69,15 @@ namespace {
 namespace fs = std::filesystem;
 using bench::ChildRun;
 using bench::CountIn;
+using bench::DirectoryBytes;
+using bench::Median;
+using bench::MismatchPeers;
+using bench::PeerQuery;
+using bench::ProgramDir;
+using bench::Ratio;
 using bench::RunChild;
-
-constexpr int kSeed = 1994;
+using bench::Seconds;
+using bench::SubstringPeers;
 
 double CpuSeconds() {
   timespec t{};
@@ -93,17 +100,6 @@ long PeakKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-std::string ProgramDir() {
-  std::error_code error;
-  return fs::read_symlink("/proc/self/exe", error).parent_path().string();
 }
 
 // A clock that skips the title pause of start-up but otherwise runs in real time.
@@ -162,13 +158,6 @@ class BankWithoutReverseFiles {
 };
 
 // One peer's way of counting the references that hold a context.
-struct PeerQuery {
-  std::string peer;  // column name
-  std::vector<std::string> argv;
-  bool same_rule = true;  // its count must be the program's
-  bool once = false;      // slow: run in the first repetition only
-};
-
 // One row of the table.
 struct Case {
   std::string name;
@@ -244,23 +233,6 @@ long AbstractSearch(Bank& bank, const std::string& context, bool mismatches) {
   return progress.count;
 }
 
-std::vector<PeerQuery> TextPeers(const std::string& texts, const std::string& db,
-                                 const std::string& field, const std::string& column,
-                                 const std::string& context) {
-  const std::string file = bench::PeerTextFile(texts, field);
-  return {
-      {"grep -F", {"grep", "-F", "-i", "-c", "--", context, file}},
-      {"rg -F", {"rg", "-F", "-i", "-c", "--no-config", "--", context, file}},
-      {"SQLite LIKE",
-       {"sqlite3", "-batch", db,
-        "SELECT count(*) FROM t WHERE " + column + " LIKE " + bench::SqlQuoted("%" + context + "%") + ";"}},
-      {"SQLite FTS5 trigram",
-       {"sqlite3", "-batch", db,
-        "SELECT count(*) FROM ft WHERE ft MATCH " +
-            bench::SqlQuoted("{" + column + "} : \"" + context + "\"") + ";"}},
-  };
-}
-
 struct Setting {
   std::string bank_dir, refs, work, texts, db, markdown;
   long references = 0;
@@ -280,8 +252,8 @@ std::vector<Case> Cases(const Setting& s) {
     c.script = [context](BenchSession& b) { b.terminal.AddLine(context); };
     c.dialogue = [kind](BenchSession& b) { SelectByDictionaryContext(b.session, kind); };
     c.without_reverse = without_reverse;
-    c.peers = TextPeers(s.texts, s.db, field, column, context);
-    c.ratio_to = "grep -F";
+    c.peers = SubstringPeers(s.texts, s.db, field, column, context);
+    c.ratio_to = "grep -F -i";
     cases.push_back(std::move(c));
   };
   dictionary("title context \"Z-DNA\"", kTitles, "titles", "title", "Z-DNA", false);
@@ -302,15 +274,11 @@ std::vector<Case> Cases(const Setting& s) {
     c.dialogue = [](BenchSession& b) { AbstractContextSearch(b.session); };
     const std::string file = bench::PeerTextFile(s.texts, "abstracts");
     if (mismatches) {
-      c.peers = {{"C loop of the rule",
-                  {ProgramDir() + "/velmorandet_mismatch_reference", context, file}},
-                 {"tre-agrep (substitutions only)",
-                  {"tre-agrep", "-c", "-i", "-k", "-E", "2", "-D", "3", "-I", "3", context, file},
-                  false, true}};
+      c.peers = MismatchPeers(ProgramDir(), s.texts, context);
       c.ratio_to = "C loop of the rule";
     } else {
-      c.peers = TextPeers(s.texts, s.db, "abstracts", "abstract", context);
-      c.ratio_to = "grep -F";
+      c.peers = SubstringPeers(s.texts, s.db, "abstracts", "abstract", context);
+      c.ratio_to = "grep -F -i";
     }
     cases.push_back(std::move(c));
   };
@@ -332,11 +300,11 @@ std::vector<Case> Cases(const Setting& s) {
     };
     c.dialogue = [](BenchSession& b) { GroupContextSelection(b.session); };
     const std::string file = bench::PeerTextFile(s.texts, "titles");
-    c.peers = {{"grep -F", {"grep", "-E", "-i", "-c", "Z.D.A", file}},
-               {"rg -F", {"rg", "-i", "-c", "--no-config", "Z.D.A", file}},
+    c.peers = {{"grep -F -i", {"grep", "-E", "-i", "-c", "Z.D.A", file}},
+               {"rg -F -i", {"rg", "-i", "-c", "--no-config", "Z.D.A", file}},
                {"SQLite LIKE",
                 {"sqlite3", "-batch", s.db, "SELECT count(*) FROM t WHERE title LIKE '%Z_D_A%';"}}};
-    c.ratio_to = "grep -F";
+    c.ratio_to = "grep -F -i";
     cases.push_back(std::move(c));
   }
   {
@@ -449,33 +417,6 @@ std::string Cell(double seconds, long hits) {
   return text;
 }
 
-std::string Seconds(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f s", seconds);
-  return text;
-}
-
-std::string Ratio(double a, double b) {
-  if (b <= 0) return "";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2fx", a / b);
-  return text;
-}
-
-int CoreCount() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-  return static_cast<int>(std::thread::hardware_concurrency());
-}
-
-long DirectoryKb(const std::string& dir) {
-  std::uintmax_t bytes = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    if (entry.is_regular_file()) bytes += entry.file_size();
-  }
-  return static_cast<long>(bytes / 1024);
-}
-
 struct Build {
   bool done = false;
   ChildRun generate, mkbank;
@@ -491,7 +432,7 @@ bool Prepare(Setting& s, Build& build, std::string* error) {
     s.refs = s.work + "/references.txt";
     s.bank_dir = s.work + "/bank/VIZAZERI/";
     build.generate = RunChild({ProgramDir() + "/velmorandet-genrefs", std::to_string(s.references),
-                               "--seed", std::to_string(kSeed)},
+                               "--seed", std::to_string(bench::kSeed)},
                               s.refs);
     if (build.generate.status != 0) return *error = "velmorandet-genrefs failed", false;
     build.mkbank = RunChild(
@@ -500,21 +441,11 @@ bool Prepare(Setting& s, Build& build, std::string* error) {
     build.done = true;
   }
   if (!bench::WritePeerTexts(s.refs, s.texts, error)) return false;
-  build.sqlite = bench::LoadSqlite(s.texts, s.db);
+  build.sqlite = bench::LoadSqlite(s.texts, s.db, /*time_load=*/build.done);
   if (build.sqlite.load.status != 0 || build.sqlite.index.status != 0) {
     return *error = "the SQLite load failed", false;
   }
   return true;
-}
-
-std::vector<std::string> PeerColumns(const std::vector<Case>& cases) {
-  std::vector<std::string> columns;
-  for (const Case& c : cases) {
-    for (const PeerQuery& p : c.peers) {
-      if (std::find(columns.begin(), columns.end(), p.peer) == columns.end()) columns.push_back(p.peer);
-    }
-  }
-  return columns;
 }
 
 int Main(int argc, char** argv) {
@@ -586,11 +517,21 @@ int Main(int argc, char** argv) {
   const long kept_kb = ResidentKb();
 
   // The table.
-  const std::vector<std::string> columns = PeerColumns(cases);
+  const std::vector<std::string> columns = bench::PeerColumns(cases);
   std::string out;
   char line[1024];
-  std::snprintf(line, sizeof line, "### %ld references\n\n", reference_count);
+  std::snprintf(line, sizeof line, "### In-process: the engine and the dialogues, %ld references\n\n",
+                reference_count);
   out += line;
+  out +=
+      "Inside one process, the bank mapped once. *search wall* and *search CPU*: the engine's search "
+      "alone (objects found and converted to references, or the abstracts scanned); *kept "
+      "dictionary*: the same dictionary search over the texts kept by the dictionary cache, "
+      "expanded first and then kept (in brackets: kept over search wall); *dialogue wall* and "
+      "*dialogue CPU*: the search through its dialogue on a headless terminal with the real clock "
+      "(the windows' growth and the screens' drawing included). The peers' cells are their whole "
+      "processes' elapsed times (references counted in brackets); the ratio divides the search "
+      "wall by the peer named.\n\n";
   out += "| case | hits | search wall | search CPU | kept dictionary: first, repeated | dialogue wall | dialogue CPU |";
   for (const std::string& c : columns) out += " " + c + " |";
   out += " ratio |\n|---|---:|---:|---:|---:|---:|---:|";
@@ -671,13 +612,13 @@ int Main(int argc, char** argv) {
     out += " " + Ratio(build.mkbank.wall_s, build.sqlite.load.wall_s) + " SQLite load |\n";
   }
   out += "\n";
-  const long bank_kb = DirectoryKb(s.bank_dir);
+  const long bank_kb = static_cast<long>(DirectoryBytes(s.bank_dir) / 1024);
   std::snprintf(line, sizeof line,
                 "Cores: %d. Bank: %.0f MB. Resident memory of the benchmark process before any "
                 "search: %.1f MB; after every search, with the dictionaries of titles, authors, "
                 "journals and keywords kept (%.0f MB, bound %.0f MB): %.0f MB (the bank files' "
                 "pages it read included); peak %.0f MB.",
-                CoreCount(), bank_kb / 1024.0, browser_kb / 1024.0,
+                bench::CoreCount(), bank_kb / 1024.0, browser_kb / 1024.0,
                 with_reverse.bank.dictionary_cache.Bytes() / 1048576.0,
                 with_reverse.bank.dictionary_cache.bound_bytes() / 1048576.0, kept_kb / 1024.0,
                 PeakKb() / 1024.0);

@@ -243,7 +243,7 @@ void ExpectImportedSoundly(std::string_view bytes, std::optional<ReferenceFormat
     return;
   }
   std::vector<SourceReference> refs;
-  const bool handed = importer.Finish([&refs](SourceReference&& ref, std::string*) {
+  const bool handed = importer.Finish([&refs](SourceReference&& ref, const std::string&, std::string*) {
     refs.push_back(std::move(ref));
     return true;
   });

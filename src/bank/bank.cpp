@@ -54,6 +54,18 @@ bool OpensJournalFirst(BankSlot slot) {
   return slot == BankSlot::kValue || slot == BankSlot::kDictionary || slot == BankSlot::kText;
 }
 
+// Maps every record file of the bank (*.ban, *.rev) at once, so that the run reads one edition of
+// the bank: a bank replaced under the same name later (a rebuild, an addition) leaves this run
+// with the files it found, even those it reads first afterwards.
+void MapBankFiles(Bank& bank) {
+  bank.files.clear();
+  for (const auto& [lower, real] : bank.names) {
+    if (lower.ends_with(".ban") || lower.ends_with(".rev")) {
+      bank.files.emplace(lower, MappedFile::Open(bank.path + real));
+    }
+  }
+}
+
 }  // namespace
 
 BankSearch MakeDefaultBankSearch() {
@@ -89,7 +101,7 @@ int LocateBank(Bank& bank) {
     if (it == names.end() || MappedFile::Open(dir + it->second) == nullptr) continue;
     bank.path = dir;
     bank.names = std::move(names);
-    bank.files.clear();
+    MapBankFiles(bank);
     bank.located = true;
     return 1;
   }

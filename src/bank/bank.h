@@ -1,7 +1,8 @@
 // The bank: where it lies, which of its files exist, and the seven open-file slots through which
-// every bank file is read. A bank is one directory of read-only files; each file is mapped into
-// memory at most once per run and a slot is a cheap view on a mapped file, so opening and closing
-// slots costs no system call. File names are matched without regard to letter case, and a file
+// every bank file is read. A bank is one directory of read-only files; its record files (*.ban,
+// *.rev) are all mapped into memory when the bank is located, so that a run keeps reading the
+// edition it found even when the bank is replaced under it, and a slot is a cheap view on a
+// mapped file, so opening and closing slots costs no system call. File names are matched without regard to letter case, and a file
 // counts as present when it can be opened for reading (the system never writes a bank file).
 //
 // The bank directory is found once (LocateBank): when VELMORANDET_BANK names a directory it is

@@ -13,6 +13,7 @@
 #include "bank/dictionary.h"
 #include "bank/field_kind.h"
 #include "bank/field_tables.h"
+#include "bank/motif_index.h"
 #include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 #include "bank/word_tables.h"
@@ -20,16 +21,12 @@
 namespace velmorandet {
 namespace {
 
-constexpr int kTableRecordBytes = 4;
-constexpr int kTextRecordBytes = 8;
 constexpr int kFirstWordCode = 127;
 constexpr int kLastWordCode = 253;
 constexpr std::uint8_t kEscape = 255;
 constexpr std::size_t kJournalNameLimit = 499;
 constexpr std::size_t kExcerptLength = 40;
 
-constexpr FieldKind kFieldsOfReferences[] = {kIndexNames,        kTitles,  kCcField,
-                                             kJournalReferences, kAuthors, kKeywords};
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
 std::string Record(std::int64_t n) { return "record " + Number(n); }
@@ -59,35 +56,6 @@ std::string FieldName(FieldKind kind) {
     default: return "field " + Number(kind);
   }
 }
-
-// One bank file seen as fixed-size records.
-struct RecordFileView {
-  std::string name;
-  const MappedFile* file = nullptr;
-  int record_size = kTableRecordBytes;
-  std::int32_t end_record = 0;  // as the header says
-  std::int32_t usable_end = 0;  // the EndRecord cut to the records wholly inside the file
-
-  bool present() const { return file != nullptr; }
-  // A data record (2 .. EndRecord - 1) wholly inside the file.
-  bool IsDataRecord(std::int64_t n) const { return n >= 2 && n < usable_end; }
-  std::uint64_t Offset(std::int64_t n) const {
-    return static_cast<std::uint64_t>(n - 1) * static_cast<std::uint64_t>(record_size);
-  }
-  // The bytes of the data records (records 2 .. usable_end - 1 end here).
-  std::uint64_t DataLimit() const { return usable_end < 2 ? 0 : Offset(usable_end); }
-  // Record n of a file of 4-byte records (n a data record).
-  std::int32_t Int32(std::int64_t n) const {
-    const std::uint8_t* b = file->data() + Offset(n);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) |
-                                     static_cast<std::uint32_t>(b[1]) << 8 |
-                                     static_cast<std::uint32_t>(b[2]) << 16 |
-                                     static_cast<std::uint32_t>(b[3]) << 24);
-  }
-  std::string Outside(std::int64_t n) const {
-    return Number(n) + " is outside " + name + " (EndRecord " + Number(end_record) + ")";
-  }
-};
 
 // The objects of a dictionary: the TextPointer of each, and the object of each TextPointer.
 struct ObjectTable {
@@ -123,7 +91,7 @@ class BankChecker {
 
   long Run() {
     journal_text_ = View(kJournalTextFile, kTextRecordBytes);
-    FindReferenceBound();
+    rules_.FindReferenceBound();
     CheckJournalDictionary();
     CheckAbstracts();
     for (const FieldKind kind : kFieldsOfReferences) CheckField(kind);
@@ -150,89 +118,11 @@ class BankChecker {
     }
   }
 
-  // The file as records, its header checked against its size; not present() when the bank has
-  // no such file (no problem reported) or one that cannot be read (reported).
   RecordFileView View(const std::string& name, int record_size) {
-    RecordFileView view;
-    view.name = name;
-    view.record_size = record_size;
-    view.file = BankFile(bank_, name);
-    if (view.file == nullptr) {
-      if (bank_.names.count(name) != 0) {
-        Problem(name, "", "cannot be read (only a readable regular file is a bank file)");
-      }
-      return view;
-    }
-    const std::uint64_t size = view.file->size();
-    const std::uint64_t records = size / static_cast<std::uint64_t>(record_size);
-    if (size < static_cast<std::uint64_t>(record_size)) {
-      Problem(name, "", "no header: the file holds " + Number(static_cast<std::int64_t>(size)) +
-                            " bytes");
-      return view;
-    }
-    view.end_record = ReadInt32FromFile(*view.file, 0);
-    view.usable_end = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        view.end_record, 0, static_cast<std::int64_t>(std::min<std::uint64_t>(records + 1, INT32_MAX))));
-    if (size % static_cast<std::uint64_t>(record_size) != 0) {
-      Problem(name, "", "size " + Number(static_cast<std::int64_t>(size)) +
-                            " bytes is not a whole number of " + Number(record_size) +
-                            "-byte records");
-    }
-    const auto last_record = static_cast<std::int64_t>(records);
-    if (view.end_record < 2) {
-      Problem(name, "", "EndRecord " + Number(view.end_record) + " is below 2");
-    } else if (view.end_record - 1 > last_record) {
-      Problem(name, "", "EndRecord " + Number(view.end_record) +
-                            " is past the end of the file (it holds records 1 to " +
-                            Number(last_record) + ")");
-    } else if (view.end_record - 1 < last_record) {
-      Problem(name, "", "records " + Number(view.end_record) + " to " + Number(last_record) +
-                            " lie past the EndRecord " + Number(view.end_record));
-    }
-    return view;
+    return rules_.View(name, record_size);
   }
-
-  // The same for a file that the bank must have: its absence is a problem.
   RecordFileView Required(const std::string& name, int record_size, const std::string& needed_by) {
-    RecordFileView view = View(name, record_size);
-    if (!view.present()) Problem(name, "", "missing (" + needed_by + " needs it)");
-    return view;
-  }
-
-  static std::int32_t ReadInt32FromFile(const MappedFile& file, std::uint64_t offset) {
-    std::uint8_t b[4] = {};
-    file.Read(offset, sizeof b, b);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) |
-                                     static_cast<std::uint32_t>(b[1]) << 8 |
-                                     static_cast<std::uint32_t>(b[2]) << 16 |
-                                     static_cast<std::uint32_t>(b[3]) << 24);
-  }
-
-  // ReferenceBound as start-up reads it, and the table it comes from.
-  void FindReferenceBound() {
-    reference_bound_ = ReadReferenceBound(bank_);
-    for (const FieldKind kind : {kJournalReferences, kIndexNames}) {
-      if (!ReferenceTableBound(bank_, kind)) continue;
-      bound_source_ = ReferenceTableName(kind);
-      return;
-    }
-  }
-
-  // The references a table may name: below the bank's ReferenceBound, or below the table's own
-  // EndRecord in a bank without so_rl0.ban and ind0.ban (whose ReferenceBound is then 2).
-  std::int32_t ReferenceLimit(const RecordFileView& table) const {
-    return bound_source_.empty() ? table.usable_end : reference_bound_;
-  }
-
-  void CheckTableBound(const RecordFileView& table) {
-    if (bound_source_.empty() || table.end_record == reference_bound_ ||
-        table.name == bound_source_) {
-      return;
-    }
-    Problem(table.name, "", "EndRecord " + Number(table.end_record) +
-                                " differs from the bank's ReferenceBound " +
-                                Number(reference_bound_) + " (the EndRecord of " + bound_source_ +
-                                ")");
+    return rules_.Required(name, record_size, needed_by);
   }
 
   bool JournalNameStartsAt(std::int64_t n) const {
@@ -346,9 +236,13 @@ class BankChecker {
 
   void CheckAbstracts() {
     const RecordFileView table = View(ReferenceTableName(kAbstracts), kTableRecordBytes);
-    if (!table.present()) return;
-    CheckTableBound(table);
+    if (!table.present()) {
+      CheckMotifIndex(table, RecordFileView());
+      return;
+    }
+    rules_.CheckTableBound(table);
     const RecordFileView text = Required(TextFileName(kAbstracts), kTextRecordBytes, table.name);
+    CheckMotifIndex(table, text);
     if (!text.present()) return;
     for (std::int32_t r = 2; r < table.usable_end; ++r) {
       const TextPointer p = table.Int32(r);
@@ -362,6 +256,52 @@ class BankChecker {
         Problem(text.name, Record(p), "abstract of reference " + Number(r) + ": " + problem);
       }
     }
+  }
+
+  // abmotif.ban, when there is one: the index that the abstracts make, byte for byte.
+  void CheckMotifIndex(const RecordFileView& table, const RecordFileView& text) {
+    const MappedFile* index = BankFile(bank_, kMotifIndexFile);
+    if (index == nullptr) {
+      if (bank_.names.count(kMotifIndexFile) != 0) {
+        Problem(kMotifIndexFile, "", "cannot be read (only a readable regular file is a bank file)");
+      }
+      return;
+    }
+    if (!table.present() || !text.present()) {
+      Problem(kMotifIndexFile, "", "a motif index, but no abstracts (ab0.ban, ab.ban) to index");
+      return;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(index->data()), index->size());
+    if (MotifIndex::Open(bytes, table.end_record, text.file->size()) == nullptr) {
+      Problem(kMotifIndexFile, "",
+              "not a motif index of these abstracts (another format, or made for another "
+              "ab0.ban EndRecord or ab.ban size)");
+      return;
+    }
+    const std::string expected = MotifIndexOfAbstracts(table.end_record, text.file->size());
+    if (expected == bytes) return;
+    std::size_t at = 0;
+    while (at < expected.size() && at < bytes.size() && expected[at] == bytes[at]) ++at;
+    Problem(kMotifIndexFile, "byte " + Number(static_cast<std::int64_t>(at)),
+            "differs from the index the abstracts make (" + Number(static_cast<std::int64_t>(bytes.size())) +
+                " bytes, " + Number(static_cast<std::int64_t>(expected.size())) + " expected)");
+  }
+
+  // The motif index of the bank's abstracts, as the builder writes it.
+  std::string MotifIndexOfAbstracts(std::int32_t reference_end, std::uint64_t abstract_file_bytes) {
+    SlotScope slots(bank_);
+    slots.FileSet(0, kAbstracts).FileSet(1, kAbstracts);
+    MotifIndexWriter writer;
+    std::string index(kMotifHeaderBytes, '\0');
+    std::string abstract;
+    for (std::int32_t r = 2; r < reference_end; ++r) {
+      if (ExpandAbstract(bank_, r, abstract, kAbstracts) == 1) writer.Add(r, abstract);
+      index += writer.TakeSegments();
+    }
+    index += writer.Finish(reference_end, abstract_file_bytes);
+    const std::string header = writer.Header();
+    index.replace(0, header.size(), header);
+    return index;
   }
 
   // The objects of kind's dictionary, each text checked and the order verified; file set 2 of
@@ -479,7 +419,7 @@ class BankChecker {
   void CheckField(FieldKind kind) {
     const RecordFileView table = View(ReferenceTableName(kind), kTableRecordBytes);
     if (!table.present()) return;
-    CheckTableBound(table);
+    rules_.CheckTableBound(table);
     const RecordFileView text = Required(TextFileName(kind), kTextRecordBytes, table.name);
     const RecordFileView index = Required(DictionaryIndexName(kind), kTableRecordBytes, table.name);
     SlotScope slots(bank_);
@@ -561,23 +501,10 @@ class BankChecker {
 
   void CheckReverseFiles(FieldKind kind, const RecordFileView& table,
                          const RecordFileView& index, const std::vector<Holding>& holdings) {
-    const RecordFileView reverse_index = View(ReverseIndexName(kind), kTableRecordBytes);
-    const RecordFileView reverse_list = View(ReverseListName(kind), kTableRecordBytes);
-    if (!reverse_index.present() && !reverse_list.present()) return;  // a bank without them
-    if (!reverse_index.present() || !reverse_list.present()) {
-      const RecordFileView& missing = reverse_index.present() ? reverse_list : reverse_index;
-      const RecordFileView& there = reverse_index.present() ? reverse_index : reverse_list;
-      Problem(missing.name, "", "missing, while " + there.name + " is there");
-      return;
-    }
-    if (reverse_index.end_record != index.end_record) {
-      Problem(reverse_index.name, "", "EndRecord " + Number(reverse_index.end_record) +
-                                          " differs from the EndRecord " +
-                                          Number(index.end_record) + " of " + index.name +
-                                          " (one run per object)");
-    }
+    const auto [reverse_index, reverse_list] = rules_.ReverseFiles(kind, index);
+    if (!reverse_index.present()) return;
     std::vector<std::int32_t> run_start;
-    std::vector<Holding> named = ReverseRuns(reverse_index, reverse_list, ReferenceLimit(table), run_start);
+    std::vector<Holding> named = ReverseRuns(reverse_index, reverse_list, rules_.ReferenceLimit(table), run_start);
     std::stable_sort(named.begin(), named.end());
     for (std::size_t i = 1; i < named.size(); ++i) {
       if (named[i] == named[i - 1]) {
@@ -616,18 +543,11 @@ class BankChecker {
   }
 
   void CheckBankMap() {
+    if (!rules_.CheckBankMapSize()) return;  // the program runs without a map
     const MappedFile* map = BankFile(bank_, kBankMapFile);
-    if (map == nullptr) return;  // the program runs without a map
     const std::string name = kBankMapFile;
-    const int pages = MapPageCountFor(reference_bound_);
-    const std::uint64_t expected = static_cast<std::uint64_t>(pages) * kMapPageBytes;
-    if (map->size() != expected) {
-      Problem(name, "", "size " + Number(static_cast<std::int64_t>(map->size())) +
-                            " bytes; ReferenceBound " + Number(reference_bound_) + " needs " +
-                            Number(pages) + " pages of " + Number(kMapPageBytes) + " bytes (" +
-                            Number(static_cast<std::int64_t>(expected)) + " bytes)");
-    }
-    const BankMapCells expected_cells(bank_, reference_bound_);
+    const int pages = MapPageCountFor(rules_.reference_bound());
+    const BankMapCells expected_cells(bank_, rules_.reference_bound());
     std::vector<std::uint8_t> page(kMapPageBytes);
     const std::uint64_t whole_pages = std::min<std::uint64_t>(pages, map->size() / kMapPageBytes);
     for (std::uint64_t page_number = 0; page_number < whole_pages; ++page_number) {
@@ -654,19 +574,16 @@ class BankChecker {
   const std::function<void(const BankProblem&)>& report_;
   long problems_ = 0;
   std::map<std::string, long> per_file_;
-  std::int32_t reference_bound_ = 2;
-  std::string bound_source_;  // the table that gives the ReferenceBound ("" when none does)
+  BankFileRules rules_{bank_, [this](const std::string& file, std::string place,
+                                     std::string message) {
+    Problem(file, std::move(place), std::move(message));
+  }};
   RecordFileView journal_text_;
   bool journal_index_present_ = false;
   std::vector<std::int64_t> journal_starts_;  // sorted records of joudic.ban that start a name
 };
 
 }  // namespace
-
-std::string FormatProblem(const BankProblem& problem) {
-  if (problem.place.empty()) return problem.file + ": " + problem.message;
-  return problem.file + ": " + problem.place + ": " + problem.message;
-}
 
 long CheckBank(Bank& bank, const std::function<void(const BankProblem&)>& report) {
   if (LocateBank(bank) == 0) return -1;

@@ -1,11 +1,9 @@
 // The bank check: verifies the structure of a bank, file by file, and reports every problem found
 // as one line naming the file and the record. What a sound bank satisfies:
-// - every bank file is a readable regular file;
-// - every file has a header whose EndRecord is at least 2 and matches the file's size (the file
-//   holds exactly the records 1 .. EndRecord - 1, whole records only); every reference table has
-//   the bank's ReferenceBound as its EndRecord;
-// - a field with a reference table has its text file, its dictionary index, its value-list file
-//   (authors, keywords) and either both reverse files or none;
+// - the rules of the files' sizes and headers that the programs check at open
+//   (bank/bank_open_check.h): readable regular files of whole records, each EndRecord at the
+//   file's end, every reference table's EndRecord the ReferenceBound, the files of each field
+//   there (both reverse files or none), the bank map's size;
 // - every TextPointer, run start and journal pointer names a data record of its target file; every
 //   text lies inside its file and holds only code bytes defined for its field (no word code past
 //   the field's table, journal escapes naming the start of a journal name);
@@ -28,17 +26,9 @@
 #include <string>
 
 #include "bank/bank.h"
+#include "bank/bank_open_check.h"  // BankProblem, FormatProblem and the rules of the files
 
 namespace velmorandet {
-
-struct BankProblem {
-  std::string file;     // the bank file, e.g. "ti_rt2.ban"
-  std::string place;    // e.g. "record 17", "page 0 cell 3"; "" for the file as a whole
-  std::string message;  // what is wrong, e.g. "EndRecord 90 is past the end of the file"
-};
-
-// "file: place: message" (or "file: message" when place is empty).
-std::string FormatProblem(const BankProblem& problem);
 
 // At most this many problems of one file are reported one by one; the rest are counted and
 // reported in one line per file at the end.

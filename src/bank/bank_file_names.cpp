@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bank/field_kind.h"
+#include "bank/motif_index.h"
 
 namespace velmorandet {
 namespace {
@@ -26,6 +27,7 @@ std::vector<std::string> MakeBankFileNames() {
     add(ReverseListName(kind));
   }
   add(kBankMapFile);
+  add(kMotifIndexFile);
   return names;
 }
 

@@ -1,5 +1,5 @@
-// The names of a bank's own files: every file of every field's family, the journal dictionary
-// and the bank map, in lower case as the builder writes them. What a program that writes beside
+// The names of a bank's own files: every file of every field's family, the journal dictionary,
+// the bank map and the motif index, in lower case as the builder writes them. What a program that writes beside
 // a bank must never replace.
 #pragma once
 

@@ -1,14 +1,8 @@
-// Stored-text expansion: code bytes 1..126 are characters, 127..253 entries of the field's word
-// table, 254 itself, 255 an escape followed by a big-endian 16-bit journal pointer into
-// joudic.ban. Texts are decoded straight from the mapped files into the destination string,
-// which is first grown to the most the code bytes can give and then cut to the text.
-//
-// Damaged or unusual texts: nothing is ever read outside a file. A code from 127 to 253 without
-// an entry in its field's table (past the table's end, or any such code in a kind without a
-// table, such as the cc field 12 or the journal dictionary) stands for itself, as 254 does. A
-// length running past the end of the file stops at the end of the file; an escape whose two
-// pointer bytes are not both there ends the text. Journal names are copied byte for byte (bytes
-// from 127 on included), up to their 0 byte, at most 499 characters, and stop at the file's end.
+// Stored-text expansion: the texts of the bank's text files, found by record and decoded by the
+// kernel of bank/text_decoder.h (which gives the code's rules, damaged code included) straight
+// from the mapped files into the destination string, with the journal names of the kJournalText
+// slot. Nothing is ever read outside a file: a length running past the end of the file stops at
+// the end of the file.
 //
 // Callers that expand many texts reuse their string: the expansion then allocates nothing once
 // the string has grown to the largest such bound (16 bytes per code byte at most).

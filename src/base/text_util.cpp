@@ -26,7 +26,6 @@ bool ParseLong(std::string_view text, std::int32_t* value) {
   return true;
 }
 
-
 std::string Format(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -38,6 +37,47 @@ std::string Format(const char* format, ...) {
   if (length > 0) std::vsnprintf(result.data(), result.size() + 1, format, args);
   va_end(args);
   return result;
+}
+
+namespace {
+
+bool IsControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 32 || byte == 127;
+}
+
+}  // namespace
+
+bool HasControlBytes(std::string_view text) {
+  for (const char c : text) {
+    if (IsControlByte(c)) return true;
+  }
+  return false;
+}
+
+std::string WithoutControlBytes(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (!IsControlByte(c)) continue;
+    c = (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') ? ' ' : '?';
+  }
+  return out;
+}
+
+std::string NormalizeSpace(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool blank = false;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == '\x7F') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out.push_back(' ');
+    blank = false;
+    out.push_back(c);
+  }
+  return out;
 }
 
 }  // namespace velmorandet

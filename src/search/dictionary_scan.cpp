@@ -30,8 +30,8 @@ struct ObjectOutcome {
 class ObjectTester {
  public:
   ObjectTester(const DictionaryObjects& dictionary, const ExpandedDictionary* kept,
-               bool every_text, const ContextMatcher& matcher)
-      : dictionary_(&dictionary), kept_(kept), every_text_(every_text), matcher_(matcher) {}
+               bool every_text, const ObjectTest& test)
+      : dictionary_(&dictionary), kept_(kept), every_text_(every_text), test_(test) {}
 
   std::optional<ObjectOutcome> operator()(std::int64_t object, std::string& arena) {
     const auto e = static_cast<ObjectNumber>(object);
@@ -42,7 +42,7 @@ class ObjectTester {
       dictionary_->TextOf(e, text_);
       text = text_;
     }
-    const bool hit = matcher_.Holds(text);
+    const bool hit = test_(text);
     if (!hit && !every_text_) return std::nullopt;
     const auto offset = static_cast<std::uint32_t>(arena.size());
     arena.append(text);
@@ -53,7 +53,7 @@ class ObjectTester {
   const DictionaryObjects* dictionary_;
   const ExpandedDictionary* kept_;
   bool every_text_;
-  ContextMatcher matcher_;
+  ObjectTest test_;
   std::string text_;
 };
 
@@ -107,6 +107,13 @@ class DictionaryGatherer {
 
 ObjectSearchResult SearchDictionaryObjects(Bank& bank, FieldKind kind, const ContextMatcher& matcher,
                                            int capacity, ObjectSearchProgress& progress) {
+  return SearchDictionaryObjects(
+      bank, kind, [matcher](std::string_view text) { return matcher.Holds(text); }, capacity,
+      progress);
+}
+
+ObjectSearchResult SearchDictionaryObjects(Bank& bank, FieldKind kind, const ObjectTest& test,
+                                           int capacity, ObjectSearchProgress& progress) {
   ObjectSearchResult result;
   const DictionaryObjects dictionary(bank, kind);
   const ExpandedDictionary* kept =
@@ -118,7 +125,7 @@ ObjectSearchResult SearchDictionaryObjects(Bank& bank, FieldKind kind, const Con
   progress.Start(static_cast<std::int64_t>(dictionary.End()) - 2);
   OrderedScan<ObjectOutcome>(
       2, dictionary.End(), ScanThreadCount(), kObjectsPerBlock,
-      ObjectTester(dictionary, kept, gathering, matcher),
+      ObjectTester(dictionary, kept, gathering, test),
       [&](std::int64_t object, const std::optional<ObjectOutcome>& outcome,
           std::string_view arena) {
         if (!progress.Continue(object)) {

@@ -1,7 +1,9 @@
 // The dictionary-context search: every object of one field's dictionary is expanded and tested
-// for a context, in ObjectNumber order, and the matching ObjectNumbers are collected.
+// for a context (or any other test of its text), in ObjectNumber order, and the matching
+// ObjectNumbers are collected.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +28,14 @@ struct ObjectSearchResult {
 // match, then Done. Once more than capacity objects are found it calls Overflow and stops, so at
 // most capacity + 1 are returned. A cancelled scan returns what it found before.
 ObjectSearchResult SearchDictionaryObjects(Bank& bank, FieldKind kind, const ContextMatcher& matcher,
+                                           int capacity, ObjectSearchProgress& progress);
+
+// Whether an object's expanded text is wanted. Copied for each thread of the scan, so that a test
+// with buffers of its own needs no lock.
+using ObjectTest = std::function<bool(std::string_view text)>;
+
+// The same scan with any test of the objects' texts.
+ObjectSearchResult SearchDictionaryObjects(Bank& bank, FieldKind kind, const ObjectTest& test,
                                            int capacity, ObjectSearchProgress& progress);
 
 }  // namespace velmorandet

@@ -3,7 +3,9 @@
 // thread takes each item's outcome in order: that is where a scan reports its progress, sounds,
 // polls for Esc and counts against its limit, exactly as a single-threaded scan does, so the
 // results, their order and everything reported are the same whatever the number of threads.
-// When the caller stops (a cancel, a full list) the workers stop at once and are joined.
+// When the caller stops (a cancel, a full list) the workers stop at once and are joined; an
+// exception of a worker (memory that runs out) stops the scan and is thrown again to the caller
+// once every worker is joined.
 //
 // The number of threads: VELMORANDET_THREADS when set (1 runs the plain loop on the calling
 // thread), else the machine's cores, at most kMaxScanThreads.
@@ -15,10 +17,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -72,13 +76,16 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
   bool stop = false;
   std::atomic<bool> stopped{false};  // stop, for a look without the lock
 
-  const auto work = [&]() {
+  std::exception_ptr failure;  // the first exception of a worker, thrown again by the caller
+
+  const auto scan_blocks = [&]() {
     Tester own = tester;
     for (;;) {
       std::int64_t index = 0;
       {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return stop || next_block >= blocks || next_block < taken_block + ahead; });
+        changed.wait(
+            lock, [&] { return stop || next_block >= blocks || next_block < taken_block + ahead; });
         if (stop || next_block >= blocks) return;
         index = next_block++;
       }
@@ -100,9 +107,48 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
       changed.notify_all();
     }
   };
+  const auto work = [&]() {
+    try {
+      scan_blocks();
+    } catch (...) {
+      std::lock_guard lock(mutex);
+      if (!failure) failure = std::current_exception();
+      stop = true;
+      stopped = true;
+      changed.notify_all();
+    }
+  };
+  const auto stop_workers = [&]() {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+      stopped = true;
+    }
+    changed.notify_all();
+  };
+  // Every worker started is joined on the way out, however the scan ends (a visit that throws
+  // too); a thread that cannot be started leaves the scan to the others, or to this thread.
   std::vector<std::thread> workers;
+  struct Joiner {
+    std::vector<std::thread>& workers;
+    const decltype(stop_workers)& stop_all;
+    ~Joiner() {
+      stop_all();
+      for (std::thread& worker : workers) worker.join();
+    }
+  } joiner{workers, stop_workers};
   workers.reserve(static_cast<std::size_t>(threads));
-  for (int i = 0; i < threads; ++i) workers.emplace_back(work);
+  for (int i = 0; i < threads; ++i) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (workers.empty()) {
+    OrderedScan<Outcome>(first, end, 1, block, tester, visit);
+    return;
+  }
 
   bool go_on = true;
   for (std::int64_t index = 0; go_on && index < blocks; ++index) {
@@ -110,7 +156,8 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
     std::string arena;
     {
       std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return done[static_cast<std::size_t>(index)].ready; });
+      changed.wait(lock, [&] { return failure || done[static_cast<std::size_t>(index)].ready; });
+      if (failure) break;
       outcomes = std::move(done[static_cast<std::size_t>(index)].outcomes);
       arena = std::move(done[static_cast<std::size_t>(index)].arena);
       taken_block = index + 1;
@@ -121,13 +168,10 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
       go_on = visit(from + static_cast<std::int64_t>(i), outcomes[i], std::string_view(arena));
     }
   }
-  {
-    std::lock_guard lock(mutex);
-    stop = true;
-    stopped = true;
-  }
-  changed.notify_all();
+  stop_workers();
   for (std::thread& worker : workers) worker.join();
+  workers.clear();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace velmorandet

@@ -5,6 +5,7 @@
 
 #include "bank/field_kind.h"
 #include "bank/text_expansion.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {
@@ -45,7 +46,7 @@ std::optional<std::string> SingleText(std::vector<std::string> texts) {
 }
 
 std::string IdLine(const ReferenceTexts& texts) {
-  const std::string name = texts.index_name.value_or("");
+  const std::string name = WithoutControlBytes(texts.index_name.value_or(""));
   char line[64];
   std::snprintf(line, sizeof line, "ID   %-15.15s   (Velmorandet bank N %ld)", name.c_str(),
                 static_cast<long>(texts.number));
@@ -123,6 +124,10 @@ std::string FormatPaperReference(const ReferenceTexts& texts) {
 }
 
 void AppendWrappedField(std::string& out, std::string_view prefix, std::string_view text) {
+  if (HasControlBytes(text)) {
+    AppendWrappedField(out, prefix, WithoutControlBytes(text));
+    return;
+  }
   const std::size_t p = prefix.size();
   const std::size_t width = p < kWrapColumn ? kWrapColumn - p : 1;
   const std::string continuation_lead(p, ' ');

@@ -7,6 +7,10 @@
 // The line layout writes, for each marked field present in the bank: the ID line always (an
 // empty name when the reference has none, followed by "(Velmorandet bank N r)"), the other
 // lines only when the reference has a value. The paper list writes what the reference has.
+//
+// No byte of a bank acts on a terminal or breaks a line of either layout: in the texts, a tab,
+// line feed, vertical tab, form feed or carriage return is written as a blank and every other
+// control byte (0 to 31, and DEL) as '?' (WithoutControlBytes, base/text_util.h).
 #pragma once
 
 #include <array>

@@ -152,6 +152,14 @@ const Damage kDamages[] = {
      "ti_rt2.ban", "record 4: object 4 \"Gamma turns\" is held by no reference"},
     {"TableShorterThanTheBank", "ab0.ban", DropTheLastRecord, "ab0.ban",
      "differs from the bank's ReferenceBound 6"},
+    // The motif index's header names the abstracts it was made for (byte 20: ab0.ban's EndRecord).
+    {"MotifIndexOfOtherAbstracts", "abmotif.ban", [](Bytes& b) { b.at(20) = 7; }, "abmotif.ban",
+     "not a motif index of these abstracts"},
+    // The first gram of the first segment (after the header and the segment's gram count).
+    {"MotifIndexWithAGramTheAbstractsLack", "abmotif.ban", [](Bytes& b) { b.at(64 + 4) ^= 1; },
+     "abmotif.ban", "byte 68: differs from the index the abstracts make"},
+    {"MotifIndexCut", "abmotif.ban", [](Bytes& b) { b.resize(b.size() - 3); }, "abmotif.ban",
+     "not a motif index of these abstracts"},
 };
 
 class DamagedBankCheckTest : public ::testing::TestWithParam<Damage> {};

@@ -1,7 +1,8 @@
-// The block decoder of the stored-text code against the plain byte-by-byte decoder it replaced,
-// kept here as the reference: random code bytes of every field kind, texts cut by the end of the
-// file, escapes with and without their pointer bytes, journal names long, unended or with bytes
-// from 127 on, and strings reused from one text to the next.
+// The window decoder of the stored-text code (bank/text_decoder.h), alone and through the
+// expansion, against the plain byte-by-byte decoder the block decoders replaced, kept here as the
+// reference: random code bytes of every field kind, texts cut by the end of the file, escapes with
+// and without their pointer bytes, journal names long, unended or with bytes from 127 on, strings
+// reused from one text to the next, and code followed by bytes the kernel may read ahead into.
 #include <cstring>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "bank/record_access.h"
+#include "bank/text_decoder.h"
 #include "bank/text_expansion.h"
 #include "bank/word_tables.h"
 #include "gtest/gtest.h"
@@ -244,6 +246,36 @@ TEST_F(DecoderDifferentialTest, EveryCodeAloneAndBetweenPlainRuns) {
       texts.push_back(between);
     }
     CompareAll(kind, texts, SIZE_MAX, coded);
+  }
+}
+
+TEST_F(DecoderDifferentialTest, TheKernelAppendsAndReadsAheadOnlyAsFarAsItMay) {
+  Bank bank;
+  AimBankAt(bank, raw_.dir());
+  OpenIntoSlot(bank, BankSlot::kJournalText, "joudic.ban");
+  const MappedFile* journal_file = SlotFile(bank, BankSlot::kJournalText);
+  ASSERT_NE(journal_file, nullptr);
+  const JournalNames journals{
+      std::string_view(reinterpret_cast<const char*>(journal_file->data()), journal_file->size()),
+      journal_end_};
+  CodeGenerator generator(23);
+  // Lengths around the windows' edges, and longer ones.
+  std::vector<std::size_t> lengths = {0, 1, 2, 31, 32, 33, 63, 64, 65, 95, 96, 97, 127, 128, 129};
+  for (int i = 0; i < 40; ++i) lengths.push_back(generator.Below(3000));
+  for (const FieldKind kind : kKinds) {
+    for (const std::size_t length : lengths) {
+      const Bytes code = generator.Code(length, journal_end_);
+      // What follows the code: nothing, or bytes that would change the text were they decoded.
+      const std::size_t ahead = generator.Below(2) == 0 ? 0 : generator.Below(200);
+      std::vector<char> readable(code.begin(), code.end());  // exactly this long: ASan watches
+      for (std::size_t i = 0; i < ahead; ++i) readable.push_back(i % 3 == 1 ? '\xFF' : 'A');
+      const std::string_view code_view(readable.data(), code.size());
+      std::string expected = "before ";
+      reference::Decode(bank, kind, code_view, expected);
+      std::string actual = "before ";
+      AppendDecodedText(CodeTableOf(kind), code_view, readable.size(), journals, actual);
+      ASSERT_EQ(actual, expected) << "kind " << kind << " length " << length << " ahead " << ahead;
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include <string>
+#include <vector>
 
 #include "base/ascii_fold.h"
+#include "base/text_util.h"
 #include "base/utf8.h"
 #include "gtest/gtest.h"
 
@@ -9,9 +11,15 @@ namespace {
 
 // The fold changes a..z only: the bytes next to the letters and those from 128 on stay.
 TEST(AsciiFoldTest, OnlyTheLettersChangeCase) {
-  const std::string edges = "@AZ[`az{\x7f\x80\xe1\xff" "09-";
-  EXPECT_EQ(UpperAscii(edges), "@AZ[`AZ{\x7f\x80\xe1\xff" "09-");
-  EXPECT_EQ(LowerAscii(edges), "@az[`az{\x7f\x80\xe1\xff" "09-");
+  const std::string edges =
+      "@AZ[`az{\x7f\x80\xe1\xff"
+      "09-";
+  EXPECT_EQ(UpperAscii(edges),
+            "@AZ[`AZ{\x7f\x80\xe1\xff"
+            "09-");
+  EXPECT_EQ(LowerAscii(edges),
+            "@az[`az{\x7f\x80\xe1\xff"
+            "09-");
   std::string in_place = edges;
   ToUpperAscii(in_place);
   EXPECT_EQ(in_place, UpperAscii(edges));
@@ -41,6 +49,45 @@ TEST(Utf8Test, EachCodePointTakesTheBytesOfItsRange) {
     AppendUtf8(c.code_point, out);
     EXPECT_EQ(out, "x" + c.bytes) << std::hex << static_cast<unsigned>(c.code_point);
   }
+}
+
+TEST(ControlBytesTest, WhiteSpaceBecomesABlankTheOtherControlsAQuestionMark) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const std::string one(1, c);
+    const bool control = byte < 32 || byte == 127;
+    const char expected = !control ? c : (byte >= 9 && byte <= 13) ? ' ' : '?';
+    EXPECT_EQ(HasControlBytes(one), control) << byte;
+    EXPECT_EQ(WithoutControlBytes(one), std::string(1, expected)) << byte;
+  }
+  EXPECT_EQ(WithoutControlBytes("a\x1b[1mb\r\n"), "a?[1mb  ");
+}
+
+TEST(Utf8Test, DecodingRefusesWhatIsNotUtf8) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"\xC3\xA9", true},          {"\xE2\x82\xAC", true},   {"\xF0\x9F\x98\x80", true},
+      {"\xC0\xAF", false},         // an overlong form
+      {"\xED\xA0\x80", false},     // a surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xE2\x82", false},         // cut off
+      {"\x80", false},             // a continuation byte alone
+  };
+  for (const Case& c : cases) {
+    std::size_t at = 0;
+    char32_t ignored = 0;
+    EXPECT_EQ(DecodeUtf8(c.bytes, &at, &ignored), c.valid) << c.bytes;
+  }
+}
+
+TEST(NormalizeSpaceTest, RunsOfWhiteSpaceAndControlsAreOneBlank) {
+  EXPECT_EQ(NormalizeSpace("\t Bladder\tcancer\r\n  in   the\nUS.\x7F\x01  "),
+            "Bladder cancer in the US.");
+  EXPECT_EQ(NormalizeSpace(" \t\n"), "");
+  EXPECT_EQ(NormalizeSpace("M\xC3\xBCller"), "M\xC3\xBCller");  // bytes from 128 on stay
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ inline Imported ImportInputs(const std::vector<std::pair<std::string, std::strin
     }
   }
   if (imported.ok) {
-    imported.ok = importer.Finish([&imported](SourceReference&& ref, std::string*) {
+    imported.ok = importer.Finish([&imported](SourceReference&& ref, const std::string&, std::string*) {
       imported.refs.push_back(std::move(ref));
       return true;
     });

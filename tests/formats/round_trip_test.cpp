@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, RoundTripTest,
                                            RoundTripCase{ReferenceFormat::kLines, "x.txt"}));
 
 // Every format has one line per value: a control byte or DEL a bank may hold never breaks it.
-TEST(ReferenceWriterTest, ControlBytesAndDelBecomeBlanks) {
+TEST(ReferenceWriterTest, NoControlByteOrDelIsWritten) {
   ReferenceTexts texts;
   texts.has_index_field = texts.has_titles_field = texts.has_authors_field = true;
   texts.has_journals_field = texts.has_keywords_field = texts.has_abstracts_field = true;
@@ -101,7 +101,9 @@ TEST(ReferenceWriterTest, ControlBytesAndDelBecomeBlanks) {
       const bool line_end = c == '\n' || (c == '\r' && format == ReferenceFormat::kLines);
       EXPECT_TRUE(line_end || (byte >= 0x20 && byte != 0x7F)) << static_cast<int>(byte) << out;
     }
-    EXPECT_NE(out.find("A" + std::string(32, ' ') + "B"), std::string::npos) << out;
+    // Tab to carriage return are blanks, the others and DEL '?'.
+    const std::string title = "A" + std::string(8, '?') + std::string(5, ' ') + std::string(19, '?') + "B";
+    EXPECT_NE(out.find(title), std::string::npos) << out;
   }
 }
 

@@ -35,20 +35,6 @@ std::vector<SourceReference> Parse(const std::string& text, const std::string& n
   return refs;
 }
 
-void ExpectSameReferences(const std::vector<SourceReference>& actual,
-                          const std::vector<SourceReference>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(expected[i].id);
-    EXPECT_EQ(actual[i].id, expected[i].id);
-    EXPECT_EQ(actual[i].authors, expected[i].authors);
-    EXPECT_EQ(actual[i].title, expected[i].title);
-    EXPECT_EQ(actual[i].journal, expected[i].journal);
-    EXPECT_EQ(actual[i].keywords, expected[i].keywords);
-    EXPECT_EQ(actual[i].abstract, expected[i].abstract);
-  }
-}
-
 // Prints the bank of refs, builds a bank from the print file and prints that one: the parsed
 // references equal refs, and the second print file equals the first.
 void ExpectRoundTrip(const std::vector<SourceReference>& refs) {
@@ -56,7 +42,7 @@ void ExpectRoundTrip(const std::vector<SourceReference>& refs) {
   IoFixture first(refs);
   const std::string printed = PrintWholeBank(first, count);
   const std::vector<SourceReference> parsed = Parse(printed, "BANK.TXT");
-  ExpectSameReferences(parsed, refs);
+  testing::ExpectSameReferences(parsed, refs, false);
 
   IoFixture second(parsed);
   EXPECT_EQ(PrintWholeBank(second, count), printed);

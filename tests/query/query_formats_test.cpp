@@ -10,6 +10,7 @@
 #include "io/print_file.h"
 #include "search/number_file_format.h"
 #include "select/sample_bank.h"
+#include "support/raw_bank.h"
 #include "support/work_dir.h"
 #include "tools/program_runner.h"
 
@@ -18,7 +19,8 @@ namespace {
 
 const std::string& Dir() { return SampleBank(true).dir(); }
 
-ProgramRun QueryOn(const std::string& bank, std::vector<std::string> args, const std::string& work) {
+ProgramRun QueryOn(const std::string& bank, std::vector<std::string> args,
+                   const std::string& work) {
   args.insert(args.begin(), {"--bank", bank});
   return RunProgram(BuiltProgram("velmorandet-query"), args, work);
 }
@@ -32,8 +34,9 @@ std::vector<std::int32_t> NumbersOf(const std::string& numbers_output) {
 }
 
 // The browser's print file after PrintReference of each reference in style.
-std::string BrowserPrintFile(const std::vector<std::int32_t>& references, OutputStyle style) {
-  TestSession browser(Dir());
+std::string BrowserPrintFile(const std::vector<std::int32_t>& references, OutputStyle style,
+                             const std::string& bank_dir = Dir()) {
+  TestSession browser(bank_dir);
   ScopedWorkDir work;
   browser.terminal().AddIdle(1);
   browser.terminal().AddText("PRINT.TXT");
@@ -45,6 +48,28 @@ std::string BrowserPrintFile(const std::vector<std::int32_t>& references, Output
   for (const std::int32_t r : references) EXPECT_EQ(PrintReference(browser.session, r), 1);
   ClosePrintFile(browser.session);
   return ReadWholeFile(work.path() + "PRINT.TXT");
+}
+
+TEST(QueryFormatsTest, CsvAndTsvRowsWithAHeader) {
+  const FixtureBank bank({
+      MakeReference("Q1", {"Smith J.", "O'Neill B."}, "Say \"hi\", world", "Cell 5:1-9(1990)",
+                    {"DNA repair", "kinase"}),
+      MakeReference("Q2", {"Jones A."}, "Tab\there"),
+  });
+  TempDir work;
+  const ProgramRun csv = QueryOn(bank.dir(), {"--format", "csv"}, work.path());
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out,
+            "number,index,authors,title,journal,year,keywords\r\n"
+            "2,Q1,Smith J.; O'Neill B.,\"Say \"\"hi\"\", world\",Cell 5:1-9(1990),1990,DNA repair; kinase\r\n"
+            "3,Q2,Jones A.,Tab here,,,\r\n");
+  const ProgramRun tsv = QueryOn(bank.dir(), {"--format", "tsv", "--sort", "number", "--reverse"},
+                                 work.path());
+  EXPECT_EQ(tsv.status, 0) << tsv.err;
+  EXPECT_EQ(tsv.out,
+            "number\tindex\tauthors\ttitle\tjournal\tyear\tkeywords\n"
+            "3\tQ2\tJones A.\tTab here\t\t\t\n"
+            "2\tQ1\tSmith J.; O'Neill B.\tSay \"hi\", world\tCell 5:1-9(1990)\t1990\tDNA repair; kinase\n");
 }
 
 TEST(QueryFormatsTest, LinesAndPaperAreThePrintFilesLayouts) {
@@ -66,9 +91,81 @@ TEST(QueryFormatsTest, LinesAndPaperAreThePrintFilesLayouts) {
   }
 }
 
+// The control bytes of a text output that are its own (its separators and line ends); a text of
+// the bank brings none.
+std::string ForeignControlBytes(const std::string& output, std::string_view own) {
+  std::string foreign;
+  for (const char c : output) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 32 || byte == 127) && own.find(c) == std::string_view::npos) foreign += c;
+  }
+  return foreign;
+}
+
+// A bank whose texts hold what would act on a terminal (ESC sequences, BEL) or break lines.
+TEST(QueryFormatsTest, NoControlByteOfTheBankReachesATextOutput) {
+  RawBank raw;
+  RawReference ref;
+  ref.index =
+      "CTL\x1b"
+      "1";
+  ref.title = "Title \x1b[31mred\x07 bell\ttab\r\nline";
+  ref.authors = {"Smith\x1b J.", "Kay\x01 B."};
+  ref.journal = "J. Mol.\x0c Biol. 1:2(1990)";
+  ref.keywords = {"key\x1b]0;x\x07word"};
+  ref.abstract =
+      "AB\x07"
+      "CD and more";
+  ref.cc = "note\x1b";
+  WriteRawBank(raw, {ref});
+  TempDir work;
+  struct Case {
+    std::vector<std::string> args;
+    std::string_view own;  // the format's own separators and line ends
+  };
+  const Case cases[] = {
+      {{"--abstract", "ABXCD", "--mismatches"}, "\t\n"},
+      {{"--format", "nom"}, "\r\n"},
+      {{"--format", "lines"}, "\r\n"},
+      {{"--format", "paper"}, "\r\n"},
+      {{"--format", "json", "--abstract", "ABXCD", "--mismatches"}, "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const ProgramRun run = QueryOn(raw.dir(), c.args, work.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ForeignControlBytes(run.out, c.own), "") << run.out;
+  }
+  EXPECT_EQ(QueryOn(raw.dir(), {"--abstract", "ABXCD", "--mismatches"}, work.path()).out,
+            "2\t-\t1\tAB?CD\t** **\n");
+  const std::string lines = QueryOn(raw.dir(), {"--format", "lines"}, work.path()).out;
+  EXPECT_EQ(lines,
+            "ID   CTL?1             (Velmorandet bank N 2)\r\n"
+            "RA   Smith? J., Kay? B.;\r\n"
+            "RT   Title ?[31mred? bell tab  line\r\n"
+            "RL   J. Mol.  Biol. 1:2(1990)\r\n"
+            "KW   key?]0;x?word\r\n"
+            "AB AB?CD and more\r\n"
+            "//\r\n");
+  EXPECT_EQ(BrowserPrintFile({2}, OutputStyle::kVizAzerIefLike, raw.dir()), lines);
+  EXPECT_EQ(ForeignControlBytes(BrowserPrintFile({2}, OutputStyle::kPaperReferencesList, raw.dir()),
+                                "\r\n"),
+            "");
+  const ProgramRun exported =
+      RunProgram(BuiltProgram("velmorandet-export"), {raw.dir(), "--to", "lines"}, work.path());
+  std::string with_cc = lines;  // the export's lines keep the cc field too
+  with_cc.insert(with_cc.size() - 4, "CC   note?\r\n");
+  EXPECT_EQ(exported.out, with_cc);
+  const std::string json = QueryOn(raw.dir(), {"--format", "json"}, work.path()).out;
+  EXPECT_NE(json.find("\"index\":\"CTL\\u001b1\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"title\":\"Title \\u001b[31mred\\u0007 bell\\ttab\\u000d\\nline\""),
+            std::string::npos);
+}
+
 TEST(QueryFormatsTest, ReferenceFormatsAreWhatTheExporterWrites) {
   TempDir work;
-  const std::string nom = QueryOn(Dir(), {"--keyword", "KINASE", "--format", "nom"}, work.path()).out;
+  const std::string nom =
+      QueryOn(Dir(), {"--keyword", "KINASE", "--format", "nom"}, work.path()).out;
   WriteFileBytes(work.path() + "kinase.nom", nom);
   for (const char* format : {"bibtex", "ris", "medline"}) {
     const ProgramRun query =
@@ -86,14 +183,15 @@ TEST(QueryFormatsTest, ReferenceFormatsAreWhatTheExporterWrites) {
 TEST(QueryFormatsTest, BibtexAndRisReimportedHoldTheSameReferences) {
   TempDir work;
   const std::vector<std::string> condition = {"--title-pattern", "A"};
-  const std::string expected_json = QueryOn(Dir(), {"--title-pattern", "A", "--format", "json"},
-                                            work.path()).out;
+  const std::string expected_json =
+      QueryOn(Dir(), {"--title-pattern", "A", "--format", "json"}, work.path()).out;
   const ProgramRun numbers = QueryOn(Dir(), condition, work.path());
   ASSERT_EQ(numbers.status, 0);
   const std::size_t count = NumbersOf(numbers.out).size();
   ASSERT_GE(count, 5u);
   for (const char* format : {"bibtex", "ris"}) {
-    const std::string file = std::string("found.") + (format == std::string("bibtex") ? "bib" : "ris");
+    const std::string file =
+        std::string("found.") + (format == std::string("bibtex") ? "bib" : "ris");
     std::vector<std::string> args = condition;
     args.insert(args.end(), {"--format", format, "-o", file});
     ASSERT_EQ(QueryOn(Dir(), args, work.path()).status, 0);

@@ -36,8 +36,11 @@ TEST(QueryOptionsTest, RefusesBadCommandLinesWithAMessage) {
       {{"--mismatches"}, "--mismatches needs --abstract"},
       {{"--abstract", "GATC", "--abstract", "GTTC"}, "only once"},
       {{"--in", "a.nom", "--in", "b.nom"}, "only once"},
-      {{"KINASE"}, "unexpected argument \"KINASE\""},
-      {{"-"}, "unexpected argument"},
+      {{"--sort", "date"}, "--sort needs number, year, author, title, journal or index, not \"date\""},
+      {{"--sort"}, "--sort needs a value"},
+      {{"--year", "90"}, "--year needs a year or a range of years (1990, 1990:1995), not \"90\""},
+      {{"--year", "1990-1995"}, "--year needs a year or a range"},
+      {{"--reverse=yes"}, "--reverse takes no value"},
       {{"--count=yes"}, "--count takes no value"},
       {{"--help", "--title", "X"}, "--help must be given alone"},
       {{"--title", "X", "--version"}, "--version must be given alone"},
@@ -85,6 +88,43 @@ TEST(QueryOptionsTest, TakesEveryConditionInOrderWithValuesInlineOrNext) {
   EXPECT_EQ(command.action, QueryCommand::Action::kQuery);
 }
 
+TEST(QueryOptionsTest, TheArgumentsThatAreNotOptionsMakeTheExpression) {
+  QueryCommand command;
+  std::string error;
+  ASSERT_TRUE(Parse({"kinase[ti]", "--title", "x", "AND", "smith j[au]", "-", "--", "--year",
+                     "-bc[ab]"},
+                    &command, &error))
+      << error;
+  EXPECT_EQ(command.expression_text, "kinase[ti] AND smith j[au] - --year -bc[ab]");
+  EXPECT_TRUE(command.conditions.years.empty()) << "after --, --year is a word";
+  ASSERT_EQ(command.conditions.contexts.size(), 1u);
+
+  ASSERT_TRUE(Parse({"--title", "x"}, &command, &error));
+  EXPECT_FALSE(command.expression_text) << "no expression at all";
+  ASSERT_TRUE(Parse({""}, &command, &error));
+  EXPECT_EQ(command.expression_text, "") << "an empty one, which the parser refuses";
+}
+
+TEST(QueryOptionsTest, SortReverseAndYears) {
+  QueryCommand command;
+  std::string error;
+  ASSERT_TRUE(Parse({"--sort", "author", "--reverse", "--year", "1990", "--year=1999:1995"},
+                    &command, &error))
+      << error;
+  EXPECT_EQ(command.order.key, SortKey::kAuthor);
+  EXPECT_TRUE(command.order.reverse);
+  EXPECT_TRUE(command.order.Sorts());
+  EXPECT_EQ(command.conditions.years, (std::vector<YearRange>{{1990, 1990}, {1995, 1999}}));
+  const std::pair<const char*, SortKey> keys[] = {
+      {"number", SortKey::kNumber}, {"year", SortKey::kYear},       {"author", SortKey::kAuthor},
+      {"title", SortKey::kTitle},   {"journal", SortKey::kJournal}, {"index", SortKey::kIndex}};
+  for (const auto& [name, key] : keys) {
+    ASSERT_TRUE(Parse({"--sort", name}, &command, &error)) << name;
+    EXPECT_EQ(command.order.key, key) << name;
+    EXPECT_EQ(command.order.Sorts(), key != SortKey::kNumber) << name;
+  }
+}
+
 TEST(QueryOptionsTest, NoArgumentsIsTheWholeBankAsNumbers) {
   QueryCommand command;
   std::string error;
@@ -108,7 +148,8 @@ TEST(QueryOptionsTest, HelpAndVersionAlone) {
 TEST(QueryOptionsTest, EveryFormatByItsName) {
   for (const OutputFormat format :
        {OutputFormat::kNumbers, OutputFormat::kNom, OutputFormat::kLines, OutputFormat::kPaper,
-        OutputFormat::kBibtex, OutputFormat::kRis, OutputFormat::kMedline, OutputFormat::kJson}) {
+        OutputFormat::kBibtex, OutputFormat::kRis, OutputFormat::kMedline, OutputFormat::kJson,
+        OutputFormat::kCsv, OutputFormat::kTsv}) {
     QueryCommand command;
     std::string error;
     ASSERT_TRUE(Parse({"--format", FormatName(format)}, &command, &error)) << FormatName(format);
@@ -121,11 +162,12 @@ TEST(QueryOptionsTest, HelpNamesEveryOptionAndEveryFormat) {
   for (const char* option :
        {"--bank", "--title ", "--title-pattern", "--author", "--journal", "--keyword", "--index",
         "--number", "--abstract", "--mismatches", "--in", "--format", "-o FILE", "--output",
-        "--limit", "--count", "--help", "--version"}) {
+        "--limit", "--count", "--help", "--version", "--sort", "--reverse", "--year", "[ti]",
+        "[au]", "[jo]", "[kw]", "[ab]", "[nm]", "[dp]", " AND ", " OR ", " NOT "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   for (const char* format :
-       {"numbers", "nom", "lines", "paper", "bibtex", "ris", "medline", "json"}) {
+       {"numbers", "nom", "lines", "paper", "bibtex", "ris", "medline", "json", "csv", "tsv"}) {
     EXPECT_NE(usage.find(format), std::string::npos) << format;
   }
 }

@@ -95,6 +95,31 @@ TEST_F(QueryProgramTest, ExitStatusZeroWhenFoundOneWhenNoneTwoOnErrors) {
   }
 }
 
+TEST_F(QueryProgramTest, AnExpressionWithOptionsSortedAndLimited) {
+  // SMITH J. in 2, 5, 7, 11; KINASE keywords in 2, 3, 5, 7, 10; years 1988, 1988, 1989, 1994.
+  const ProgramRun run = Query({"smith j[au]", "AND", "(kinase[kw]", "OR", "1994[dp])", "--sort",
+                                "year", "--reverse", "--limit", "3"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "11\tS11\n7\tS07\n2\tS02\n");
+  EXPECT_EQ(Query({"--title", "kinase", "smith[au] NOT jones[au]", "--count"}).out, "1\n")
+      << "of 2, 3, 7 only 7 has no JONES";
+  EXPECT_EQ(Query({"--year", "1989:1990", "--count"}).out, "4\n");
+}
+
+TEST_F(QueryProgramTest, ABadExpressionIsExitTwoWithItsPlaceAndNoUsage) {
+  const ProgramRun run = Query({"kinase[ti]", "OR)", "smith"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "velmorandet-query: 1:14: ')' without '('\n  kinase[ti] OR) smith\n               ^\n");
+  const ProgramRun tag = Query({"kinase[xx]"});
+  EXPECT_EQ(tag.status, 2);
+  EXPECT_NE(tag.err.find("1:7: unknown field tag [xx]"), std::string::npos) << tag.err;
+  const ProgramRun empty = Query({""});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_NE(empty.err.find("1:1: the expression is empty"), std::string::npos) << empty.err;
+}
+
 TEST_F(QueryProgramTest, NoBankIsAnErrorNamingThePlacesSearched) {
   const ProgramRun run =
       RunProgram(BuiltProgram("velmorandet-query"), {"--bank", work(), "--count"}, work());

@@ -394,6 +394,22 @@ TEST(QueryFieldsTest, AConditionOnAFieldTheBankLacksIsAnError) {
   EXPECT_TRUE(QueryBank(bank.dir(), title).ok);
 }
 
+TEST(QueryOneShotTest, KeepsNoExpandedDictionaryForSearchesThatWillNotCome) {
+  Bank bank;
+  bank.search.candidates = {SampleDir(true)};
+  ASSERT_EQ(ProbeBankConfiguration(bank), 1);
+  const std::size_t bound = bank.dictionary_cache.bound_bytes();
+  ASSERT_GT(bound, 0u) << "the test needs the cache on (VELMORANDET_CACHE_MB unset)";
+  ProgressLine silent(nullptr, false);
+  for (const FieldKind kind : {kTitles, kJournalReferences, kAuthors, kKeywords}) {
+    QueryConditions conditions;
+    conditions.contexts = {Context(kind, "A")};
+    EXPECT_TRUE(RunQuery(bank, conditions, silent).ok);
+    EXPECT_EQ(bank.dictionary_cache.Bytes(), 0u) << "field " << kind;
+    EXPECT_EQ(bank.dictionary_cache.bound_bytes(), bound);
+  }
+}
+
 TEST(QueryLimitsTest, NoScreenLimitOnTheNumberOfObjectsOrReferences) {
   // 2500 titles hold "TITLE": the browser's lists stop at 1999, the query does not.
   for (const bool reverse_files : {true, false}) {

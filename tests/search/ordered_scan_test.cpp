@@ -1,13 +1,15 @@
 #include "search/ordered_scan.h"
 
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "search/abstract_scan.h"
-#include "search/engine_fixture.h"
 #include "search/dictionary_scan.h"
+#include "search/engine_fixture.h"
 #include "support/scoped_environment.h"
 
 namespace velmorandet::testing {
@@ -25,8 +27,7 @@ TEST(OrderedScanTest, VisitsEveryItemInOrderWithItsOutcomeAndStopsWhereTheVisitS
     for (std::int64_t stop_at : {std::int64_t{4999}, std::int64_t{1234}, std::int64_t{3}}) {
       std::vector<std::pair<std::int64_t, int>> seen;
       OrderedScan<int>(0, 5000, threads, 64, tester,
-                       [&](std::int64_t item, const std::optional<int>& outcome,
-                           std::string_view) {
+                       [&](std::int64_t item, const std::optional<int>& outcome, std::string_view) {
                          seen.emplace_back(item, outcome.value_or(-1));
                          return item != stop_at;
                        });
@@ -39,6 +40,32 @@ TEST(OrderedScanTest, VisitsEveryItemInOrderWithItsOutcomeAndStopsWhereTheVisitS
 }
 
 // Every search of the fixture bank reports the same calls and results on one thread and on
+// Memory that runs out in a worker, or a visit that fails, ends the scan with the exception for
+// the caller, every worker joined (a thread left running would end the program).
+TEST(OrderedScanTest, AnExceptionInAWorkerOrAVisitReachesTheCaller) {
+  const auto tester = [](std::int64_t item, std::string&) -> std::optional<int> {
+    if (item == 3000) throw std::bad_alloc();
+    return static_cast<int>(item);
+  };
+  const auto visit_all = [](std::int64_t, const std::optional<int>&, std::string_view) {
+    return true;
+  };
+  for (int threads : {1, 2, 8}) {
+    SCOPED_TRACE(threads);
+    EXPECT_THROW(OrderedScan<int>(0, 5000, threads, 64, tester, visit_all), std::bad_alloc);
+    const auto plain = [](std::int64_t item, std::string&) -> std::optional<int> {
+      return static_cast<int>(item);
+    };
+    EXPECT_THROW(OrderedScan<int>(
+                     0, 5000, threads, 64, plain,
+                     [](std::int64_t item, const std::optional<int>&, std::string_view) -> bool {
+                       if (item == 100) throw std::runtime_error("visit failed");
+                       return true;
+                     }),
+                 std::runtime_error);
+  }
+}
+
 // several.
 class ThreadsTest : public ::testing::Test {
  protected:

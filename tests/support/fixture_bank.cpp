@@ -148,6 +148,23 @@ SourceReference ReadReference(Bank& bank, std::int32_t r) {
   return ref;
 }
 
+void ExpectSameReferences(const std::vector<SourceReference>& actual,
+                          const std::vector<SourceReference>& expected, bool with_cc) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("reference " + std::to_string(i + 2) + " " + expected[i].id);
+    EXPECT_EQ(actual[i].id, expected[i].id);
+    EXPECT_EQ(actual[i].authors, expected[i].authors);
+    EXPECT_EQ(actual[i].title, expected[i].title);
+    EXPECT_EQ(actual[i].journal, expected[i].journal);
+    EXPECT_EQ(actual[i].keywords, expected[i].keywords);
+    EXPECT_EQ(actual[i].abstract, expected[i].abstract);
+    if (with_cc) {
+      EXPECT_EQ(actual[i].cc, expected[i].cc);
+    }
+  }
+}
+
 std::vector<std::string> DictionaryTexts(Bank& bank, FieldKind kind) {
   OpenFileSet(bank, 2, kind);
   std::vector<std::string> texts;

@@ -73,6 +73,11 @@ std::string ReadWholeFile(const std::string& path);
 // FieldValuesOfReference and ExpandText, the abstract with ExpandAbstract (line is 0). Leaves the
 // slots as it found them, the journal dictionary aside.
 SourceReference ReadReference(Bank& bank, std::int32_t r);
+
+// Adds a test failure for every field in which actual differs from expected, reference by
+// reference (the cc field only with with_cc).
+void ExpectSameReferences(const std::vector<SourceReference>& actual,
+                          const std::vector<SourceReference>& expected, bool with_cc = true);
 // The expanded texts of the objects of a field's dictionary, in ObjectNumber order (object e is
 // element e - 2).
 std::vector<std::string> DictionaryTexts(Bank& bank, FieldKind kind);

@@ -370,7 +370,7 @@ TEST(BankBuilderTest, FilesAreTheSameWhateverTheNumberOfThreads) {
     summaries.push_back(summary);
   }
   const std::vector<std::string> names = DirectoryNames(temp.path() + "1");
-  ASSERT_EQ(names.size(), 32u);
+  ASSERT_EQ(names.size(), 33u);  // the motif index among them
   for (const int threads : {2, 7}) {
     ASSERT_EQ(DirectoryNames(temp.path() + std::to_string(threads)), names);
     for (const std::string& name : names) {

@@ -15,6 +15,7 @@
 
 #include "bank/bank.h"
 #include "bank/record_access.h"
+#include "bank/motif_index.h"
 #include "gtest/gtest.h"
 #include "support/directory_names.h"
 #include "support/fixture_bank.h"
@@ -166,6 +167,14 @@ TEST_F(MkbankTest, ExistingDirectoryIsReplacedOnlyWithForce) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"BANK", "more.txt", "refs.txt"}));
 }
 
+TEST_F(MkbankTest, ForceReplacesABankWithItsMotifIndex) {
+  WriteInput("refs.txt", "ID   A1\nRT   t\nAB   The motif GATCGATC.\n//\n");
+  ASSERT_EQ(Mkbank({"refs.txt", "-o", "BANK", "--quiet"}).status, 0);
+  ASSERT_TRUE(fs::exists(Path(std::string("BANK/") + kMotifIndexFile)));
+  const ProgramRun run = Mkbank({"refs.txt", "-o", "BANK", "--quiet", "--force"});
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
 TEST_F(MkbankTest, ForceRefusesADirectoryHoldingTheInputOrOtherFilesOfTheUser) {
   WriteInput("refs.txt", kTwoReferences);
   ASSERT_EQ(Mkbank({"refs.txt", "-o", "B", "--quiet"}).status, 0);
@@ -300,6 +309,7 @@ TEST_F(MkbankTest, BuildsTheGeneratorsOutput) {
 }
 
 // FNV-1a over the names and bytes of every file of dir, in name order.
+// The digest of a bank's files but the motif index, which the builder did not write before.
 std::uint64_t DirectoryDigest(const std::string& dir) {
   std::uint64_t hash = 0xcbf29ce484222325;
   auto add = [&hash](const std::string& bytes) {
@@ -309,6 +319,7 @@ std::uint64_t DirectoryDigest(const std::string& dir) {
     }
   };
   for (const std::string& name : testing::DirectoryNames(dir)) {
+    if (name == kMotifIndexFile) continue;
     add(name + '\0');
     add(testing::ReadWholeFile(dir + "/" + name));
   }
@@ -331,7 +342,16 @@ TEST_F(MkbankTest, GeneratedBankHasTheBytesOfTheSingleThreadedBuilder) {
                    dir_.path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(DirectoryDigest(Path(dir)), kDigest) << threads << " threads";
+    EXPECT_EQ(testing::ReadWholeFile(Path(dir + "/" + kMotifIndexFile)),
+              testing::ReadWholeFile(Path(std::string("T1/") + kMotifIndexFile)))
+        << threads << " threads";
   }
+  const ProgramRun plain = RunProgram(
+      BuiltProgram("velmorandet-mkbank"), {"refs.txt", "-o", "plain", "--quiet", "--no-motif-index"},
+      dir_.path());
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(DirectoryDigest(Path("plain")), kDigest);
+  EXPECT_FALSE(std::filesystem::exists(Path(std::string("plain/") + kMotifIndexFile)));
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
+#include "base/guarded_run.h"
+#include "common/bank_at_open.h"
 #include "common/command_line_answer.h"
 #include "common/program_output.h"
 #include "formats/input_format.h"
@@ -34,10 +36,8 @@ namespace {
 constexpr const char* kProgram = "velmorandet-export";
 constexpr int kExitNothing = 1;
 constexpr int kExitFailure = 2;
-// Room for the TextPointers of one field of one reference: far more than a record may have.
-constexpr std::size_t kValuePointerRoom = std::size_t{1} << 20;
 // Text gathered before it is written.
-constexpr std::size_t kWriteBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kWriteBlockBytes = std::size_t{64} << 10;
 
 constexpr const char* kUsage =
     "usage: velmorandet-export BANK [--numbers FILE.nom] --to bibtex|ris|medline|lines "
@@ -138,10 +138,10 @@ bool ChooseReferences(Bank& bank, std::int32_t bound, const std::string& numbers
 // Writes the references one after another, in blocks; false on a write failure.
 bool WriteAll(Bank& bank, const std::vector<std::int32_t>& numbers, ReferenceFormat format,
               std::FILE* out) {
-  std::vector<std::int32_t> pointers(kValuePointerRoom);
+  std::vector<std::int32_t> pointers;
   std::string text;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    AppendReference(format, ReadReferenceTexts(bank, numbers[i], pointers), &text);
+    AppendReference(format, ReadWholeReference(bank, numbers[i], &pointers), &text);
     if (text.size() < kWriteBlockBytes && i + 1 < numbers.size()) continue;
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) return false;
     text.clear();
@@ -165,6 +165,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s: not a bank (no JOUDIC.BAN)\n", kProgram, command.bank.c_str());
     return kExitFailure;
   }
+  if (!BankSoundAtOpen(kProgram, bank)) return kExitFailure;
   const std::int32_t bound = ReadReferenceBound(bank);
   std::vector<std::int32_t> numbers;
   if (!ChooseReferences(bank, bound, command.numbers, &numbers, &error)) {
@@ -191,4 +192,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace velmorandet
 
-int main(int argc, char** argv) { return velmorandet::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return velmorandet::RunGuarded(velmorandet::kProgram,
+                                 [&] { return velmorandet::Run(argc, argv); });
+}

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "formats/imported_record.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {

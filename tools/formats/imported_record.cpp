@@ -17,22 +17,6 @@ bool FoldedEqual(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string NormalizeSpace(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  bool blank = false;
-  for (const char c : text) {
-    if (IsSpace(static_cast<unsigned char>(c))) {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out.push_back(' ');
-    blank = false;
-    out.push_back(c);
-  }
-  return out;
-}
-
 std::string YearIn(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     if (!IsDigit(text[i])) {

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/text_util.h"  // NormalizeSpace
 #include "formats/transliterate.h"
 #include "mkbank/bank_builder.h"
 
@@ -50,9 +51,6 @@ class RecordSink {
   // A warning about the input, "FILE:LINE: ...", to be shown at once.
   virtual void Warn(const std::string& message) = 0;
 };
-
-// One blank for every run of white space or control characters, none at the ends.
-std::string NormalizeSpace(std::string_view text);
 
 // The first four-digit number of text that can be a year (1000 to 2999), or "".
 std::string YearIn(std::string_view text);

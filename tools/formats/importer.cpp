@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "formats/duplicate_keys.h"
 #include "formats/line_format_reader.h"
 #include "formats/record_spool.h"
 #include "formats/reference_readers.h"
@@ -29,24 +30,6 @@ enum Missing : std::uint16_t {
   kNoNote = 1 << 9,
 };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Letters and digits, lower case.
-std::string Folded(std::string_view text) {
-  std::string folded;
-  for (const char c : text) {
-    const char lower = Lower(c);
-    if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')) folded.push_back(lower);
-  }
-  return folded;
-}
-
-// The surname of an author text "van der Berg A.B." ("vanderberg").
-std::string SurnameOf(std::string_view author) {
-  const std::size_t last = author.rfind(' ');
-  return Folded(last == std::string_view::npos ? author : author.substr(0, last));
-}
-
 // A key's fingerprint: 96 bits of two hashes, so that two keys that differ share one by a chance
 // too small to count.
 struct Fingerprint {
@@ -63,28 +46,16 @@ Fingerprint FingerprintOf(std::string_view key) {
   return {std::hash<std::string_view>()(key), static_cast<std::uint32_t>(fnv >> 32)};
 }
 
-struct DuplicateKey {
+struct FingerprintedKey {
   Fingerprint fingerprint;
   std::string reason;
 };
 
 // The keys under which a record counts as a duplicate, with the note's reason.
-std::vector<DuplicateKey> DuplicateKeys(const ImportedRecord& record) {
-  std::vector<DuplicateKey> keys;
-  if (!record.doi.empty()) {
-    std::string doi = record.doi;
-    for (char& c : doi) c = Lower(c);
-    keys.push_back({FingerprintOf("doi " + doi), "same DOI " + record.doi});
-  }
-  if (!record.pmid.empty()) {
-    keys.push_back({FingerprintOf("pmid " + record.pmid), "same PMID " + record.pmid});
-  }
-  const SourceReference& ref = record.ref;
-  const std::string title = Folded(ref.title);
-  if (!title.empty() && !ref.authors.empty() && !record.year.empty()) {
-    keys.push_back({FingerprintOf("title " + title + '\n' + SurnameOf(ref.authors.front()) +
-                                  '\n' + record.year),
-                    "same title, first author and year"});
+std::vector<FingerprintedKey> DuplicateKeysOf(const ImportedRecord& record) {
+  std::vector<FingerprintedKey> keys;
+  for (DuplicateKey& key : DuplicateKeys(record.ref, record.pmid, record.doi, record.year)) {
+    keys.push_back({FingerprintOf(key.key), std::move(key.reason)});
   }
   return keys;
 }
@@ -257,8 +228,8 @@ class Importer::State : public RecordSink {
   bool Take(ImportedRecord&& record) override {
     ++report_.read;
     ++records_in_file_;
-    const std::vector<DuplicateKey> keys = DuplicateKeys(record);
-    for (const DuplicateKey& key : keys) {
+    const std::vector<FingerprintedKey> keys = DuplicateKeysOf(record);
+    for (const FingerprintedKey& key : keys) {
       if (const long holder = index_.Find(key.fingerprint); holder >= 0) {
         return Merge(static_cast<std::uint32_t>(holder), std::move(record), key.reason);
       }
@@ -271,7 +242,7 @@ class Importer::State : public RecordSink {
     places_.push_back({static_cast<std::uint32_t>(files_.size() - 1), record.ref.line});
     missing_.push_back(MissingOf(record));
     offsets_.push_back(offset);
-    for (const DuplicateKey& key : keys) index_.Insert(key.fingerprint, k);
+    for (const FingerprintedKey& key : keys) index_.Insert(key.fingerprint, k);
     return true;
   }
 
@@ -303,7 +274,7 @@ class Importer::State : public RecordSink {
       if (!record.from_lines || ref.cc.empty()) ref.cc = IdentifierText(record);
       if (ref.title.empty()) ++report_.without_title;
       if (ref.authors.empty()) ++report_.without_authors;
-      if (!take(std::move(ref), &report_.error)) return false;
+      if (!take(std::move(ref), PlaceText(k), &report_.error)) return false;
       record = ImportedRecord();
     }
     return true;
@@ -342,7 +313,9 @@ class Importer::State : public RecordSink {
     ImportedRecord merged;
     if (!spool_.ReadAt(offsets_[k], &merged, &report_.error)) return false;
     ApplyFill(fill, &merged);
-    for (const DuplicateKey& key : DuplicateKeys(merged)) index_.Insert(key.fingerprint, k);
+    for (const FingerprintedKey& key : DuplicateKeysOf(merged)) {
+      index_.Insert(key.fingerprint, k);
+    }
     return true;
   }
 

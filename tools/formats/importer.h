@@ -5,9 +5,9 @@
 // with the records' texts, and hands the references over when every input has been read.
 //
 // Across inputs, of every format:
-// - Duplicates (the same DOI, the same PMID, or the same title, first author's surname and year,
-//   the title compared by its letters and digits in any case) are merged into the first: its
-//   fields, the missing ones filled from the later record. Each merge is reported at once,
+// - Duplicates (formats/duplicate_keys.h: the same DOI, the same PMID, or the same title, first
+//   author's surname and year) are merged into the first: its fields, the missing ones filled
+//   from the later record. Each merge is reported at once,
 //   "FILE:LINE: merged into FILE:LINE (same DOI ...)".
 // - Index names: the line format's IDs stand (one given twice to references that are not
 //   duplicates is an error); then, in input order, the citation key (upper-case letters and
@@ -56,8 +56,10 @@ struct ImportReport {
   int without_authors = 0;
 };
 
-// Takes each reference, in order; false (with *error set) stops.
-using ImportedReferenceSink = std::function<bool(SourceReference&& ref, std::string* error)>;
+// Takes each reference, in order, with where it was read ("refs.bib:12"); false (with *error
+// set) stops.
+using ImportedReferenceSink =
+    std::function<bool(SourceReference&& ref, const std::string& origin, std::string* error)>;
 
 class Importer {
  public:

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "formats/transliterate.h"
+#include "base/utf8.h"
 
 namespace velmorandet {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "formats/imported_record.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "base/utf8.h"
-#include "formats/transliterate.h"
 
 namespace velmorandet {
 namespace {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/ascii_fold.h"
+#include "formats/duplicate_keys.h"
 #include "formats/imported_record.h"
 #include "formats/input_source.h"
 #include "formats/record_pipeline.h"
@@ -28,8 +29,6 @@ constexpr std::array<FieldCodeInfo, kFieldCodeCount> kFieldCodes = {{
 
 constexpr std::size_t kLineCodeExcerpt = 16;  // characters of an unknown line code shown
 constexpr std::string_view kBankNumberSuffix = "(Velmorandet bank N ";
-constexpr std::string_view kPmidLabel = "PMID ";
-constexpr std::string_view kDoiLabel = "DOI ";
 
 bool IsBlank(char c) { return c == ' '; }
 
@@ -115,17 +114,8 @@ std::string LineCodeExcerpt(std::string_view line) {
 
 // The PMID and DOI that a cc text names, "PMID 123; DOI 10.1/x".
 void IdentifiersOfCc(std::string_view cc, ImportedRecord* record) {
-  while (!cc.empty()) {
-    const std::size_t end = cc.find(';');
-    const std::string_view item = Trim(cc.substr(0, end));
-    if (item.starts_with(kPmidLabel) && record->pmid.empty()) {
-      record->pmid = Trim(item.substr(kPmidLabel.size()));
-    } else if (item.starts_with(kDoiLabel) && record->doi.empty()) {
-      record->doi = PlainDoi(item.substr(kDoiLabel.size()));
-    }
-    if (end == std::string_view::npos) break;
-    cc.remove_prefix(end + 1);
-  }
+  record->pmid = PmidOfCc(cc);
+  record->doi = PlainDoi(DoiOfCc(cc));
 }
 
 // One reference's lines as the reader's thread cuts them out: up to its "//", blank lines left

@@ -8,6 +8,7 @@
 #include "formats/journal_reference.h"
 #include "formats/latex_text.h"
 #include "base/cp437.h"
+#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {
@@ -16,16 +17,15 @@ constexpr std::string_view kPmidLabel = "PMID ";
 constexpr std::string_view kDoiLabel = "DOI ";
 constexpr std::string_view kOwnIdSource = "VELMORANDET: ";
 
-// A bank text as one line: control bytes and DEL blanks, the bytes from 128 on in UTF-8 unless
-// raw.
+// A bank text as one line (WithoutControlBytes), the bytes from 128 on in UTF-8 unless raw.
 std::string LineText(std::string_view text, bool raw = false) {
+  const std::string one_line = WithoutControlBytes(text);
+  if (raw) return one_line;
   std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
+  out.reserve(one_line.size());
+  for (const char c : one_line) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      out.push_back(' ');
-    } else if (byte >= 0x80 && !raw) {
+    if (byte >= 0x80) {
       AppendCp437AsUtf8(byte, out);
     } else {
       out.push_back(c);
@@ -277,26 +277,33 @@ class TaggedWriter {
   std::string* out_ = nullptr;
 };
 
+// The print file's layout (which keeps control bytes out itself) and the CC line.
 void AppendLines(const ReferenceTexts& texts, std::string* out) {
-  ReferenceTexts one_line = texts;
-  const auto clean = [](std::string& text) { text = LineText(text, true); };
-  if (one_line.index_name) clean(*one_line.index_name);
-  if (one_line.title) clean(*one_line.title);
-  if (one_line.journal) clean(*one_line.journal);
-  for (std::string& author : one_line.authors) clean(author);
-  for (std::string& keyword : one_line.keywords) clean(keyword);
-  clean(one_line.abstract);
-  std::string text = FormatLineReference(one_line);
-  if (one_line.cc && !one_line.cc->empty()) {
-    clean(*one_line.cc);
+  std::string text = FormatLineReference(texts);
+  if (texts.cc && !texts.cc->empty()) {
     std::string cc_line;
-    AppendWrappedField(cc_line, "CC   ", *one_line.cc);
+    AppendWrappedField(cc_line, "CC   ", LineText(*texts.cc, true));
     text.insert(text.size() - std::string_view("//\r\n").size(), cc_line);
   }
   *out += text;
 }
 
+// The most values a run may be read with: past any run a bank file can hold sensibly.
+constexpr std::size_t kMostValueRoom = std::size_t{1} << 24;
+constexpr std::size_t kFirstValueRoom = 2048;
+
 }  // namespace
+
+ReferenceTexts ReadWholeReference(Bank& bank, std::int32_t r, std::vector<std::int32_t>* pointers) {
+  if (pointers->size() < kFirstValueRoom) pointers->resize(kFirstValueRoom);
+  for (;;) {
+    ReferenceTexts texts = ReadReferenceTexts(bank, r, *pointers);
+    const bool filled =
+        texts.authors.size() >= pointers->size() || texts.keywords.size() >= pointers->size();
+    if (!filled || pointers->size() >= kMostValueRoom) return texts;
+    pointers->resize(pointers->size() * 2);
+  }
+}
 
 void AppendReference(ReferenceFormat format, const ReferenceTexts& texts, std::string* out) {
   switch (format) {

@@ -13,12 +13,16 @@
 // - The line format, as the print file's line layout writes it with every field marked (CR LF
 //   line ends), and a CC line where the reference has a cc field.
 // The journal reference is written as journal, volume, pages and year where it splits into them
-// exactly (formats/journal_reference.h), else whole as the journal. Every value is one line:
-// control bytes and DEL become blanks; bytes from 128 on are the code page 437 characters the
-// browser shows, written in UTF-8 (the line format keeps them as they are).
+// exactly (formats/journal_reference.h), else whole as the journal. Every value is one line: a
+// bank's control bytes never reach the output (base/text_util.h's WithoutControlBytes: a blank
+// for tab, line feed and the like, '?' for the others and DEL); bytes from 128 on are the code
+// page 437 characters the browser shows, written in UTF-8 (the line format keeps them as they
+// are).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formats/input_format.h"
 #include "search/reference_text.h"
@@ -27,5 +31,9 @@ namespace velmorandet {
 
 // Appends the text of one reference in format (not kPubmedXml) to *out.
 void AppendReference(ReferenceFormat format, const ReferenceTexts& texts, std::string* out);
+
+// Reference r's texts (ReadReferenceTexts) with every author and keyword: *pointers, the room of
+// a field's values, grows until the longest run fits.
+ReferenceTexts ReadWholeReference(Bank& bank, std::int32_t r, std::vector<std::int32_t>* pointers);
 
 }  // namespace velmorandet

@@ -9,6 +9,8 @@
 #include <array>
 #include <utility>
 
+#include "base/utf8.h"
+
 namespace velmorandet {
 namespace {
 
@@ -111,37 +113,7 @@ const char* TableForm(char32_t c) {
   return it != end && it->c == c ? it->ascii : nullptr;
 }
 
-bool IsContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 }  // namespace
-
-bool DecodeUtf8(std::string_view text, std::size_t* at, char32_t* c) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[*at + k]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t least = 0;
-  if (lead < 0x80) {
-    *c = lead;
-    ++*at;
-    return true;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, least = 0x10000;
-  }
-  bool valid = length != 0 && *at + length <= text.size();
-  for (std::size_t k = 1; valid && k < length; ++k) {
-    valid = IsContinuationByte(byte(k));
-    value = value << 6 | (byte(k) & 0x3F);
-  }
-  valid = valid && value >= least && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-  *at += valid ? length : 1;
-  *c = valid ? value : 0xFFFD;
-  return valid;
-}
 
 struct AsciiTransliterator::Icu {
   const icu::Normalizer2* decomposition = nullptr;

@@ -49,9 +49,5 @@ class AsciiTransliterator {
   bool icu_failed_ = false;
 };
 
-// The code point of the UTF-8 sequence at text[*at], *at moved past it; false (and *at moved by
-// one byte) when the bytes there are not valid UTF-8 (an overlong form, a surrogate, a code
-// point past U+10FFFF, a cut sequence).
-bool DecodeUtf8(std::string_view text, std::size_t* at, char32_t* c);
 
 }  // namespace velmorandet

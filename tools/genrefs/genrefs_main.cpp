@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/guarded_run.h"
 #include "genrefs/reference_generator.h"
 
 namespace velmorandet::genrefs {
@@ -62,7 +63,8 @@ int Run(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--seed") {
       if (i + 1 >= argc) return Fail("--seed needs a number");
-      if (!ParseCount(argv[++i], UINT64_MAX, &seed)) return Fail("bad seed " + std::string(argv[i]));
+      if (!ParseCount(argv[++i], UINT64_MAX, &seed))
+        return Fail("bad seed " + std::string(argv[i]));
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -101,4 +103,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace velmorandet::genrefs
 
-int main(int argc, char** argv) { return velmorandet::genrefs::Run(argc, argv); }
+int main(int argc, char** argv) {
+  using namespace velmorandet;
+  return RunGuarded(genrefs::kProgram, [&] { return genrefs::Run(argc, argv); });
+}

@@ -13,6 +13,7 @@
 #include "bank/bank_map.h"
 #include "bank/dictionary.h"
 #include "bank/field_kind.h"
+#include "bank/motif_index.h"
 #include "bank/text_coder.h"
 #include "base/ascii_fold.h"
 #include "mkbank/bank_directory.h"
@@ -241,7 +242,10 @@ class BankBuilder::Writer {
     }
   }
 
-  ~Writer() { WaitForAbstracts(); }
+  ~Writer() {
+    WaitForAbstracts();
+    WaitForIndex();
+  }
 
   bool Begin(const std::string& dir, std::string* error) {
     if (dir.empty()) {
@@ -424,6 +428,11 @@ class BankBuilder::Writer {
     if (!abstract_text_) {
       abstract_text_ = std::make_unique<RecordFile>(kTextRecordSize);
       if (!abstract_text_->Create(Path(TextFileName(kAbstracts)), error)) return false;
+      if (options_.motif_index) {
+        motif_index_ = std::make_unique<MotifIndexWriter>();
+        if (!motif_file_.Create(Path(kMotifIndexFile), error)) return false;
+        motif_file_.Put(std::string(kMotifHeaderBytes, '\0').data(), kMotifHeaderBytes);
+      }
     }
     batch_.bytes += text.size();
     batch_.refs.push_back(static_cast<std::uint32_t>(i));
@@ -462,7 +471,7 @@ class BankBuilder::Writer {
     in_flight_.reset();
   }
 
-  void CodeAndWrite(AbstractBatch& batch) const {
+  void CodeAndWrite(AbstractBatch& batch) {
     const std::size_t n = batch.texts.size();
     batch.codes.resize(n);
     std::vector<std::size_t> kept(n);
@@ -477,8 +486,50 @@ class BankBuilder::Writer {
       batch.records[j] = abstract_text_->AppendCodedText(batch.codes[j]);
       if (kept[j] < batch.texts[j].size()) {
         batch.cut_texts.push_back(CutMessage(batch.refs[j], kAbstracts, batch.codes[j].size()));
+        batch.texts[j].resize(kept[j]);
       }
     }
+    IndexAbstracts(batch);
+  }
+
+  // Hands the batch's texts, as stored, to the motif index, which takes them on a thread of its
+  // own (after the batch before).
+  void IndexAbstracts(AbstractBatch& batch) {
+    if (!motif_index_) return;
+    WaitForIndex();
+    auto texts = std::make_shared<std::vector<std::string>>(std::move(batch.texts));
+    auto refs = std::make_shared<std::vector<std::uint32_t>>(batch.refs);
+    const auto index = [this, texts, refs] {
+      for (std::size_t j = 0; j < refs->size(); ++j) {
+        motif_index_->Add(static_cast<ReferenceNumber>((*refs)[j] + 2), (*texts)[j]);
+      }
+      const std::string segments = motif_index_->TakeSegments();
+      motif_file_.Put(segments.data(), segments.size());
+    };
+    if (threads_ > 1) {
+      index_thread_ = StartWorkerThread(index);
+    } else {
+      index();
+    }
+  }
+
+  void WaitForIndex() {
+    if (index_thread_.joinable()) index_thread_.join();
+  }
+
+  // The end of abmotif.ban, and its header.
+  bool FinishMotifIndex(std::string* error) {
+    WaitForIndex();
+    if (!motif_index_) return true;
+    const std::string rest =
+        motif_index_->Finish(static_cast<ReferenceNumber>(count_ + 2), abstract_text_->bytes());
+    motif_file_.Put(rest.data(), rest.size());
+    const std::string header = motif_index_->Header();
+    motif_file_.PutAt(0, header.data(), header.size());
+    const std::uint64_t bytes = motif_file_.size();
+    if (!motif_file_.Close(error)) return false;
+    summary_->bytes += bytes;
+    return true;
   }
 
   // ab.ban holds the abstracts in reference order; ab0.ban points to each.
@@ -491,7 +542,7 @@ class BankBuilder::Writer {
     if (!table.Create(Path(ReferenceTableName(kAbstracts)), error)) return false;
     for (const std::int32_t record : abstract_records_) table.AppendInt32(record);
     return Finish(*abstract_text_, &summary_->bytes, error) &&
-           Finish(table, &summary_->bytes, error);
+           Finish(table, &summary_->bytes, error) && FinishMotifIndex(error);
   }
 
   // joudic.ban holds the journal names in dictionary order; joudic2.ban is their index.
@@ -738,6 +789,11 @@ class BankBuilder::Writer {
   std::vector<std::int32_t> abstract_records_;
   std::vector<std::string> abstract_cuts_;
   int abstracts_ = 0;
+
+  // The motif index, fed the abstracts batch by batch on its own thread.
+  std::unique_ptr<MotifIndexWriter> motif_index_;
+  BufferedFile motif_file_;
+  std::thread index_thread_;
 };
 
 BankBuilder::BankBuilder(const BuildOptions& options)

@@ -13,7 +13,9 @@
 //   shared by its dictionary object and every reference holding it; dictionaries are sorted by
 //   CompareDictionary; reverse runs list the references of an object in ascending order, each
 //   reference once, ended by 0; value-list runs keep the display order and end with 0.
-// - Abstracts are stored in reference order, one text each, pointed to by ab0.ban.
+// - Abstracts are stored in reference order, one text each, pointed to by ab0.ban; their motif
+//   index (abmotif.ban, bank/motif_index.h) is made from the same texts as they are stored,
+//   unless options.motif_index is off.
 // - Texts are coded with their field's word table (longest entry first) and, for journal
 //   references, the journal escape (see bank/text_coder.h). A text whose code would pass the
 //   16-bit length is cut to fit and reported in the summary.
@@ -47,6 +49,7 @@ struct SourceReference {
 
 struct BuildOptions {
   bool reverse_files = true;   // write the 0xx.rev / 1xx.rev pairs
+  bool motif_index = true;     // write the abstracts' motif index (abmotif.ban)
   std::set<int> omit_fields;   // FieldKinds whose files are left out (0, 10, 11, 12, 13, 20, 21)
   bool bank_map = true;        // write bank1.map
   bool force = false;          // replace an existing bank directory

@@ -87,6 +87,10 @@ std::string IndexNameAllocator::Allocate(const std::string& base) {
   }
 }
 
+bool IndexNameAllocator::Take(const std::string& name) {
+  return !(also_taken_ && also_taken_(name)) && taken_.Insert(name);
+}
+
 bool IdSet::Insert(std::string_view id) {
   if (starts_.empty()) starts_.push_back(0);
   if (starts_.size() * 2 > slots_.size()) Grow();

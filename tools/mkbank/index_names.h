@@ -39,25 +39,27 @@ class IdSet {
 // The name before it is made unique ("SMITH89"; "REF" when there is no author with letters).
 std::string IndexNameBase(const SourceReference& ref);
 
-// Hands out names not yet taken. Names given to Reserve, or for which the reserved predicate
-// says true (a set kept elsewhere), are never handed out.
+// Hands out names not yet taken. Names given to Reserve, and those also_taken holds, are never
+// handed out.
 class IndexNameAllocator {
  public:
+  using TakenElsewhere = std::function<bool(const std::string& name)>;
+
   IndexNameAllocator() = default;
-  explicit IndexNameAllocator(std::function<bool(const std::string&)> reserved)
-      : reserved_(std::move(reserved)) {}
+  explicit IndexNameAllocator(TakenElsewhere also_taken) : also_taken_(std::move(also_taken)) {}
 
   void Reserve(const std::string& name) { taken_.Insert(name); }
   bool Taken(const std::string& name) const {
-    return taken_.Contains(name) || (reserved_ && reserved_(name));
+    return taken_.Contains(name) || (also_taken_ && also_taken_(name));
   }
   // base itself when free, else base with the first free suffix. The result is taken.
   std::string Allocate(const std::string& base);
 
  private:
-  bool Take(const std::string& name) { return !(reserved_ && reserved_(name)) && taken_.Insert(name); }
+  // Takes name when it is free.
+  bool Take(const std::string& name);
 
-  std::function<bool(const std::string&)> reserved_;
+  TakenElsewhere also_taken_;
   IdSet taken_;
   std::unordered_map<std::string, long> next_suffix_;  // per base, the next suffix to try
 };

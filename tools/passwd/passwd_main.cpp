@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/admin_passwords.h"
+#include "base/guarded_run.h"
 
 namespace {
 
@@ -89,9 +90,7 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
     PrintUsage(stdout);
     return 0;
@@ -124,4 +123,10 @@ int main(int argc, char** argv) {
   if (!velmorandet::StoreAdminPassword(path, *role, hash, &error)) return Fail(error);
   std::printf("%s: the %s password is set in %s\n", kProgram, argv[1], path.c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return velmorandet::RunGuarded(kProgram, [&] { return Run(argc, argv); });
 }

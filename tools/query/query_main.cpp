@@ -8,12 +8,15 @@
 
 #include "bank/bank.h"
 #include "bank/field_tables.h"
+#include "base/guarded_run.h"
+#include "common/bank_at_open.h"
 #include "common/command_line_answer.h"
 #include "common/program_output.h"
 #include "query/progress_line.h"
 #include "query/query_options.h"
 #include "query/query_output.h"
 #include "query/query_search.h"
+#include "query/reference_order.h"
 
 namespace velmorandet {
 namespace {
@@ -79,12 +82,24 @@ int Run(int argc, char** argv) {
       status != kCommandLineAccepted) {
     return status;
   }
+  if (command.expression_text) {
+    ExpressionError expression_error;
+    if (!ParseQueryExpression(*command.expression_text,
+                              &command.conditions.expression.emplace(), &expression_error)) {
+      return Fail(DescribeExpressionError(*command.expression_text, expression_error));
+    }
+  }
   std::string error;
   Bank bank;
   if (!OpenBank(command, bank, &error)) return Fail(error);
+  if (!BankSoundAtOpen(kProgram, bank)) return kFailure;
   ProgressLine progress(stderr, isatty(STDERR_FILENO) != 0);
-  const QueryResult result = RunQuery(bank, command.conditions, progress);
+  // Another order needs every reference found before the first ones can be told.
+  const std::optional<std::int64_t> limit = command.conditions.limit;
+  if (command.order.Sorts()) command.conditions.limit.reset();
+  QueryResult result = RunQuery(bank, command.conditions, progress);
   if (!result.ok) return Fail(result.error);
+  if (command.order.Sorts()) OrderReferences(bank, command.order, limit, result);
   for (const std::string& warning : result.warnings) {
     std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
   }
@@ -94,4 +109,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace velmorandet
 
-int main(int argc, char** argv) { return velmorandet::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return velmorandet::RunGuarded(velmorandet::kProgram,
+                                 [&] { return velmorandet::Run(argc, argv); });
+}

@@ -17,7 +17,7 @@ struct FormatEntry {
   const char* name;
 };
 
-constexpr std::array<FormatEntry, 8> kFormats{{
+constexpr std::array<FormatEntry, 10> kFormats{{
     {OutputFormat::kNumbers, "numbers"},
     {OutputFormat::kNom, "nom"},
     {OutputFormat::kLines, "lines"},
@@ -26,6 +26,22 @@ constexpr std::array<FormatEntry, 8> kFormats{{
     {OutputFormat::kRis, "ris"},
     {OutputFormat::kMedline, "medline"},
     {OutputFormat::kJson, "json"},
+    {OutputFormat::kCsv, "csv"},
+    {OutputFormat::kTsv, "tsv"},
+}};
+
+struct SortEntry {
+  SortKey key;
+  const char* name;
+};
+
+constexpr std::array<SortEntry, 6> kSortKeys{{
+    {SortKey::kNumber, "number"},
+    {SortKey::kYear, "year"},
+    {SortKey::kAuthor, "author"},
+    {SortKey::kTitle, "title"},
+    {SortKey::kJournal, "journal"},
+    {SortKey::kIndex, "index"},
 }};
 
 // The dictionary context options: the field and the rule of each.
@@ -43,16 +59,34 @@ constexpr std::array<ContextOption, 5> kContextOptions{{
     {"--keyword", kKeywords, false},
 }};
 
-constexpr const char* kUsage = R"(usage: velmorandet-query [--bank DIR] [CONDITION...] [--in FILE.nom] [--format F]
-                         [-o FILE] [--limit N] [--count]
+constexpr const char* kUsage = R"(usage: velmorandet-query [--bank DIR] [CONDITION...] [--in FILE.nom] [--sort KEY]
+                         [--reverse] [--format F] [-o FILE] [--limit N] [--count]
+                         [EXPRESSION]
 
-Prints the references of a Velmorandet bank that meet every CONDITION given, in
-reference-number order; without a condition, every reference of the bank. Each condition is
-searched as the browser's SELECT_REF searches it, with the same engine and the same letter-case
-rule (a..z of a context taken in upper case and matching either case), and nothing is cut at
-the browser's buffer of 1998 references.
+Prints the references of a Velmorandet bank that meet every CONDITION given and the EXPRESSION,
+in reference-number order unless --sort says otherwise; without either, every reference of the
+bank. Each search runs as the browser's SELECT_REF runs it, with the same engine and the same
+letter-case rule (a..z of a context taken in upper case and matching either case), and nothing
+is cut at the browser's buffer of 1998 references.
 
-Conditions (all must hold; the context options may be repeated, each must hold):
+Expression (as PubMed takes one; the arguments that are not options make it, joined by blanks):
+  TERM               a word or a "quoted phrase", optionally followed by a field tag: [ti]
+                     title, [au] author, [jo] journal reference, [kw] keyword, [ab] abstract,
+                     [nm] index name, [dp] year; untagged, any of title, authors, journal,
+                     keywords, abstract and index name. A term matches where it stands as a
+                     substring of the field's value (of one author, of one keyword); in an
+                     abstract "-" after its first character stands for any one character.
+  smith j[au]        the words before a tag are one phrase; untagged words are separate terms
+  1990[dp]           references of 1990; 1990:1995[dp] of 1990 to 1995: the year is the
+                     four-digit number in the last parentheses of the journal reference
+  A AND B, A OR B    both; either
+  A NOT B            A but not B
+  ( )                group; without them AND, OR and NOT apply strictly left to right, and
+                     terms side by side are joined by AND
+  An expression that is not well formed stops the program with the line and column of the
+  fault ("1:14: ')' without '('") and exit status 2.
+
+Conditions (all must hold; the context options and --year may be repeated, each must hold):
   --title C          the title holds C as a plain substring, "-" being an ordinary character
                      (SELECT_REF, Titles)
   --title-pattern C  the title holds C with "-" after its first character standing for any one
@@ -62,6 +96,7 @@ Conditions (all must hold; the context options may be repeated, each must hold):
   --keyword C        one of the keywords holds C as a plain substring (SELECT_REF, Keywords)
   --index NAME       the index name is exactly NAME (repeatable: any of the names)
   --number N         the reference number is N (repeatable: any of the numbers)
+  --year Y[:Y]       the year is Y, or from the one Y to the other (as 1990:1995[dp])
   --abstract MOTIF   the abstract holds MOTIF, "-" after its first character standing for any
                      one character (SELECT_REF, Abstract); at most once
   --mismatches       with --abstract: the browser's approximate match ("Allow mismatches?" Y):
@@ -69,6 +104,13 @@ Conditions (all must hold; the context options may be repeated, each must hold):
                      least 70 per cent of the motif's characters equal
   --in FILE.nom      only the references of a reference-number file, found by its index names
                      when it has them (as the browser reads it), else by its numbers
+
+Order:
+  --sort KEY         number (default), year, author (the first author), title, journal or
+                     index; text compared with a..z taken as A..Z; references with equal values
+                     in reference-number order, those without the value at the end
+  --reverse          the order of the values reversed (the ties and the references without the
+                     value stay where --sort puts them)
 
 Output:
   --format F         numbers (default): the reference number, a tab and the index name, one
@@ -81,9 +123,13 @@ Output:
                      paper: the print file's "Paper References List"
                      bibtex, ris, medline: the reference formats of velmorandet-export
                      json: one JSON object a line per reference, with every field
+                     csv, tsv: a header row, then one row a reference with the columns
+                       number, index, authors, title, journal, year and keywords (authors and
+                       keywords joined by "; "); csv quoted as RFC 4180 says (lines end in CR LF),
+                       tsv with the tabs and line ends of a value made blanks
   -o FILE, --output FILE
                      write to FILE instead of standard output
-  --limit N          stop after the first N references
+  --limit N          only the first N references (of the order chosen)
   --count            print only the number of references found
 
   --bank DIR         the bank directory; without it the browser's own search: the directory
@@ -92,12 +138,16 @@ Output:
   --help             this text
   --version          the program's version
 
-Exit status: 0 when at least one reference was found, 1 when none was, 2 on a bad command line,
-an unreadable bank or file, a condition on a field the bank lacks, or a write error (then the
-message is on standard error and nothing on standard output). A scan that lasts longer than half
-a second shows its progress on standard error when that is a terminal.
+Exit status: 0 when at least one reference was found, 1 when none was, 2 on a bad command line
+or expression, an unreadable bank or file, a condition on a field the bank lacks, or a write
+error (then the message is on standard error and nothing on standard output). A scan that lasts
+longer than half a second shows its progress on standard error when that is a terminal.
 
 Examples:
+  velmorandet-query 'kinase[ti] AND (smith j[au] OR jones a[au]) NOT 1990:1995[dp]'
+                                                          a PubMed-style search
+  velmorandet-query 'dna repair[kw]' --sort year --reverse --format csv -o repair.csv
+                                                          newest first, as a spreadsheet
   velmorandet-query --title "Z-DNA"                       titles holding Z-DNA
   velmorandet-query --title-pattern "Z-D-A" --count       Z-DNA, Z-DXA ... in titles, counted
   velmorandet-query --author "SMITH J."                   authors holding SMITH J.
@@ -126,11 +176,13 @@ std::optional<std::int64_t> ParseWhole(std::string_view text, std::int64_t low, 
   return value;
 }
 
-std::optional<OutputFormat> FormatOf(std::string_view name) {
-  for (const FormatEntry& entry : kFormats) {
-    if (name == entry.name) return entry.format;
+// The entry of a table of names (kFormats, kSortKeys) that is called name, or null.
+template <typename Entry, std::size_t kSize>
+const Entry* EntryNamed(const std::array<Entry, kSize>& table, std::string_view name) {
+  for (const Entry& entry : table) {
+    if (name == entry.name) return &entry;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 const ContextOption* ContextOptionOf(std::string_view name) {
@@ -159,6 +211,8 @@ class Arguments {
     return true;
   }
   const std::string& name() const { return name_; }
+  // The argument whole, as given.
+  std::string Argument() const { return argv_[index_]; }
   bool HasInlineValue() const { return inline_value_.has_value(); }
   // The option's value; false when there is none.
   bool Value(std::string* value) {
@@ -193,9 +247,10 @@ bool TakeOption(Arguments& args, QueryCommand* command, std::string* error) {
   if (name == "--help" || name == "-h" || name == "--version") {
     return Refuse(error, name + " must be given alone");
   }
-  static constexpr std::array<std::string_view, 9> kValueOptions{
+  if (name == "--reverse") return flag(&command->order.reverse);
+  static constexpr std::array<std::string_view, 11> kValueOptions{
       "--bank", "--index", "--number", "--abstract", "--in", "--format", "-o", "--output",
-      "--limit"};
+      "--limit", "--year", "--sort"};
   if (ContextOptionOf(name) == nullptr &&
       std::find(kValueOptions.begin(), kValueOptions.end(), name) == kValueOptions.end()) {
     return Refuse(error, "unknown option " + name);
@@ -224,9 +279,23 @@ bool TakeOption(Arguments& args, QueryCommand* command, std::string* error) {
     if (conditions.in_file) return Refuse(error, "--in may be given only once");
     conditions.in_file = value;
   } else if (name == "--format") {
-    const auto format = FormatOf(value);
-    if (!format) return Refuse(error, "unknown format \"" + value + "\"");
-    command->format = *format;
+    const FormatEntry* format = EntryNamed(kFormats, value);
+    if (format == nullptr) return Refuse(error, "unknown format \"" + value + "\"");
+    command->format = format->format;
+  } else if (name == "--sort") {
+    const SortEntry* sort = EntryNamed(kSortKeys, value);
+    if (sort == nullptr) {
+      return Refuse(error, "--sort needs number, year, author, title, journal or index, not \"" +
+                               value + "\"");
+    }
+    command->order.key = sort->key;
+  } else if (name == "--year") {
+    YearRange years;
+    if (!ParseYearRange(value, &years)) {
+      return Refuse(error, "--year needs a year or a range of years (1990, 1990:1995), not \"" +
+                               value + "\"");
+    }
+    conditions.years.push_back(years);
   } else if (name == "-o" || name == "--output") {
     if (value.empty()) return Refuse(error, name + " needs a file name");
     command->output_file = value;
@@ -257,11 +326,23 @@ bool ParseQueryCommand(int argc, const char* const* argv, QueryCommand* command,
     }
   }
   Arguments args(argc, argv);
-  while (args.Next()) {
-    if (args.name().empty() || args.name()[0] != '-' || args.name() == "-") {
-      return Refuse(error, "unexpected argument \"" + args.name() + "\"");
+  bool options_ended = false;
+  const auto add_to_expression = [command](const std::string& text) {
+    if (command->expression_text) {
+      *command->expression_text += ' ';
+    } else {
+      command->expression_text.emplace();
     }
-    if (!TakeOption(args, command, error)) return false;
+    *command->expression_text += text;
+  };
+  while (args.Next()) {
+    if (options_ended || args.name().empty() || args.name()[0] != '-' || args.name() == "-") {
+      add_to_expression(args.Argument());
+    } else if (args.name() == "--") {
+      options_ended = true;
+    } else if (!TakeOption(args, command, error)) {
+      return false;
+    }
   }
   if (command->conditions.mismatches && !command->conditions.abstract) {
     return Refuse(error, "--mismatches needs --abstract");

@@ -8,11 +8,13 @@
 #include <span>
 
 #include "bank/text_expansion.h"
+#include "base/cp437.h"
+#include "base/text_util.h"
 #include "formats/input_format.h"
 #include "formats/reference_writer.h"
 #include "search/number_file_format.h"
+#include "search/publication_year.h"
 #include "search/reference_text.h"
-#include "base/cp437.h"
 
 namespace velmorandet {
 namespace {
@@ -20,8 +22,7 @@ namespace {
 // References read and written at a time.
 constexpr std::size_t kBlockReferences = 1024;
 // The TextPointers of one reference's values that are read, as many as the browser's lists hold.
-// Room for the TextPointers of one field of one reference: far more than a record may have.
-constexpr std::size_t kValueSlots = std::size_t{1} << 20;
+constexpr std::size_t kValueSlots = 2000;
 
 bool Write(std::FILE* out, std::string_view text, std::string* error) {
   if (text.empty() || std::fwrite(text.data(), 1, text.size(), out) == text.size()) return true;
@@ -38,7 +39,7 @@ void AppendNumbersLine(std::string& out, ReferenceNumber r, const std::string& n
     out += '\t';
     out += std::to_string(match->position);
     out += '\t';
-    out += match->text;
+    out += WithoutControlBytes(match->text);
     out += '\t';
     out += match->marks;
   }
@@ -59,10 +60,11 @@ class JsonReferenceWriter {
  public:
   explicit JsonReferenceWriter(Bank& bank) : bank_(bank), pointers_(kValueSlots) {}
 
-  void Append(std::string& out, ReferenceNumber r, const std::string& name,
-              const AbstractMatch* match, bool alignments) {
+  // The index name as the bank holds it (not as a number file holds it, which writes a name
+  // that cannot stand as one token as "-").
+  void Append(std::string& out, ReferenceNumber r, const AbstractMatch* match, bool alignments) {
     out += "{\"number\":" + std::to_string(r);
-    out += ",\"index\":" + (name == kMissingIndexName ? std::string("null") : JsonString(name));
+    out += ",\"index\":" + SingleValue(r, kIndexNames);
     out += ",\"authors\":" + JsonList(Values(r, kAuthors));
     out += ",\"title\":" + SingleValue(r, kTitles);
     out += ",\"journal\":" + SingleValue(r, kJournalReferences);
@@ -92,6 +94,71 @@ class JsonReferenceWriter {
   }
 
   Bank& bank_;
+  std::vector<std::int32_t> pointers_;
+};
+
+// The csv and tsv formats: a header row, then one row a reference.
+class TableWriter {
+ public:
+  TableWriter(Bank& bank, bool csv) : bank_(bank), csv_(csv), pointers_(kValueSlots) {}
+
+  void AppendHeader(std::string& out) const {
+    AppendRow(out, {"number", "index", "authors", "title", "journal", "year", "keywords"});
+  }
+
+  void Append(std::string& out, ReferenceNumber r) {
+    static constexpr LineFieldMarks kTableFields{true, true, true, true, true, false};
+    const ReferenceTexts texts = ReadReferenceTexts(bank_, r, pointers_, kTableFields, false);
+    const std::optional<int> year = PublicationYear(texts.journal.value_or(""));
+    AppendRow(out, {std::to_string(r), texts.index_name.value_or(""), Joined(texts.authors),
+                    texts.title.value_or(""), texts.journal.value_or(""),
+                    year ? std::to_string(*year) : "", Joined(texts.keywords)});
+  }
+
+ private:
+  static std::string Joined(const std::vector<std::string>& values) {
+    std::string joined;
+    for (const std::string& value : values) {
+      if (!joined.empty()) joined += "; ";
+      joined += value;
+    }
+    return joined;
+  }
+
+  // A value as a cell: bytes from 128 on as the characters of code page 437 in UTF-8, control
+  // characters blanks (in csv line ends stay, inside the quotes).
+  std::string Cell(std::string_view text) const {
+    std::string cell;
+    bool quoted = false;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x80) {
+        AppendCp437AsUtf8(byte, cell);
+        continue;
+      }
+      const bool line_end = c == '\r' || c == '\n';
+      if (byte < 0x20 || byte == 0x7F) {
+        cell += csv_ && line_end ? c : ' ';
+        quoted = quoted || (csv_ && line_end);
+        continue;
+      }
+      if (csv_ && (c == '"' || c == ',')) quoted = true;
+      if (csv_ && c == '"') cell += '"';
+      cell += c;
+    }
+    return quoted ? "\"" + cell + "\"" : cell;
+  }
+
+  void AppendRow(std::string& out, const std::vector<std::string>& values) const {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) out += csv_ ? ',' : '\t';
+      out += Cell(values[i]);
+    }
+    out += csv_ ? "\r\n" : "\n";
+  }
+
+  Bank& bank_;
+  bool csv_;
   std::vector<std::int32_t> pointers_;
 };
 
@@ -128,24 +195,25 @@ bool WriteInBlocks(Bank& bank, const QueryResult& result, bool with_names, std::
 bool WritePrintLayout(Bank& bank, const QueryResult& result, bool paper, std::FILE* out,
                       std::string* error) {
   std::vector<std::int32_t> pointers(kValueSlots);
-  return WriteInBlocks(bank, result, false, out, error,
-                       [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,
-                           const AbstractMatch* /*match*/) {
-                         text += paper ? FormatPaperReference(ReadReferenceTexts(
-                                             bank, r, pointers, kPaperFields, false))
-                                       : FormatLineReference(ReadReferenceTexts(
-                                             bank, r, pointers, kAllLineFields, false));
-                       });
+  return WriteInBlocks(
+      bank, result, false, out, error,
+      [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,
+          const AbstractMatch* /*match*/) {
+        text +=
+            paper
+                ? FormatPaperReference(ReadReferenceTexts(bank, r, pointers, kPaperFields, false))
+                : FormatLineReference(ReadReferenceTexts(bank, r, pointers, kAllLineFields, false));
+      });
 }
 
 // BibTeX, RIS and MEDLINE, as velmorandet-export writes them.
 bool WriteReferenceFormat(Bank& bank, const QueryResult& result, ReferenceFormat format,
                           std::FILE* out, std::string* error) {
-  std::vector<std::int32_t> pointers(kValueSlots);
+  std::vector<std::int32_t> pointers;
   return WriteInBlocks(bank, result, false, out, error,
                        [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,
                            const AbstractMatch* /*match*/) {
-                         AppendReference(format, ReadReferenceTexts(bank, r, pointers), &text);
+                         AppendReference(format, ReadWholeReference(bank, r, &pointers), &text);
                        });
 }
 
@@ -160,6 +228,8 @@ bool OutputPossible(const QueryResult& result, const OutputRequest& request, std
     case OutputFormat::kBibtex:
     case OutputFormat::kRis:
     case OutputFormat::kMedline:
+    case OutputFormat::kCsv:
+    case OutputFormat::kTsv:
       return true;
     case OutputFormat::kNom:
       if (result.references.size() <= kMostNomReferences) return true;
@@ -186,13 +256,22 @@ bool WriteQueryOutput(Bank& bank, const QueryResult& result, const OutputRequest
       return WriteReferenceFormat(bank, result, ReferenceFormat::kRis, out, error);
     case OutputFormat::kMedline:
       return WriteReferenceFormat(bank, result, ReferenceFormat::kMedline, out, error);
+    case OutputFormat::kCsv:
+    case OutputFormat::kTsv: {
+      TableWriter table(bank, request.format == OutputFormat::kCsv);
+      std::string header;
+      table.AppendHeader(header);
+      if (!Write(out, header, error)) return false;
+      return WriteInBlocks(bank, result, false, out, error,
+                           [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,
+                               const AbstractMatch* /*match*/) { table.Append(text, r); });
+    }
     case OutputFormat::kJson: {
       JsonReferenceWriter writer(bank);
-      return WriteInBlocks(bank, result, true, out, error,
-                           [&](std::string& text, ReferenceNumber r, const std::string& name,
-                               const AbstractMatch* match) {
-                             writer.Append(text, r, name, match, request.alignments);
-                           });
+      return WriteInBlocks(
+          bank, result, false, out, error,
+          [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,
+              const AbstractMatch* match) { writer.Append(text, r, match, request.alignments); });
     }
     case OutputFormat::kNumbers:
       break;

@@ -6,6 +6,17 @@
 //   json     one JSON object a line: number, index, authors, title, journal, keywords, abstract
 //            and cc (null or [] when the reference has no value), and abstract_match with the
 //            position (and with mismatches the aligned text and marks) for an abstract query
+//   csv, tsv a header row "number, index, authors, title, journal, year, keywords", then a row a
+//            reference (authors and keywords joined by "; ", "" for no value; bytes from 128 on
+//            as code page 437 in UTF-8, control characters blanks). csv: RFC 4180, a cell
+//            quoted when it holds a comma, a quote (doubled) or a line end, rows ended by CR LF;
+//            tsv: no quoting, tabs and line ends of a value made blanks, rows ended by LF
+//
+// No byte of a bank acts on a terminal or breaks a line: in numbers, the aligned text has its
+// control bytes (0 to 31, and DEL) replaced as the print file's layouts replace them (a blank for
+// white space, '?' for the others: base/text_util.h), and an index name that holds one is the
+// placeholder "-", as in nom; json escapes them as \u00XX (\n and \t as such); lines and paper
+// are those of search/reference_text.h.
 //
 // References are read and written in blocks, so that the output of a whole bank needs no more
 // memory than one block.

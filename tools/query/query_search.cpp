@@ -10,6 +10,8 @@
 
 #include "bank/field_tables.h"
 #include "base/regular_file.h"
+#include "query/expression_sets.h"
+#include "query/term_search.h"
 #include "search/abstract_scan.h"
 #include "search/context_match.h"
 #include "search/group_query.h"
@@ -22,39 +24,10 @@
 namespace velmorandet {
 namespace {
 
-using References = std::vector<ReferenceNumber>;
-
-// A damaged reverse index could claim any count; no list grows past this many entries per
-// reference of the bank.
-constexpr std::int64_t kMostValuesPerReference = 64;
-
-const char* FieldLabel(FieldKind kind) {
-  switch (kind) {
-    case kAbstracts: return "abstracts";
-    case kIndexNames: return "index names";
-    case kTitles: return "titles";
-    case kJournalReferences: return "journal references";
-    case kAuthors: return "authors";
-    case kKeywords: return "keywords";
-    default: return "values";
-  }
-}
-
 bool SingleValued(FieldKind kind) { return kind == kTitles || kind == kJournalReferences; }
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The conversions' overflow (only a damaged bank can make one here): noted, the list cut.
-class ConversionOnLine : public ScanOnLine<ReferenceScanProgress> {
- public:
-  ConversionOnLine(ProgressLine& line, std::string stage, bool* overflowed)
-      : ScanOnLine(line, std::move(stage)), overflowed_(overflowed) {}
-  void Overflow() override { *overflowed_ = true; }
-
- private:
-  bool* overflowed_;
 };
 
 class QueryRun {
@@ -62,13 +35,17 @@ class QueryRun {
   QueryRun(Bank& bank, const QueryConditions& conditions, ProgressLine& progress,
            bool* overflowed)
       : bank_(bank), conditions_(conditions), progress_(progress),
-        bound_(ReadReferenceBound(bank)), overflowed_(overflowed) {}
+        searcher_(bank, progress, overflowed), bound_(searcher_.bound()) {}
 
   QueryResult Run() {
     if (!FieldsPresent()) return std::move(result_);
     if (conditions_.in_file && !ReadInFile(*conditions_.in_file)) return std::move(result_);
     if (!conditions_.numbers.empty()) Keep(References(conditions_.numbers));
     if (!conditions_.index_names.empty()) KeepIndexNames();
+    for (const YearRange& years : conditions_.years) {
+      if (!Exhausted()) Keep(searcher_.ReferencesOfYears(years));
+    }
+    if (conditions_.expression && !Exhausted()) KeepExpression(*conditions_.expression);
     for (const FieldContext* context : ContextsInOrder()) {
       if (Exhausted()) break;
       KeepContext(*context);
@@ -103,6 +80,15 @@ class QueryRun {
     for (const FieldContext& context : conditions_.contexts) {
       if (!Require(context.kind)) return false;
     }
+    if (!conditions_.years.empty() && !Require(kJournalReferences)) return false;
+    if (conditions_.expression) {
+      for (const ExpressionTerm& term : conditions_.expression->terms) {
+        if (term.field == TermField::kAny) continue;
+        for (const FieldKind kind : FieldsOfTerm(bank_, term.field)) {
+          if (!Require(kind)) return false;
+        }
+      }
+    }
     if (!conditions_.index_names.empty() && !Require(kIndexNames)) return false;
     return !conditions_.abstract || Require(kAbstracts);
   }
@@ -118,16 +104,8 @@ class QueryRun {
 
   bool Exhausted() const { return candidates_ && candidates_->empty(); }
 
-  // The valid references of found, increasing and each once.
-  References Cleaned(References found) const {
-    std::erase_if(found, [this](ReferenceNumber r) { return r < 2 || r >= bound_; });
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
-  }
-
   void Keep(References found) {
-    found = Cleaned(std::move(found));
+    found = searcher_.Cleaned(std::move(found));
     if (!candidates_) {
       candidates_ = std::move(found);
       return;
@@ -169,42 +147,18 @@ class QueryRun {
     if (candidates_ && SingleValued(context.kind)) {
       CheckCandidates(context.kind, matcher);
     } else {
-      Keep(ReferencesHolding(context.kind, matcher));
+      Keep(searcher_.ReferencesHolding(context.kind, matcher));
     }
   }
 
-  // The references whose field holds the context: the dictionary searched, then converted.
-  References ReferencesHolding(FieldKind kind, const ContextMatcher& matcher) {
-    const std::string label = FieldLabel(kind);
-    const int capacity = std::max(DictionaryObjects(bank_, kind).End(), 2);
-    ObjectSearchResult found;
-    {
-      ScanOnLine<ObjectSearchProgress> search(progress_, "searching the " + label);
-      found = SearchDictionaryObjects(bank_, kind, matcher, capacity, search);
+  // Each term searched once, the sets combined.
+  void KeepExpression(const QueryExpression& expression) {
+    std::vector<References> term_references;
+    term_references.reserve(expression.terms.size());
+    for (const ExpressionTerm& term : expression.terms) {
+      term_references.push_back(searcher_.ReferencesOfTerm(term));
     }
-    if (found.objects.empty()) return {};
-    References references(ConversionListSize(kind, found.objects));
-    ConversionOnLine conversion(progress_, "finding the references of the " + label, overflowed_);
-    const int count = ReferencesOfObjects(bank_, found.objects, kind, references,
-                                          static_cast<int>(references.size()) - 1, conversion);
-    references.resize(static_cast<std::size_t>(std::max(count, 0)));
-    return references;
-  }
-
-  // Room for every reference of the objects (through the reverse files one may repeat), and
-  // one entry more, as the store-then-check rule needs.
-  std::size_t ConversionListSize(FieldKind kind, const std::vector<ObjectNumber>& objects) {
-    const std::int64_t most = static_cast<std::int64_t>(bound_) * kMostValuesPerReference + 1;
-    std::int64_t size = std::max<std::int64_t>(bound_, ReferenceTableEnd(bank_, kind));
-    if (ConvertsThroughReverseFiles(bank_, kind)) {
-      const ObjectNumber end = DictionaryObjects(bank_, kind).End();
-      const ReverseFiles reverse(bank_, kind);
-      size = 0;
-      for (const ObjectNumber object : objects) {
-        size = std::min(most, size + reverse.ReferenceCount(object, end));
-      }
-    }
-    return static_cast<std::size_t>(std::clamp<std::int64_t>(size + 1, 2, most) );
+    Keep(CombineTerms(expression, term_references, bound_));
   }
 
   void CheckCandidates(FieldKind kind, const ContextMatcher& matcher) {
@@ -228,9 +182,9 @@ class QueryRun {
   Bank& bank_;
   const QueryConditions& conditions_;
   ProgressLine& progress_;
+  TermSearcher searcher_;
   const ReferenceNumber bound_;
   std::optional<References> candidates_;  // none yet: every reference
-  bool* overflowed_;
   QueryResult result_;
 };
 
@@ -277,11 +231,15 @@ void QueryRun::KeepAbstract() {
 std::string SearchContextOf(const std::string& typed) { return UpperAscii(typed); }
 
 QueryResult RunQuery(Bank& bank, const QueryConditions& conditions, ProgressLine& progress) {
+  // Gathering a whole dictionary costs more than the one search that would use it.
+  const std::size_t cache_bound = bank.dictionary_cache.bound_bytes();
+  bank.dictionary_cache.SetBound(0);
   bool overflowed = false;
   std::function<void(const char*)> previous = std::move(bank.overflow_warning);
   bank.overflow_warning = [&overflowed](const char*) { overflowed = true; };
   QueryResult result = QueryRun(bank, conditions, progress, &overflowed).Run();
   bank.overflow_warning = std::move(previous);
+  bank.dictionary_cache.SetBound(cache_bound);
   if (overflowed && result.ok) {
     result.warnings.push_back("the bank's reverse files list more references than it holds; "
                               "the list was cut (a damaged bank?)");

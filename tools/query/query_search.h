@@ -5,7 +5,9 @@
 // The conditions are met in this order, each narrowing what the ones before left:
 //   --in (the file read as the browser reads it: by its index names when it has them, numbers
 //   outside the bank and repeats passed over), --number, --index (FindReferenceByIndex, or one
-//   pass over the index table without reverse files), then each dictionary context: while no
+//   pass over the index table without reverse files), each --year, the expression (each of its
+//   distinct terms searched once over the whole bank, query/term_search.h, and the sets combined,
+//   query/expression_sets.h), then each dictionary context: while no
 //   list of candidates exists, the field's dictionary is searched (SearchDictionaryObjects) and
 //   the objects found are converted to references (ReferencesOfObjects); a title or journal
 //   context checks the candidates' own values instead once there are candidates
@@ -46,7 +48,9 @@ struct QueryResult {
 std::string SearchContextOf(const std::string& typed);
 
 // Runs the query on a located bank whose configuration was probed. Fails for a condition on a
-// field the bank lacks and for an --in file that cannot be read.
+// field the bank lacks and for an --in file that cannot be read. A query is one shot: it keeps no
+// expanded dictionary for searches to come (the bank's dictionary cache is off while it runs and
+// holds nothing afterwards; its bound is given back).
 QueryResult RunQuery(Bank& bank, const QueryConditions& conditions, ProgressLine& progress);
 
 }  // namespace velmorandet

@@ -1,0 +1,108 @@
+// What opening a bank costs the programs that answer from it: the bank located and its fields
+// probed, alone and with the structural check at open (bank/bank_open_check.h), warm (the files
+// in the page cache) and cold (the bank's files dropped from the page cache before each open).
+// Prints one Markdown row per measurement: median wall and CPU time of interleaved runs.
+//
+//   velmorandet_bank_open_benchmark --bank DIR [--repeat N]
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bank/bank.h"
+#include "bank/bank_file_names.h"
+#include "bank/bank_open_check.h"
+
+namespace velmorandet {
+namespace {
+
+double Seconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct Times {
+  std::vector<double> wall, cpu;
+  static double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  }
+};
+
+// Drops the bank's files from the page cache (only this bank's files, nothing else of the
+// machine's).
+void EvictBank(const std::string& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!IsBankFileName(entry.path().filename().string())) continue;
+    const int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+  }
+}
+
+// Opens the bank as velmorandet-query does; with check, the check at open as well. Returns the
+// problems found (-1: no bank).
+long OpenBank(const std::string& dir, bool check) {
+  Bank bank;
+  bank.search.candidates = {dir};
+  if (ProbeBankConfiguration(bank) != 1) return -1;
+  if (!check) return 0;
+  return CheckBankStructure(bank, [](const BankProblem&) {});
+}
+
+int Run(int argc, char** argv) {
+  std::string dir;
+  int repeat = 21;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--bank") == 0) dir = argv[i + 1];
+    if (std::strcmp(argv[i], "--repeat") == 0) repeat = std::max(1, std::atoi(argv[i + 1]));
+  }
+  if (dir.empty()) {
+    std::fprintf(stderr, "usage: velmorandet_bank_open_benchmark --bank DIR [--repeat N]\n");
+    return 2;
+  }
+  if (dir.back() != '/') dir += '/';
+  struct Case {
+    const char* name;
+    bool check;
+    bool cold;
+    Times times;
+  };
+  std::vector<Case> cases = {{"open (located, fields probed), warm", false, false, {}},
+                             {"open with the check at open, warm", true, false, {}},
+                             {"open (located, fields probed), cold", false, true, {}},
+                             {"open with the check at open, cold", true, true, {}}};
+  for (int round = 0; round < repeat; ++round) {
+    for (Case& c : cases) {
+      if (c.cold) EvictBank(dir);
+      const double wall = Seconds(CLOCK_MONOTONIC);
+      const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+      if (OpenBank(dir, c.check) != 0) {
+        std::fprintf(stderr, "%s: not a sound bank\n", dir.c_str());
+        return 1;
+      }
+      c.times.wall.push_back(Seconds(CLOCK_MONOTONIC) - wall);
+      c.times.cpu.push_back(Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu);
+    }
+  }
+  for (const Case& c : cases) {
+    std::printf("| %s | %.2f | %.2f |\n", c.name, Times::Median(c.times.wall) * 1e3,
+                Times::Median(c.times.cpu) * 1e3);
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace velmorandet
+
+int main(int argc, char** argv) { return velmorandet::Run(argc, argv); }

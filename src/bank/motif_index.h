@@ -1,0 +1,123 @@
+// The motif index of a bank's abstracts (abmotif.ban): for every gram of the abstracts' expanded
+// texts, the blocks of references whose abstracts may hold it, so that a search for a motif reads
+// only those blocks. A gram is 5 bytes in a row of a text with the letters a to z folded to upper
+// case (as every context comparison folds them), none of them a blank or a control character
+// (bytes 1..32): "GATCG", "NUCLE", "115:2". References are taken in blocks of 16 (references
+// 2..17 form block 0), blocks in segments of 4096; each segment lists the grams its abstracts
+// hold with, for each, the blocks holding it, or no blocks at all when more than 1024 of the
+// segment's blocks hold it (a "common" gram, which every block of the segment may hold).
+//
+// The index is made from the abstracts and nothing else: MotifIndexWriter gives the same bytes
+// for the same abstracts, whatever wrote them (the builder as it stores the abstracts, the bank
+// check as it verifies the file). An index that does not belong to the bank's abstracts (its
+// header names another ab0.ban EndRecord or ab.ban size) is not used, and a damaged one never
+// makes the reader read outside the file: a segment whose parts lie outside it, or a list of
+// blocks that ends early, widens the candidates to the whole segment. velmorandet-check verifies
+// the file against the abstracts.
+//
+// File layout (integers little-endian):
+//   header, 64 bytes: "VMOTIF" 1 0 (magic, format 1); u32 gram length (5); u32 references per
+//     block (16); u32 blocks per segment (4096); i32 reference end (ab0.ban's EndRecord: the
+//     references 2 .. end - 1 are indexed); u64 ab.ban's size in bytes; u32 segment count; u32 0;
+//     u64 offset of the segment directory; 16 bytes 0.
+//   segments, one after the other: u32 gram count G; G u64 grams (the 5 bytes big-endian in the
+//     low 40 bits), ascending; G + 1 u32 offsets into the postings that follow; the postings: gram
+//     i's blocks (numbered within the segment) as LEB128 numbers, the first block, then the
+//     differences to the one before; empty for a common gram.
+//   the segment directory: segment count + 1 u64 offsets (each segment's start, then its end).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bank/field_kind.h"
+
+namespace velmorandet {
+
+inline constexpr const char* kMotifIndexFile = "abmotif.ban";
+inline constexpr std::size_t kMotifGramLength = 5;
+inline constexpr int kMotifReferencesPerBlock = 16;
+inline constexpr int kMotifBlocksPerSegment = 4096;
+inline constexpr int kMotifCommonBlocks = 1024;  // a gram held by more blocks of a segment is common
+inline constexpr std::size_t kMotifHeaderBytes = 64;
+
+using MotifGram = std::uint64_t;
+
+// The grams of a stretch of text in order (with repeats): every kMotifGramLength bytes in a row
+// none of which is a blank or control character, folded. A piece of a search context gives the
+// grams every text holding the piece holds.
+std::vector<MotifGram> MotifGramsOf(std::string_view text);
+
+// Makes the index from the abstracts, given in increasing reference order (references without
+// an abstract are left out), a segment at a time: TakeSegments gives the bytes of the segments
+// finished so far, to be written after the header's kMotifHeaderBytes; Finish gives the rest
+// (the last segment and the directory), and Header the header to put in front.
+class MotifIndexWriter {
+ public:
+  MotifIndexWriter();
+  ~MotifIndexWriter();
+  MotifIndexWriter(const MotifIndexWriter&) = delete;
+  MotifIndexWriter& operator=(const MotifIndexWriter&) = delete;
+
+  // The abstract of reference r (at least 2, above the one before).
+  void Add(ReferenceNumber r, std::string_view text);
+  std::string TakeSegments();
+  // The last bytes of the index of references 2 .. reference_end - 1, whose abstract file holds
+  // abstract_file_bytes bytes.
+  std::string Finish(ReferenceNumber reference_end, std::uint64_t abstract_file_bytes);
+  std::string Header() const;
+
+ private:
+  class Segment;
+  void FinishSegment();
+
+  std::unique_ptr<Segment> segment_;
+  int segment_number_ = 0;
+  std::string finished_;                  // segment bytes not taken yet
+  std::vector<std::uint64_t> offsets_;  // where each segment starts in the file
+  std::uint64_t written_ = kMotifHeaderBytes;
+  std::uint64_t directory_ = 0;
+  ReferenceNumber reference_end_ = 2;
+  std::uint64_t abstract_file_bytes_ = 0;
+};
+
+// A run of references [first, end).
+struct ReferenceRange {
+  ReferenceNumber first = 0;
+  ReferenceNumber end = 0;
+};
+
+// Which references may hold what a search looks for: a list of alternatives, each a list of
+// grams that must all be held (an alternative without grams holds everywhere).
+using MotifAlternatives = std::vector<std::vector<MotifGram>>;
+
+// Reads an index mapped in memory; immutable, so any number of searches may read it at once.
+class MotifIndex {
+ public:
+  // The index in bytes (which must outlive it) when it is an index of this format that belongs to
+  // the abstracts of reference_end (ab0.ban's EndRecord) and abstract_file_bytes (ab.ban's size);
+  // null otherwise.
+  static std::unique_ptr<MotifIndex> Open(std::string_view bytes, ReferenceNumber reference_end,
+                                          std::uint64_t abstract_file_bytes);
+
+  // The references of [2, reference end) whose blocks may meet one of the alternatives, as
+  // ascending runs; every reference whose abstract holds every gram of some alternative is in one.
+  std::vector<ReferenceRange> Candidates(const MotifAlternatives& alternatives) const;
+
+ private:
+  MotifIndex(std::string_view bytes, ReferenceNumber reference_end, int segments,
+             std::uint64_t directory);
+  class SegmentView;
+  SegmentView SegmentAt(int s) const;
+
+  std::string_view bytes_;
+  ReferenceNumber reference_end_;
+  int segments_;
+  std::uint64_t directory_;
+};
+
+}  // namespace velmorandet

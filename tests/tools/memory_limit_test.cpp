@@ -1,0 +1,79 @@
+// The programs under a limit on their memory (ulimit -v), from too little to start at all to
+// enough: wherever the memory runs out, each ends with its own exit status and, on a failure,
+// a line that says what failed (never an abort, never a silent status 2).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "support/fixture_bank.h"
+#include "tools/program_runner.h"
+
+namespace velmorandet {
+namespace {
+
+using testing::BuiltProgram;
+using testing::ProgramRun;
+using testing::RunProgram;
+using testing::TempDir;
+
+constexpr int kFirstLimitKb = 30000;
+constexpr int kLastLimitKb = 126000;
+constexpr int kLimitStepKb = 6000;
+
+const std::string kDemoBank = std::string(VELMORANDET_BINARY_DIR) + "/share/velmorandet/VIZAZERI/";
+
+struct Case {
+  std::string program;
+  std::vector<std::string> args;
+};
+
+ProgramRun RunLimited(const Case& c, int limit_kb, const std::string& work_dir) {
+  std::vector<std::string> args = {
+      "-c", "ulimit -v " + std::to_string(limit_kb) + " && exec \"$0\" \"$@\"",
+      BuiltProgram(c.program)};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  return RunProgram("sh", args, work_dir);
+}
+
+bool DidNotStart(const ProgramRun& run) {
+  return run.status == 127 &&
+         run.err.find("error while loading shared libraries") != std::string::npos;
+}
+
+TEST(MemoryLimitTest, EveryProgramEndsWithItsStatusAndSaysWhatFailed) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer builds reserve more address space than any limit leaves";
+#endif
+  if (!std::filesystem::exists(kDemoBank + "joudic.ban")) GTEST_SKIP() << "no demo bank built";
+  const std::vector<Case> cases = {
+      {"velmorandet-query", {"--bank", kDemoBank, "--format", "json"}},
+      {"velmorandet-query", {"--bank", kDemoBank, "--format", "lines"}},
+      {"velmorandet-query", {"--bank", kDemoBank, "--abstract", "GATC", "--mismatches"}},
+      {"velmorandet-export", {kDemoBank, "--to", "lines"}},
+      {"velmorandet-check", {"--quiet", kDemoBank}},
+  };
+  int out_of_memory = 0;
+  for (const Case& c : cases) {
+    for (int limit = kFirstLimitKb; limit <= kLastLimitKb; limit += kLimitStepKb) {
+      const std::string what =
+          c.program + " " + c.args.back() + " under " + std::to_string(limit) + " KB";
+      TempDir work;
+      const ProgramRun run = RunLimited(c, limit, work.path());
+      if (DidNotStart(run)) continue;
+      ASSERT_NE(run.status, -1) << what << ": ended by a signal; " << run.err;
+      EXPECT_LE(run.status, 2) << what << ": " << run.err;
+      if (run.status == 2) {
+        EXPECT_EQ(run.err.rfind(c.program + ": ", 0), 0u) << what << ": " << run.err;
+        if (c.program != "velmorandet-check") {
+          EXPECT_EQ(run.out, "") << what;
+        }
+      }
+      if (run.err.find(c.program + ": out of memory") != std::string::npos) ++out_of_memory;
+    }
+  }
+  EXPECT_GT(out_of_memory, 0) << "no limit ran any program out of memory";
+}
+
+}  // namespace
+}  // namespace velmorandet

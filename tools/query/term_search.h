@@ -1,0 +1,60 @@
+// The single searches that velmorandet-query's conditions and expression terms are made of, each
+// over the whole bank through the engine, each giving the references it found as valid
+// ReferenceNumbers (2 .. ReferenceBound - 1), increasing and each once:
+// - a field's values: the field's dictionary searched (SearchDictionaryObjects) and the objects
+//   found converted to references (ReferencesOfObjects);
+// - the abstracts: SearchAbstracts in its exact mode, "-" after the first character standing for
+//   any one character;
+// - years: the journal references' dictionary searched for the year of each value
+//   (search/publication_year.h);
+// - an expression term, by its field: an untagged term is the union of its searches in the
+//   titles, authors, journal references, keywords, abstracts and index names the bank holds.
+// Letter case a..z is folded as in every search of the browser.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bank/bank.h"
+#include "query/progress_line.h"
+#include "query/query_expression.h"
+#include "search/context_match.h"
+#include "search/dictionary_scan.h"
+
+namespace velmorandet {
+
+using References = std::vector<ReferenceNumber>;
+
+// What the searches call a field in messages and on the progress line ("titles").
+const char* FieldLabel(FieldKind kind);
+
+// The fields a term of field searches; for kAny those of them the bank holds.
+std::vector<FieldKind> FieldsOfTerm(const Bank& bank, TermField field);
+
+class TermSearcher {
+ public:
+  // overflowed is set when a conversion's list overflowed (only a damaged bank makes one).
+  TermSearcher(Bank& bank, ProgressLine& progress, bool* overflowed);
+
+  ReferenceNumber bound() const { return bound_; }
+
+  // The valid references of found, increasing and each once.
+  References Cleaned(References found) const;
+
+  References ReferencesWhere(FieldKind kind, const ObjectTest& test, std::string_view what);
+  References ReferencesHolding(FieldKind kind, const ContextMatcher& matcher);
+  References ReferencesOfAbstract(std::string_view context);
+  References ReferencesOfYears(YearRange years);
+  References ReferencesOfTerm(const ExpressionTerm& term);
+
+ private:
+  std::size_t ConversionListSize(FieldKind kind, const std::vector<ObjectNumber>& objects);
+
+  Bank& bank_;
+  ProgressLine& progress_;
+  bool* overflowed_;
+  ReferenceNumber bound_;
+};
+
+}  // namespace velmorandet
