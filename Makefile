@@ -95,6 +95,7 @@ bench: build
 	bench/run $(BUILD)
 	bench/open_bench $(BUILD)
 	bench/expression_and_growth $(BUILD)
+	bench/formats_bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
