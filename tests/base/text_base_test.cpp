@@ -69,12 +69,14 @@ TEST(Utf8Test, DecodingRefusesWhatIsNotUtf8) {
     bool valid;
   };
   const std::vector<Case> cases = {
-      {"\xC3\xA9", true},          {"\xE2\x82\xAC", true},   {"\xF0\x9F\x98\x80", true},
-      {"\xC0\xAF", false},         // an overlong form
-      {"\xED\xA0\x80", false},     // a surrogate
+      {"\xC3\xA9", true},
+      {"\xE2\x82\xAC", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xC0\xAF", false},          // an overlong form
+      {"\xED\xA0\x80", false},      // a surrogate
       {"\xF4\x90\x80\x80", false},  // past U+10FFFF
-      {"\xE2\x82", false},         // cut off
-      {"\x80", false},             // a continuation byte alone
+      {"\xE2\x82", false},          // cut off
+      {"\x80", false},              // a continuation byte alone
   };
   for (const Case& c : cases) {
     std::size_t at = 0;

@@ -14,11 +14,20 @@ TEST(AuthorNamesTest, InitialsOfGivenNames) {
     std::string given, initials;
   };
   const std::vector<Case> cases = {
-      {"Osama", "O."},        {"John Quincy", "J.Q."},   {"JM", "J.M."},
-      {"J. M.", "J.M."},      {"J.M.", "J.M."},          {"Jean-Pierre", "J.-P."},
-      {"K.-J.", "K.-J."},     {"Mary-ann", "M."},        {"Diederik W J", "D.W.J."},
-      {"V", "V."},            {"V M.", "V.M."},          {"Y.B.W.E.M.", "Y.B.W.E.M."},
-      {"ALEXANDER", "A."},    {"", ""},
+      {"Osama", "O."},
+      {"John Quincy", "J.Q."},
+      {"JM", "J.M."},
+      {"J. M.", "J.M."},
+      {"J.M.", "J.M."},
+      {"Jean-Pierre", "J.-P."},
+      {"K.-J.", "K.-J."},
+      {"Mary-ann", "M."},
+      {"Diederik W J", "D.W.J."},
+      {"V", "V."},
+      {"V M.", "V.M."},
+      {"Y.B.W.E.M.", "Y.B.W.E.M."},
+      {"ALEXANDER", "A."},
+      {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(InitialsOf(c.given), c.initials) << c.given;
 }
@@ -45,8 +54,12 @@ TEST(AuthorNamesTest, MedlineShortNamesKeepASingleInitial) {
     std::string au, text;
   };
   const std::vector<Case> cases = {
-      {"Smith V", "Smith V."},         {"Green VM", "Green V.M."},  {"van Es AC", "van Es A.C."},
-      {"Smith JA Jr", "Smith Jr. J.A."}, {"Smith JA III", "Smith III J.A."}, {"Plato", "Plato"},
+      {"Smith V", "Smith V."},
+      {"Green VM", "Green V.M."},
+      {"van Es AC", "van Es A.C."},
+      {"Smith JA Jr", "Smith Jr. J.A."},
+      {"Smith JA III", "Smith III J.A."},
+      {"Plato", "Plato"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BankAuthorText(SplitMedlineShortName(c.au)), c.text) << c.au;

@@ -61,7 +61,8 @@ TEST(BibtexReaderTest, BadEntriesAreReportedWithTheirLine) {
   const std::vector<Case> cases = {
       {"a.bib", "@article{k1, title={Open {brace}, author={X, Y}}\n@article{k2, title={B}}\n",
        "a.bib:1: unbalanced brace: the entry is still open at line 2"},
-      {"a.bib", "@article{k1, title={A}}}\n", "a.bib:1: unbalanced brace: \"}\" with no \"{\" open"},
+      {"a.bib", "@article{k1, title={A}}}\n",
+       "a.bib:1: unbalanced brace: \"}\" with no \"{\" open"},
       {"a.bib", "@article{k1, title={A}\n", "a.bib:1: unbalanced brace: the entry is not closed"},
       {"b.bib", "@article{k1, title={A}, author={B, C}}\n@article{k2, year=2000}\n",
        "b.bib:2: neither a title nor authors"},
@@ -82,28 +83,30 @@ TEST(BibtexReaderTest, BadEntriesAreReportedWithTheirLine) {
 TEST(BibtexReaderTest, MacrosArePastTheLimitOfAllOfThem) {
   ImportOptions options;
   options.limits.string_bytes = 100;
-  const auto imported = ImportText(
-      "m.bib", "@string{a = \"" + std::string(60, 'x') + "\"}\n@string{b = a}\n"
-               "@article{k, title = a, author = {K, B}}\n", options);
+  const auto imported = ImportText("m.bib",
+                                   "@string{a = \"" + std::string(60, 'x') +
+                                       "\"}\n@string{b = a}\n"
+                                       "@article{k, title = a, author = {K, B}}\n",
+                                   options);
   EXPECT_FALSE(imported.ok);
   EXPECT_EQ(imported.report.error, "m.bib:2: @string macros expand to more than 100 bytes");
 }
 
 TEST(BibtexReaderTest, WarningsAndSkippedEntriesComeInTheirOrder) {
-  const auto imported = ImportText(
-      "w.bib",
-      "@article{k1, title = {One}, title = {Again}, author = {Kay, B.}}\n"
-      "@article{k2, title = {Two} author = {Roe, R.}}\n"
-      "@article{k3, title = undefined, author = {Lee, C.}}\n",
-      SkippingBad());
+  const auto imported =
+      ImportText("w.bib",
+                 "@article{k1, title = {One}, title = {Again}, author = {Kay, B.}}\n"
+                 "@article{k2, title = {Two} author = {Roe, R.}}\n"
+                 "@article{k3, title = undefined, author = {Lee, C.}}\n",
+                 SkippingBad());
   ASSERT_TRUE(imported.ok) << imported.report.error;
   ASSERT_EQ(imported.refs.size(), 2u);
   EXPECT_EQ(imported.refs[0].title, "One");
-  EXPECT_EQ(imported.messages,
-            (std::vector<std::string>{
-                "w.bib:1: warning: field title given twice; the first counts",
-                "w.bib:2: \",\" or the end of the entry expected (record skipped)",
-                "w.bib:3: warning: undefined @string undefined (taken as empty)"}));
+  EXPECT_EQ(
+      imported.messages,
+      (std::vector<std::string>{"w.bib:1: warning: field title given twice; the first counts",
+                                "w.bib:2: \",\" or the end of the entry expected (record skipped)",
+                                "w.bib:3: warning: undefined @string undefined (taken as empty)"}));
 }
 
 }  // namespace

@@ -204,8 +204,7 @@ TEST_F(FormatCommandsTest, SkipBadSkipsMalformedRecordsWithAWarningEach) {
             "mixed.ris:6: NUL byte (record skipped)\n"
             "mixed.ris:8: neither a title nor authors (record skipped)\n");
   EXPECT_TRUE(run.out.starts_with("velmorandet-mkbank: BANK: 2 references, ")) << run.out;
-  EXPECT_NE(run.out.find("; 2 references read, 0 merged, 0 renamed, 2 skipped,"),
-            std::string::npos)
+  EXPECT_NE(run.out.find("; 2 references read, 0 merged, 0 renamed, 2 skipped,"), std::string::npos)
       << run.out;
 }
 

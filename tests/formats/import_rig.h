@@ -54,10 +54,11 @@ inline Imported ImportInputs(const std::vector<std::pair<std::string, std::strin
     }
   }
   if (imported.ok) {
-    imported.ok = importer.Finish([&imported](SourceReference&& ref, const std::string&, std::string*) {
-      imported.refs.push_back(std::move(ref));
-      return true;
-    });
+    imported.ok =
+        importer.Finish([&imported](SourceReference&& ref, const std::string&, std::string*) {
+          imported.refs.push_back(std::move(ref));
+          return true;
+        });
   }
   // The names the builder makes for references without one.
   const std::vector<std::string> names = IndexNamesOf(imported.refs);

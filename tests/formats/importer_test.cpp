@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "bank/text_coder.h"
 #include "formats/import_rig.h"
 #include "gtest/gtest.h"
-#include "bank/text_coder.h"
 
 namespace velmorandet {
 namespace {
@@ -216,10 +216,10 @@ TEST(ImporterTest, DuplicatesAreMergedIntoTheFirstWithOneNoteEach) {
   EXPECT_EQ(ref.abstract, "Filled in.");
   EXPECT_EQ(ref.keywords, std::vector<std::string>{"kept"});
   EXPECT_EQ(imported.report.merged, 2);
-  EXPECT_EQ(imported.messages,
-            (std::vector<std::string>{
-                "a.bib:2: merged into a.bib:1 (same title, first author and year)",
-                "a.bib:3: merged into a.bib:1 (same DOI 10.1/abc)"}));
+  EXPECT_EQ(
+      imported.messages,
+      (std::vector<std::string>{"a.bib:2: merged into a.bib:1 (same title, first author and year)",
+                                "a.bib:3: merged into a.bib:1 (same DOI 10.1/abc)"}));
 }
 
 TEST(ImporterTest, IdentifiersFilledInByAMergeFindLaterDuplicates) {
@@ -286,9 +286,9 @@ TEST(ImporterTest, KeysThatClashAreRenamedAndReported) {
   EXPECT_EQ(imported.refs[1].id, "FANTINI2B");
   EXPECT_EQ(imported.refs[2].id, "FANTINI2A");
   EXPECT_EQ(imported.report.renamed, 1);
-  EXPECT_EQ(imported.messages,
-            std::vector<std::string>{
-                "a.bib:2: key Fantini2019b renamed FANTINI2B (FANTINI20 is taken)"});
+  EXPECT_EQ(
+      imported.messages,
+      std::vector<std::string>{"a.bib:2: key Fantini2019b renamed FANTINI2B (FANTINI20 is taken)"});
 }
 
 TEST(ImporterTest, BadInputIsRefusedWithFileAndPlace) {

@@ -36,16 +36,22 @@ std::vector<std::pair<std::string, LineFault>> LinesOf(const std::string& text,
 
 TEST(LineReaderTest, LinesAndTheirFaults) {
   using Lines = std::vector<std::pair<std::string, LineFault>>;
-  EXPECT_EQ(LinesOf("\xEF\xBB\xBF" "one\r\ntwo\n\nlast"),
-            (Lines{{"one", LineFault::kNone}, {"two", LineFault::kNone}, {"", LineFault::kNone},
+  EXPECT_EQ(LinesOf("\xEF\xBB\xBF"
+                    "one\r\ntwo\n\nlast"),
+            (Lines{{"one", LineFault::kNone},
+                   {"two", LineFault::kNone},
+                   {"", LineFault::kNone},
                    {"last", LineFault::kNone}}));
   EXPECT_EQ(LinesOf("a\0b\nM\xFCller\nx\ry\n\xE2\x82\xAC ok\n"s),
-            (Lines{{"a\0b"s, LineFault::kNulByte}, {"M\xFCller", LineFault::kInvalidUtf8},
-                   {"x\ry", LineFault::kLoneCarriageReturn}, {"\xE2\x82\xAC ok", LineFault::kNone}}));
+            (Lines{{"a\0b"s, LineFault::kNulByte},
+                   {"M\xFCller", LineFault::kInvalidUtf8},
+                   {"x\ry", LineFault::kLoneCarriageReturn},
+                   {"\xE2\x82\xAC ok", LineFault::kNone}}));
   // A line past the longest is given empty; the next line is read as usual.
   const std::string long_line(3000, 'x');
-  EXPECT_EQ(LinesOf(long_line + "\nnext\n" + long_line, 100),
-            (Lines{{"", LineFault::kTooLong}, {"next", LineFault::kNone}, {"", LineFault::kTooLong}}));
+  EXPECT_EQ(
+      LinesOf(long_line + "\nnext\n" + long_line, 100),
+      (Lines{{"", LineFault::kTooLong}, {"next", LineFault::kNone}, {"", LineFault::kTooLong}}));
   EXPECT_EQ(LinesOf(""), Lines{});
 }
 
@@ -60,9 +66,8 @@ TEST(InputSourceTest, TheHeadIsLookedAtAndReadAgain) {
   EXPECT_EQ(input.Head(4), "0123");
   EXPECT_EQ(input.Head(40), "0123456789");
   std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
-  input.set_progress([&](std::uint64_t read, std::uint64_t size) {
-    progress.emplace_back(read, size);
-  });
+  input.set_progress(
+      [&](std::uint64_t read, std::uint64_t size) { progress.emplace_back(read, size); });
   char buffer[6];
   std::string all;
   for (std::ptrdiff_t got; (got = input.Read(buffer, sizeof buffer)) > 0;) all.append(buffer, got);

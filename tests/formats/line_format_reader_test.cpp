@@ -59,12 +59,12 @@ TEST(LineFormatReaderTest, ContinuationAtThePrintIndentAfterABreakCharacterJoins
     std::string title;
   };
   const std::vector<Case> cases = {
-      {"RT   alpha-\n     helix\n", "alpha-helix"},     // the print file cut after '-'
-      {"RT   alpha-\n      helix\n", "alpha- helix"},   // six blanks: not the print file's cut
+      {"RT   alpha-\n     helix\n", "alpha-helix"},    // the print file cut after '-'
+      {"RT   alpha-\n      helix\n", "alpha- helix"},  // six blanks: not the print file's cut
       {"RT   ends here.\n     Next\n", "ends here.Next"},
       {"RT   ends here.\n      Next\n", "ends here. Next"},  // cut before the blank
       {"RT   a,\n     b\n", "a,b"},
-      {"RT   word \n     next\n", "word next"},       // cut after a blank, kept on the line
+      {"RT   word \n     next\n", "word next"},  // cut after a blank, kept on the line
       {"RT   word\n     next\n", "word next"},
       {"RT   word\n  next\n", "word next"},
       {"RT   first\nRT   second\n", "first second"},  // a second line of the same code
@@ -86,12 +86,14 @@ TEST(LineFormatReaderTest, BadInputIsReportedWithFileAndLine) {
   };
   const std::vector<Case> cases = {
       {"     orphan\n", "refs.txt:1: continuation line with no field before it"},
-      {"ID   A\nRT   t\n//\n     orphan\n", "refs.txt:4: continuation line with no field before it"},
+      {"ID   A\nRT   t\n//\n     orphan\n",
+       "refs.txt:4: continuation line with no field before it"},
       {"ID   A\nXX   what\n//\n", "refs.txt:2: unknown line code \"XX\""},
       {"ID   A\nRTX  what\n//\n", "refs.txt:2: unknown line code \"RTX\""},
       {"ID   A\nRT   t\nID   B\n//\n", "refs.txt:3: second ID line in one reference"},
       {"ID   A\nRT   t\n//\n\nID   a\nRT   u\n//\n", "refs.txt:5: duplicate ID A"},
-      {"RT   t\n//\nID   A\nKW   k\n//\n", "refs.txt:3: reference with neither a title nor authors"},
+      {"RT   t\n//\nID   A\nKW   k\n//\n",
+       "refs.txt:3: reference with neither a title nor authors"},
       {"ID   A\nRT   t\n//\nRT   dangling\n", "refs.txt:4: text after the last \"//\""},
       {std::string("ID   A\nRT   a NUL \0 byte\n//\n", 28), "refs.txt:2: NUL byte"},
       {"ID   A\nRT   M\xFCller\n//\n",
@@ -129,7 +131,8 @@ TEST(LineFormatReaderTest, MessagesSayWhatIsWrongInFewWords) {
       {"ID   A\n" + huge_word + "\n//\n", "refs.txt:2: line longer than 16777216 bytes"},
       {"ID   A\n" + huge_word.substr(0, 100) + "\n//\n",
        "refs.txt:2: unknown line code \"QQQQQQQQQQQQQQQQ...\""},
-      {"ID   A\nRT   t\nABCDEFGHIJKLMNOP\n//\n", "refs.txt:3: unknown line code \"ABCDEFGHIJKLMNOP\""},
+      {"ID   A\nRT   t\nABCDEFGHIJKLMNOP\n//\n",
+       "refs.txt:3: unknown line code \"ABCDEFGHIJKLMNOP\""},
       // CR alone ends no line: the file reads as one long line.
       {"ID   A\rRT   t\r//\rID   B\rRT   u\r//\r",
        "refs.txt:1: line ends not recognised (CR alone ends no line; LF or CR LF expected)"},
@@ -143,7 +146,8 @@ TEST(LineFormatReaderTest, MessagesSayWhatIsWrongInFewWords) {
     EXPECT_EQ(parsed.report.error, c.error) << c.input.substr(0, 40);
   }
   // A read error is one, at a reference's end or in its middle.
-  for (const std::string& text : {std::string("ID   A\nRT   t\n//\n"), std::string("ID   A\nRT   t\n")}) {
+  for (const std::string& text :
+       {std::string("ID   A\nRT   t\n//\n"), std::string("ID   A\nRT   t\n")}) {
     FailingBuffer buffer(text);
     std::istream in(&buffer);
     std::vector<SourceReference> refs;
@@ -217,14 +221,14 @@ TEST(LineFormatReaderTest, DuplicateIdOfAnEarlierFileIsReportedInTheLaterFile) {
 
 TEST(LineFormatReaderTest, LenientLayoutIsAccepted) {
   const Parsed parsed = Parse(
-      "//\n"                                  // a "//" with nothing before it
-      "\n   \n"                               // blank lines
-      "ID   A1\r\n"                           // CR LF line ends
-      "RA   Lee K.; Kim J.;\r\n"              // an interior ";" also separates authors
+      "//\n"                      // a "//" with nothing before it
+      "\n   \n"                   // blank lines
+      "ID   A1\r\n"               // CR LF line ends
+      "RA   Lee K.; Kim J.;\r\n"  // an interior ";" also separates authors
       "RT   Title\r\n"
-      "KW   ;  spaced ;;keyword  ;\r\n"       // empty keywords dropped, blanks trimmed
+      "KW   ;  spaced ;;keyword  ;\r\n"  // empty keywords dropped, blanks trimmed
       "//\r\n"
-      "RA   Roe R.\n"                         // no ID, no final ";"
+      "RA   Roe R.\n"  // no ID, no final ";"
       "//   \n"
       "\n");
   ASSERT_TRUE(parsed.ok) << parsed.report.error;
@@ -250,7 +254,7 @@ TEST(LineFormatReaderTest, IndexNamesAreUpperCaseAndCutToNineCharacters) {
 
 TEST(LineFormatReaderTest, UnicodeIsTransliteratedAndWhatCannotBeMappedIsCounted) {
   const Parsed parsed = Parse(
-      "RA   M\xC3\xBCller K., \xC3\x85str\xC3\xB6m B.;\n"  // Müller, Åström
+      "RA   M\xC3\xBCller K., \xC3\x85str\xC3\xB6m B.;\n"                  // Müller, Åström
       "RT   \xCE\xB1-helix and \xCE\xB2-sheet in the snow \xE2\x98\x83\n"  // α, β, U+2603
       "//\n");
   ASSERT_TRUE(parsed.ok) << parsed.report.error;

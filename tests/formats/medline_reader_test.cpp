@@ -43,9 +43,10 @@ TEST(MedlineReaderTest, FullNamesHyphenatedInitialsSuffixesSameNamesAndTheOwnTag
 }
 
 TEST(MedlineReaderTest, ContinuationLinesAndCrLfLineEnds) {
-  const auto imported = ImportText(
-      "x.nbib", "PMID- 1\r\nTI  - A title that runs\r\n      on.\r\nAB  - One\r\n      two.\r\n"
-                "AU  - Kay B\r\n");
+  const auto imported =
+      ImportText("x.nbib",
+                 "PMID- 1\r\nTI  - A title that runs\r\n      on.\r\nAB  - One\r\n      two.\r\n"
+                 "AU  - Kay B\r\n");
   ASSERT_TRUE(imported.ok) << imported.report.error;
   EXPECT_EQ(imported.refs.at(0).title, "A title that runs on.");
   EXPECT_EQ(imported.refs.at(0).abstract, "One two.");

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "formats/import_rig.h"
-#include "gtest/gtest.h"
 #include "formats/line_format_reader.h"
+#include "gtest/gtest.h"
 #include "support/fixture_bank.h"
 
 namespace velmorandet {

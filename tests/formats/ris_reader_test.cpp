@@ -36,7 +36,8 @@ TEST(RisReaderTest, TextOutsideARecordAndLineFaults) {
   const std::vector<Case> cases = {
       {"a.ris", "TI  - no TY first\nER  - \n",
        "a.ris:1: text outside a record (a RIS record starts with a TY line)"},
-      {"ris/nul-byte.ris", testing::FixtureText("ris/nul-byte.ris"), "ris/nul-byte.ris:2: NUL byte"},
+      {"ris/nul-byte.ris", testing::FixtureText("ris/nul-byte.ris"),
+       "ris/nul-byte.ris:2: NUL byte"},
       {"ris/empty.ris", "", "no references in ris/empty.ris"},
       {"c.ris", "TY  - JOUR\nPY  - 2000\nER  - \n", "c.ris:1: neither a title nor authors"},
   };

@@ -24,8 +24,9 @@ using testing::WrittenText;
 std::vector<SourceReference> ImportedStyleReferences() {
   return {
       testing::MakeReference(
-          "HALL2009", {"Hall V.L.", "Green V.M.", "Lee K.-J.", "Lee K.-J.", "Given 2nd C.A.",
-                       "WHO Study Group", "Smith and Wesson Inc."},
+          "HALL2009",
+          {"Hall V.L.", "Green V.M.", "Lee K.-J.", "Lee K.-J.", "Given 2nd C.A.", "WHO Study Group",
+           "Smith and Wesson Inc."},
           "A--B and C---D: {braces}, CamelCase DNA, \"quotes\", ``backquotes'' and 'one'",
           "Circulation 120:E174; discussion E174(2009)", {"DNA", "dna", "p53/MDM2, binding"},
           "Costs: $5, 10% & 3#; a_b ~ c^2 \\ d -- e {f} @ `g` ''h''",
@@ -102,7 +103,8 @@ TEST(ReferenceWriterTest, NoControlByteOrDelIsWritten) {
       EXPECT_TRUE(line_end || (byte >= 0x20 && byte != 0x7F)) << static_cast<int>(byte) << out;
     }
     // Tab to carriage return are blanks, the others and DEL '?'.
-    const std::string title = "A" + std::string(8, '?') + std::string(5, ' ') + std::string(19, '?') + "B";
+    const std::string title =
+        "A" + std::string(8, '?') + std::string(5, ' ') + std::string(19, '?') + "B";
     EXPECT_NE(out.find(title), std::string::npos) << out;
   }
 }

@@ -78,8 +78,8 @@ std::string InitialsOf(std::string_view given) {
 }
 
 bool IsNameSuffix(std::string_view word) {
-  static constexpr std::array<std::string_view, 10> kSuffixes = {
-      "Jr", "Jr.", "Sr", "Sr.", "II", "III", "IV", "2nd", "3rd", "4th"};
+  static constexpr std::array<std::string_view, 10> kSuffixes = {"Jr",  "Jr.", "Sr",  "Sr.", "II",
+                                                                 "III", "IV",  "2nd", "3rd", "4th"};
   return std::find(kSuffixes.begin(), kSuffixes.end(), word) != kSuffixes.end();
 }
 
@@ -112,8 +112,8 @@ PersonName SplitMedlineShortName(std::string_view text) {
     name.suffix = words.back();
     words.pop_back();
   }
-  const bool initials = words.size() >= 2 &&
-                        std::all_of(words.back().begin(), words.back().end(), IsUpper);
+  const bool initials =
+      words.size() >= 2 && std::all_of(words.back().begin(), words.back().end(), IsUpper);
   std::string surname;
   for (std::size_t i = 0; i + (initials ? 1 : 0) < words.size(); ++i) {
     if (!surname.empty()) surname += ' ';

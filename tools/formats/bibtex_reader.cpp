@@ -93,7 +93,8 @@ NameWords WordsOfName(std::string_view raw) {
   int depth = 0;
   std::size_t start = std::string_view::npos;
   const auto end_word = [&](std::size_t at) {
-    if (start != std::string_view::npos) words.parts.back().push_back(raw.substr(start, at - start));
+    if (start != std::string_view::npos)
+      words.parts.back().push_back(raw.substr(start, at - start));
     start = std::string_view::npos;
   };
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -144,7 +145,9 @@ struct RawName {
 };
 
 // "von Last": von the leading words in lower case, the last word always Last.
-std::string VonLast(const std::vector<std::string_view>& words) { return Joined(words, 0, words.size()); }
+std::string VonLast(const std::vector<std::string_view>& words) {
+  return Joined(words, 0, words.size());
+}
 
 RawName ParseName(std::string_view raw) {
   const NameWords words = WordsOfName(raw);
@@ -211,7 +214,8 @@ class EntryParser {
     if (entry->type == "string") return ParseMacro(entry);
     SkipBlanks();
     const std::size_t key_start = at_;
-    while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != close_ && !IsBlank(text_[at_])) {
+    while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != close_ &&
+           !IsBlank(text_[at_])) {
       ++at_;
     }
     entry->key = text_.substr(key_start, at_ - key_start);
@@ -477,9 +481,9 @@ class BibtexReader {
   enum class State { kOutside, kType, kBody };
 
   static constexpr std::pair<const char*, const char*> kMonths[] = {
-      {"jan", "January"}, {"feb", "February"}, {"mar", "March"},     {"apr", "April"},
-      {"may", "May"},     {"jun", "June"},     {"jul", "July"},      {"aug", "August"},
-      {"sep", "September"}, {"oct", "October"}, {"nov", "November"}, {"dec", "December"}};
+      {"jan", "January"},   {"feb", "February"}, {"mar", "March"},    {"apr", "April"},
+      {"may", "May"},       {"jun", "June"},     {"jul", "July"},     {"aug", "August"},
+      {"sep", "September"}, {"oct", "October"},  {"nov", "November"}, {"dec", "December"}};
 
   bool TakeLine(const InputLine& line) {
     if (state_ == State::kBody && StartsAnEntry(line.text)) {
@@ -489,8 +493,8 @@ class BibtexReader {
       }
     }
     if (line.fault != LineFault::kNone) {
-      const std::string message = context_.input.name() + ":" + std::to_string(line.number) +
-                                  ": " + LineFaultText(line.fault, context_.limits.record_bytes);
+      const std::string message = context_.input.name() + ":" + std::to_string(line.number) + ": " +
+                                  LineFaultText(line.fault, context_.limits.record_bytes);
       if (state_ == State::kOutside) return Fault(message);
       if (fault_.empty()) fault_ = message;
       Append("\n");
@@ -603,7 +607,9 @@ class BibtexReader {
     return Fault(fault_);
   }
 
-  bool Fault(std::string message) { return pipeline_.Submit({{}, nullptr, std::move(message), 0}, 0); }
+  bool Fault(std::string message) {
+    return pipeline_.Submit({{}, nullptr, std::move(message), 0}, 0);
+  }
 
   bool EntryDone() {
     if (!fault_.empty()) return Fault(fault_);

@@ -11,8 +11,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool FoldedEqual(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 }  // namespace
@@ -66,9 +66,8 @@ void KeywordList::Add(std::string keyword, bool descriptor) {
 }
 
 std::string PlainDoi(std::string_view doi) {
-  static constexpr std::string_view kPrefixes[] = {"https://doi.org/", "http://doi.org/",
-                                                   "https://dx.doi.org/", "http://dx.doi.org/",
-                                                   "doi:"};
+  static constexpr std::string_view kPrefixes[] = {
+      "https://doi.org/", "http://doi.org/", "https://dx.doi.org/", "http://dx.doi.org/", "doi:"};
   for (const std::string_view prefix : kPrefixes) {
     if (doi.size() > prefix.size() && FoldedEqual(doi.substr(0, prefix.size()), prefix)) {
       doi.remove_prefix(prefix.size());

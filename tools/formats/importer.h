@@ -46,7 +46,7 @@ struct ImportOptions {
 
 struct ImportReport {
   std::string error;
-  int read = 0;     // references read, before merging
+  int read = 0;  // references read, before merging
   int merged = 0;
   int renamed = 0;
   int skipped = 0;  // malformed records skipped

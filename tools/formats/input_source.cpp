@@ -52,7 +52,8 @@ bool InputSource::Open(const std::string& path, std::string* error) {
     *error = name_ + ": is a directory";
     return false;
   }
-  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = static_cast<std::uint64_t>(info.st_size);
+  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode))
+    size_ = static_cast<std::uint64_t>(info.st_size);
   return true;
 }
 
@@ -175,9 +176,8 @@ bool LineReader::Next(InputLine* line) {
     const char* start = buffer_.data() + begin_;
     const std::size_t unsearched = end_ - begin_ - searched;
     const auto* newline =
-        unsearched == 0
-            ? nullptr
-            : static_cast<const char*>(std::memchr(start + searched, '\n', unsearched));
+        unsearched == 0 ? nullptr
+                        : static_cast<const char*>(std::memchr(start + searched, '\n', unsearched));
     if (newline != nullptr) {
       text = std::string_view(start, static_cast<std::size_t>(newline - start));
       begin_ += text.size() + 1;

@@ -56,9 +56,9 @@ class InputSource {
   std::string name_;
   int fd_ = -1;
   bool owns_fd_ = false;
-  std::string text_;          // an input held in memory
+  std::string text_;  // an input held in memory
   std::size_t text_at_ = 0;
-  std::string head_;          // bytes read ahead by Head
+  std::string head_;  // bytes read ahead by Head
   std::size_t head_at_ = 0;
   std::uint64_t bytes_read_ = 0;
   std::uint64_t size_ = 0;

@@ -52,7 +52,8 @@ JournalParts SplitJournalReference(std::string_view text) {
   JournalParts parts;
   std::string_view rest = text;
   parts.year = TakeYear(&rest);
-  std::size_t volume_start = std::string_view::npos;  // where "volume:pages" or the last word starts
+  std::size_t volume_start =
+      std::string_view::npos;  // where "volume:pages" or the last word starts
   const std::size_t colon = rest.rfind(':');
   if (colon != std::string_view::npos) {
     const std::size_t blank = rest.rfind(' ', colon);
@@ -63,8 +64,8 @@ JournalParts SplitJournalReference(std::string_view text) {
     const std::size_t blank = rest.rfind(' ');
     const std::size_t start = blank == std::string_view::npos ? 0 : blank + 1;
     const std::string_view last = rest.substr(start);
-    if (!last.empty() && std::all_of(last.begin(), last.end(),
-                                     [](char c) { return IsDigit(c) || c == '-'; })) {
+    if (!last.empty() &&
+        std::all_of(last.begin(), last.end(), [](char c) { return IsDigit(c) || c == '-'; })) {
       volume_start = start;
       (last.find('-') == std::string_view::npos ? parts.volume : parts.pages) = last;
     }

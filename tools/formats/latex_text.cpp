@@ -157,18 +157,16 @@ struct Accent {
 
 // Accent commands, which take a letter or a braced argument.
 constexpr Accent kAccents[] = {
-    {"'", 0x0301}, {"`", 0x0300}, {"^", 0x0302}, {"\"", 0x0308}, {"~", 0x0303},
-    {"=", 0x0304}, {".", 0x0307}, {"u", 0x0306}, {"v", 0x030C},  {"H", 0x030B},
-    {"c", 0x0327}, {"k", 0x0328}, {"r", 0x030A}, {"b", 0x0331},  {"d", 0x0323},
-    {"t", 0x0361},
+    {"'", 0x0301}, {"`", 0x0300}, {"^", 0x0302}, {"\"", 0x0308}, {"~", 0x0303}, {"=", 0x0304},
+    {".", 0x0307}, {"u", 0x0306}, {"v", 0x030C}, {"H", 0x030B},  {"c", 0x0327}, {"k", 0x0328},
+    {"r", 0x030A}, {"b", 0x0331}, {"d", 0x0323}, {"t", 0x0361},
 };
 
 // Commands of one character that stand for a character or for nothing (space commands are
 // blanks).
 constexpr std::pair<char, std::string_view> kSymbolCommands[] = {
-    {'&', "&"}, {'%', "%"}, {'$', "$"}, {'#', "#"}, {'_', "_"}, {'{', "{"}, {'}', "}"},
-    {' ', " "}, {',', " "}, {';', " "}, {':', " "}, {'\\', " "}, {'!', ""}, {'-', ""},
-    {'/', ""},  {'@', ""},
+    {'&', "&"}, {'%', "%"}, {'$', "$"}, {'#', "#"},  {'_', "_"}, {'{', "{"}, {'}', "}"}, {' ', " "},
+    {',', " "}, {';', " "}, {':', " "}, {'\\', " "}, {'!', ""},  {'-', ""},  {'/', ""},  {'@', ""},
 };
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -178,8 +176,9 @@ constexpr std::string_view kMarkup = "{}$^_~-`'\\";
 
 const Command* FindCommand(std::string_view name) {
   const auto* end = std::end(kCommands);
-  const auto* it = std::lower_bound(std::begin(kCommands), end, name,
-                                    [](const Command& c, std::string_view x) { return c.name < x; });
+  const auto* it =
+      std::lower_bound(std::begin(kCommands), end, name,
+                       [](const Command& c, std::string_view x) { return c.name < x; });
   return it != end && it->name == name ? it : nullptr;
 }
 

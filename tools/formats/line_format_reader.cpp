@@ -24,8 +24,8 @@ struct FieldCodeInfo {
   std::string_view name;
   std::size_t print_indent;  // the indentation of the print file's continuation lines
 };
-constexpr std::array<FieldCodeInfo, kFieldCodeCount> kFieldCodes = {{
-    {"ID", 5}, {"RA", 5}, {"RT", 5}, {"RL", 5}, {"KW", 5}, {"AB", 3}, {"CC", 5}}};
+constexpr std::array<FieldCodeInfo, kFieldCodeCount> kFieldCodes = {
+    {{"ID", 5}, {"RA", 5}, {"RT", 5}, {"RL", 5}, {"KW", 5}, {"AB", 3}, {"CC", 5}}};
 
 constexpr std::size_t kLineCodeExcerpt = 16;  // characters of an unknown line code shown
 constexpr std::string_view kBankNumberSuffix = "(Velmorandet bank N ";
@@ -121,17 +121,16 @@ void IdentifiersOfCc(std::string_view cc, ImportedRecord* record) {
 // One reference's lines as the reader's thread cuts them out: up to its "//", blank lines left
 // out, or the reference's first fault.
 struct LineBlock {
-  std::string text;          // the lines, each ended by '\n'
+  std::string text;           // the lines, each ended by '\n'
   std::vector<long> numbers;  // the number of each line
   std::string fault;
-  bool unended = false;      // the input ended before its "//"
+  bool unended = false;  // the input ended before its "//"
 };
 
 // Parses the lines of one reference into its record, on the pipeline's threads.
 class LineMapper {
  public:
-  LineMapper(RecordTexts& texts, const ReaderContext& context)
-      : texts_(texts), context_(context) {}
+  LineMapper(RecordTexts& texts, const ReaderContext& context) : texts_(texts), context_(context) {}
 
   void Map(LineBlock& block, std::vector<MappedRecord>& out) { out.push_back(Parse(block)); }
 
@@ -165,9 +164,9 @@ class LineMapper {
       AppendFieldLine(text_[current_], line, lead, kFieldCodes[current_].print_indent);
       return CheckFieldSize(number);
     }
-    const int code =
-        (line.size() == 2 || (line.size() > 2 && IsBlank(line[2]))) ? FieldCodeOf(line.substr(0, 2))
-                                                                     : -1;
+    const int code = (line.size() == 2 || (line.size() > 2 && IsBlank(line[2])))
+                         ? FieldCodeOf(line.substr(0, 2))
+                         : -1;
     if (code < 0) return Fail(number, "unknown line code \"" + LineCodeExcerpt(line) + "\"");
     if (code == kId && id_given_) return Fail(number, "second ID line in one reference");
     id_given_ = id_given_ || code == kId;
@@ -260,7 +259,8 @@ class LineSplitter {
     const std::string_view text = line.text;
     const std::size_t lead = LeadingBlanks(text);
     if (lead == text.size()) return true;
-    if (lead == 0 && text.substr(0, 2) == "//" && LeadingBlanks(text.substr(2)) == text.size() - 2) {
+    if (lead == 0 && text.substr(0, 2) == "//" &&
+        LeadingBlanks(text.substr(2)) == text.size() - 2) {
       return (block_.numbers.empty() && block_.fault.empty()) || Submit();
     }
     if (!block_.fault.empty()) return true;

@@ -20,9 +20,9 @@ std::string_view DoiOf(std::string_view value) {
   return value;
 }
 
-class MedlineMapper {
+class MedlineMapper : TaggedValues {
  public:
-  explicit MedlineMapper(RecordTexts& texts) : texts_(texts) {}
+  explicit MedlineMapper(RecordTexts& texts) : TaggedValues(texts) {}
 
   ImportedRecord Map(TaggedRecord& tagged) {
     ImportedRecord record;
@@ -86,12 +86,6 @@ class MedlineMapper {
   }
 
  private:
-  std::string Text(std::string_view value) { return texts_.Text(value); }
-
-  void SetOnce(std::string& text, std::string_view value) {
-    if (text.empty()) text = Text(value);
-  }
-
   void AddNote(std::string_view value, ImportedRecord& record) {
     const std::string note = Text(value);
     if (note.empty()) return;
@@ -102,8 +96,6 @@ class MedlineMapper {
   static void AddAuthor(std::string author, SourceReference& ref) {
     if (!author.empty()) ref.authors.push_back(std::move(author));
   }
-
-  RecordTexts& texts_;
 };
 
 }  // namespace

@@ -48,9 +48,9 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NO
                               XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
 
 std::string_view ViewOf(const xmlChar* text) {
-  return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
+  return text == nullptr ? std::string_view()
+                         : std::string_view(reinterpret_cast<const char*>(text));
 }
-
 
 struct RawAuthor {
   std::string last_name, fore_name, initials, suffix, collective;
@@ -63,7 +63,7 @@ struct XmlRecord {
       last_page, year, doi, article_doi, article_pmid;
   std::vector<std::pair<std::string, std::string>> sections;  // an abstract's labels and texts
   std::vector<RawAuthor> authors;
-  RawAuthor author;  // the one being read
+  RawAuthor author;                                    // the one being read
   std::vector<std::pair<std::string, bool>> keywords;  // and whether each is a MeSH descriptor
   std::string fault;
   std::size_t bytes = 0;
@@ -120,9 +120,28 @@ class XmlMapper {
 
 // What the text of an element goes into.
 enum class Capture {
-  kNone, kPmid, kTitle, kBookTitle, kAbstract, kLastName, kForeName, kInitials, kSuffix,
-  kCollective, kIso, kJournalTitle, kMedlineTa, kVolume, kPages, kFirstPage, kLastPage, kYear,
-  kDoi, kArticleId, kDescriptor, kKeyword,
+  kNone,
+  kPmid,
+  kTitle,
+  kBookTitle,
+  kAbstract,
+  kLastName,
+  kForeName,
+  kInitials,
+  kSuffix,
+  kCollective,
+  kIso,
+  kJournalTitle,
+  kMedlineTa,
+  kVolume,
+  kPages,
+  kFirstPage,
+  kLastPage,
+  kYear,
+  kDoi,
+  kArticleId,
+  kDescriptor,
+  kKeyword,
 };
 
 // message with every "line N" in it made "line N + offset".
@@ -135,7 +154,8 @@ std::string WithFileLines(const std::string& message, long offset) {
     while (end < message.size() && message[end] >= '0' && message[end] <= '9') ++end;
     out.append(message, at, found + kLine.size() - at);
     if (end > found + kLine.size()) {
-      out += std::to_string(std::stol(message.substr(found + kLine.size(), end - found - kLine.size())) + offset);
+      out += std::to_string(
+          std::stol(message.substr(found + kLine.size(), end - found - kLine.size())) + offset);
     }
     at = end;
   }
@@ -174,10 +194,10 @@ class RecordWalker {
     if (failure == nullptr || failure->level < XML_ERR_ERROR || !walker->error_.empty()) return;
     // libxml2's messages may run over lines: one line is made of them, and the lines they name
     // are the file's.
-    const std::string message = failure->message == nullptr
-                                    ? "XML not well formed"
-                                    : WithFileLines(NormalizeSpace(failure->message),
-                                                    walker->line_offset_);
+    const std::string message =
+        failure->message == nullptr
+            ? "XML not well formed"
+            : WithFileLines(NormalizeSpace(failure->message), walker->line_offset_);
     walker->error_ = walker->context_.input.name() + ":" +
                      std::to_string(failure->line + walker->line_offset_) + ": " + message;
   }
@@ -396,9 +416,9 @@ class RecordWalker {
   std::size_t record_depth_ = 0;
   Capture capture_ = Capture::kNone;
   std::size_t capture_depth_ = 0;
-  std::string text_;      // the captured element's text so far
-  std::string label_;     // an AbstractText's Label
-  std::string id_type_;   // an ArticleId's IdType
+  std::string text_;     // the captured element's text so far
+  std::string label_;    // an AbstractText's Label
+  std::string id_type_;  // an ArticleId's IdType
 };
 
 struct TextReaderFree {
@@ -461,7 +481,8 @@ struct HeldThenInput {
 int ReadHeldThenInput(void* context, char* buffer, int length) {
   auto* stream = static_cast<HeldThenInput*>(context);
   if (stream->at < stream->held.size()) {
-    const std::size_t n = std::min(static_cast<std::size_t>(length), stream->held.size() - stream->at);
+    const std::size_t n =
+        std::min(static_cast<std::size_t>(length), stream->held.size() - stream->at);
     std::memcpy(buffer, stream->held.data() + stream->at, n);
     stream->at += n;
     return static_cast<int>(n);
@@ -522,7 +543,8 @@ class XmlSplitter {
     for (;;) {
       const std::size_t at = std::string_view(buffer_).find(text, from);
       if (at != std::string_view::npos) return at;
-      from = std::max(from, buffer_.size() + 1 > text.size() ? buffer_.size() + 1 - text.size() : 0);
+      from =
+          std::max(from, buffer_.size() + 1 > text.size() ? buffer_.size() + 1 - text.size() : 0);
       if (!More()) return std::string_view::npos;
     }
   }
@@ -601,16 +623,16 @@ class XmlSplitter {
   Scanned Scan() {
     while (buffer_.size() < 4 && More()) {
     }
-    if (buffer_.size() >= 2 && (buffer_[0] == '\0' || buffer_[1] == '\0' ||
-                                buffer_.starts_with("\xFE\xFF") || buffer_.starts_with("\xFF\xFE"))) {
+    if (buffer_.size() >= 2 &&
+        (buffer_[0] == '\0' || buffer_[1] == '\0' || buffer_.starts_with("\xFE\xFF") ||
+         buffer_.starts_with("\xFF\xFE"))) {
       return Scanned::kRest;  // UTF-16 or UTF-32: libxml2 reads it in one stream
     }
     for (;;) {
       if (in_root_) Compact();
       const std::size_t lt = Find("<", pos_);
-      if (lt == std::string_view::npos) return in_root_ || !OnlyBlanks(pos_, buffer_.size())
-                                                   ? Scanned::kRest
-                                                   : Scanned::kDone;
+      if (lt == std::string_view::npos)
+        return in_root_ || !OnlyBlanks(pos_, buffer_.size()) ? Scanned::kRest : Scanned::kDone;
       if (!in_root_ && !OnlyBlanks(pos_, lt)) return Scanned::kRest;
       Advance(lt);
       const long line = line_;
@@ -665,7 +687,8 @@ class XmlSplitter {
       chunk_line_ = line_;
       XmlItem item;
       item.fault = context_.input.name() + ":" + std::to_string(record_line_) +
-                   ": record longer than " + std::to_string(context_.limits.record_bytes) + " bytes";
+                   ": record longer than " + std::to_string(context_.limits.record_bytes) +
+                   " bytes";
       return pipeline_.Submit(std::move(item), 0);
     }
     if (kind == '/' || kind == 'e') ++records_;
@@ -710,8 +733,8 @@ class XmlSplitter {
   Scanned Trailing() {
     for (;;) {
       if (!OnlyBlanks(pos_, buffer_.size())) return Scanned::kRest;
-      trailing_lines_ += std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                                    buffer_.end(), '\n');
+      trailing_lines_ +=
+          std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_), buffer_.end(), '\n');
       buffer_.resize(pos_);
       if (!More()) break;
     }
@@ -767,23 +790,23 @@ class XmlSplitter {
   ReaderContext& context_;
   RecordPipeline<XmlItem, XmlItemMapper>& pipeline_;
   std::string buffer_;
-  std::size_t pos_ = 0;           // the scan's place in buffer_
-  std::size_t keep_ = 0;          // the bytes before this are no longer needed
+  std::size_t pos_ = 0;   // the scan's place in buffer_
+  std::size_t keep_ = 0;  // the bytes before this are no longer needed
   bool at_end_ = false;
-  long line_ = 1;                 // the line at pos_
+  long line_ = 1;  // the line at pos_
   bool in_root_ = false;
-  int depth_ = 0;                 // elements open, the root counted
-  std::string prefix_;            // the prolog and the root's start tag
-  long prefix_lines_ = 0;         // the line ends in prefix_
+  int depth_ = 0;          // elements open, the root counted
+  std::string prefix_;     // the prolog and the root's start tag
+  long prefix_lines_ = 0;  // the line ends in prefix_
   std::string root_name_;
   std::size_t chunk_start_ = 0;   // where the records not yet given start
   long chunk_line_ = 1;           // and their line
   std::size_t record_start_ = 0;  // where the record being scanned starts
   long record_line_ = 0;
-  bool skipping_ = false;         // the record is past its limit
-  std::size_t records_ = 0;       // records since chunk_start_
-  std::size_t root_end_ = 0;      // where the root's end tag starts
-  long trailing_lines_ = 0;       // line ends of the blanks after the root, not kept
+  bool skipping_ = false;     // the record is past its limit
+  std::size_t records_ = 0;   // records since chunk_start_
+  std::size_t root_end_ = 0;  // where the root's end tag starts
+  long trailing_lines_ = 0;   // line ends of the blanks after the root, not kept
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ namespace velmorandet {
 struct MappedRecord {
   ImportedRecord record;
   long line = 0;
-  std::string fault;  // "FILE:LINE: reason" of a malformed record
+  std::string fault;                  // "FILE:LINE: reason" of a malformed record
   std::vector<std::string> warnings;  // given to the sink before the record
   bool fatal = false;                 // the fault ends the reading
 };
@@ -121,10 +121,10 @@ class RecordPipeline {
     for (MappedRecord& mapped : batch->mapped) {
       for (const std::string& warning : mapped.warnings) context_.sink.Warn(warning);
       if (mapped.fatal) fatal_error_ = std::move(mapped.fault);
-      const bool going_on = !mapped.fatal &&
-                            (mapped.fault.empty()
-                                 ? OfferRecord(std::move(mapped.record), mapped.line, context_)
-                                 : context_.sink.Skip(mapped.fault));
+      const bool going_on =
+          !mapped.fatal &&
+          (mapped.fault.empty() ? OfferRecord(std::move(mapped.record), mapped.line, context_)
+                                : context_.sink.Skip(mapped.fault));
       if (!going_on) {
         stopped_ = true;
         return false;

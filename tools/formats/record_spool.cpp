@@ -96,9 +96,9 @@ bool RecordSpool::Open(std::string* error) {
 bool RecordSpool::Write(const ImportedRecord& record, std::uint64_t* offset, std::string* error) {
   const SourceReference& ref = record.ref;
   bytes_.clear();
-  for (const std::string* text : {&ref.id, &ref.title, &ref.journal, &ref.abstract, &ref.cc,
-                                  &record.key, &record.pmid, &record.doi, &record.year,
-                                  &record.note}) {
+  for (const std::string* text :
+       {&ref.id, &ref.title, &ref.journal, &ref.abstract, &ref.cc, &record.key, &record.pmid,
+        &record.doi, &record.year, &record.note}) {
     PutText(*text, bytes_);
   }
   PutTexts(ref.authors, bytes_);
@@ -163,9 +163,8 @@ bool RecordSpool::Decode(ImportedRecord* record) {
   Decoding decoding(bytes_);
   SourceReference& ref = record->ref;
   bool read = true;
-  for (std::string* text : {&ref.id, &ref.title, &ref.journal, &ref.abstract, &ref.cc,
-                            &record->key, &record->pmid, &record->doi, &record->year,
-                            &record->note}) {
+  for (std::string* text : {&ref.id, &ref.title, &ref.journal, &ref.abstract, &ref.cc, &record->key,
+                            &record->pmid, &record->doi, &record->year, &record->note}) {
     read = read && decoding.Text(text);
   }
   std::uint64_t line = 0, from_lines = 0;

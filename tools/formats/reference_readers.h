@@ -33,7 +33,7 @@ struct ReaderContext {
   InputSource& input;
   const ImportLimits& limits;
   RecordSink& sink;
-  RecordTexts& texts;   // the reader thread's (and the counts of all)
+  RecordTexts& texts;    // the reader thread's (and the counts of all)
   unsigned threads = 1;  // that map records (formats/record_pipeline.h)
 };
 

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cp437.h"
+#include "base/text_util.h"
 #include "formats/author_names.h"
 #include "formats/journal_reference.h"
 #include "formats/latex_text.h"
-#include "base/cp437.h"
-#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {
@@ -136,7 +136,8 @@ class BibtexWriter {
     Field("keywords", keywords);
     Field("abstract", EncodeLatex(w.abstract));
     Field("pmid", EncodeLatex(w.cc.pmid));
-    Field("doi", w.cc.doi.find_first_of("{}") == std::string::npos ? w.cc.doi : EncodeLatex(w.cc.doi));
+    Field("doi",
+          w.cc.doi.find_first_of("{}") == std::string::npos ? w.cc.doi : EncodeLatex(w.cc.doi));
     Field("note", EncodeLatex(w.cc.note));
     *out += "}\n\n";
   }
@@ -214,7 +215,8 @@ class TaggedWriter {
         Line("AU", author);
         continue;
       }
-      Line("AU", name.surname + ", " + name.given + (name.suffix.empty() ? "" : ", " + name.suffix));
+      Line("AU",
+           name.surname + ", " + name.given + (name.suffix.empty() ? "" : ", " + name.suffix));
     }
     Line("TI", w.title);
     Line("JO", w.journal.journal);

@@ -15,8 +15,8 @@ namespace {
 constexpr std::array<std::string_view, 6> kJournalTags = {"JA", "J2", "J1", "JO", "JF", "T2"};
 
 bool IsDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool NamesPubmed(std::string_view database) {
@@ -25,9 +25,9 @@ bool NamesPubmed(std::string_view database) {
   return lower.find("pubmed") != std::string::npos || lower.find("medline") != std::string::npos;
 }
 
-class RisMapper {
+class RisMapper : TaggedValues {
  public:
-  explicit RisMapper(RecordTexts& texts) : texts_(texts) {}
+  explicit RisMapper(RecordTexts& texts) : TaggedValues(texts) {}
 
   ImportedRecord Map(TaggedRecord& tagged) {
     ImportedRecord record;
@@ -89,15 +89,6 @@ class RisMapper {
     ref.journal = ComposeJournalReference(journal);
     return record;
   }
-
- private:
-  std::string Text(std::string_view value) { return texts_.Text(value); }
-
-  void SetOnce(std::string& text, std::string_view value) {
-    if (text.empty()) text = Text(value);
-  }
-
-  RecordTexts& texts_;
 };
 
 }  // namespace

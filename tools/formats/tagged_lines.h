@@ -51,6 +51,20 @@ enum class TaggedSyntax { kMedline, kRis };
 bool ReadTaggedRecords(LineReader& lines, TaggedSyntax syntax, const ImportLimits& limits,
                        const std::function<bool(TaggedRecord&)>& take, std::string* error);
 
+// What the mappers of the tagged formats share: a value made the bank's text, and a field that
+// takes the first value given.
+class TaggedValues {
+ protected:
+  explicit TaggedValues(RecordTexts& texts) : texts_(texts) {}
+
+  std::string Text(std::string_view value) { return texts_.Text(value); }
+  void SetOnce(std::string& text, std::string_view value) {
+    if (text.empty()) text = Text(value);
+  }
+
+  RecordTexts& texts_;
+};
+
 // A record's mapping by a format's Fields (which gives the ImportedRecord of a sound record's
 // fields), for the pipeline.
 template <typename Fields>

@@ -23,6 +23,7 @@ struct CharacterForm {
 
 // The characters whose ASCII form is not the one that dropping their accents gives, in code
 // point order. Spaces, format characters and combining marks are kinds, below.
+// clang-format off
 constexpr CharacterForm kForms[] = {
     {0x00A1, "!"},       {0x00A2, "c"},       {0x00A3, "GBP"},     {0x00A5, "JPY"},
     {0x00A6, "|"},       {0x00A7, "S"},       {0x00A9, "(C)"},     {0x00AB, "<<"},
@@ -76,6 +77,7 @@ constexpr CharacterForm kForms[] = {
     {0x2642, "male"},    {0x2713, "v"},       {0x27E8, "<"},       {0x27E9, ">"},
     {0x3001, ","},       {0x3002, "."},       {0xFF5E, "~"},
 };
+// clang-format on
 
 constexpr bool InCodePointOrder() {
   for (std::size_t i = 1; i < std::size(kForms); ++i) {
@@ -86,20 +88,19 @@ constexpr bool InCodePointOrder() {
 static_assert(InCodePointOrder(), "the table is searched by halves");
 
 bool IsSpaceKind(char32_t c) {
-  return (c >= 0x80 && c <= 0xA0) || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+  return (c >= 0x80 && c <= 0xA0) || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Zero-width and format characters, and the marks that combine with the letter before them.
 bool VanishesKind(char32_t c) {
-  return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 ||
-         c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F) ||
-         (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2060 && c <= 0x206F) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
-         (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xE0000 && c <= 0xE0FFF) ||
-         (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
-         (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
-         (c >= 0xFE20 && c <= 0xFE2F);
+  return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 ||
+         c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+         (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) ||
+         (c >= 0xE0000 && c <= 0xE0FFF) || (c >= 0x0300 && c <= 0x036F) ||
+         (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
 // The form the kinds and the table give, or nullptr.
@@ -108,8 +109,8 @@ const char* TableForm(char32_t c) {
   if (IsSpaceKind(c)) return " ";
   if (VanishesKind(c)) return "";
   const auto* end = std::end(kForms);
-  const auto* it = std::lower_bound(std::begin(kForms), end, c,
-                                    [](const CharacterForm& form, char32_t x) { return form.c < x; });
+  const auto* it = std::lower_bound(
+      std::begin(kForms), end, c, [](const CharacterForm& form, char32_t x) { return form.c < x; });
   return it != end && it->c == c ? it->ascii : nullptr;
 }
 
@@ -130,8 +131,7 @@ std::string AsciiTransliterator::ToAscii(std::string_view text, TextCounts* coun
   return out;
 }
 
-void AsciiTransliterator::AppendAscii(std::string_view text, std::string* out,
-                                      TextCounts* counts) {
+void AsciiTransliterator::AppendAscii(std::string_view text, std::string* out, TextCounts* counts) {
   std::size_t at = 0;
   std::string form;
   while (at < text.size()) {

@@ -49,5 +49,4 @@ class AsciiTransliterator {
   bool icu_failed_ = false;
 };
 
-
 }  // namespace velmorandet

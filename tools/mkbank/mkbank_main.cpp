@@ -278,8 +278,8 @@ int Add(CommandLine& command, bool progress_shown) {
   Importer importer(ImportOptionsOf(command, progress));
   if (!ImportAll(command, progress, importer, &error)) return Fail(error);
   std::vector<NewReference> additions;
-  const bool named = importer.Finish(
-      [&additions](SourceReference&& ref, const std::string& origin, std::string*) {
+  const bool named =
+      importer.Finish([&additions](SourceReference&& ref, const std::string& origin, std::string*) {
         additions.push_back({std::move(ref), origin});
         return true;
       });
@@ -302,9 +302,8 @@ int Add(CommandLine& command, bool progress_shown) {
                  kProgram, growth.kept, growth.reading_seconds, growth.added + growth.merged,
                  growth.adding_seconds, growth.writing_seconds);
   }
-  const std::string added = std::to_string(growth.kept) + " kept, " +
-                            std::to_string(growth.added) + " added, " +
-                            std::to_string(growth.merged) + " already in the bank, " +
+  const std::string added = std::to_string(growth.kept) + " kept, " + std::to_string(growth.added) +
+                            " added, " + std::to_string(growth.merged) + " already in the bank, " +
                             std::to_string(growth.renamed) + " renamed; " + ImportSummary(report);
   return ReportBuilt(command, summary, added);
 }
