@@ -12,6 +12,8 @@ namespace velmorandet {
 namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 20;
+// Past any record a reader gives (its limit is some MiB): the file is not the one written.
+constexpr std::uint64_t kMostRecordBytes = std::uint64_t{1} << 30;
 
 void PutNumber(std::uint64_t n, std::string& out) {
   char bytes[8];
@@ -126,6 +128,9 @@ bool RecordSpool::ReadAt(std::uint64_t offset, ImportedRecord* record, std::stri
                   static_cast<ssize_t>(sizeof length_bytes);
   if (read) {
     std::memcpy(&length, length_bytes, sizeof length);
+    read = length <= kMostRecordBytes;
+  }
+  if (read) {
     bytes_.resize(length);
     read = ::pread(fd, bytes_.data(), length, static_cast<off_t>(offset + sizeof length_bytes)) ==
            static_cast<ssize_t>(length);
@@ -149,7 +154,7 @@ bool RecordSpool::Read(ImportedRecord* record, std::string* error) {
   if (got == 0 && std::feof(file_)) return false;
   std::uint64_t length = 0;
   std::memcpy(&length, length_bytes, sizeof length);
-  bool read = got == sizeof length_bytes;
+  bool read = got == sizeof length_bytes && length <= kMostRecordBytes;
   if (read) {
     bytes_.resize(length);
     read = std::fread(bytes_.data(), 1, length, file_) == length;
