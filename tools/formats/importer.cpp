@@ -35,7 +35,6 @@ enum Missing : std::uint16_t {
 struct Fingerprint {
   std::uint64_t high = 0;
   std::uint32_t low = 0;
-  bool operator==(const Fingerprint&) const = default;
 };
 
 Fingerprint FingerprintOf(std::string_view key) {
@@ -69,7 +68,7 @@ class DuplicateIndex {
     for (std::size_t at = Start(fingerprint);; at = (at + 1) & Mask()) {
       const Slot& slot = slots_[at];
       if (slot.holder == 0) return -1;
-      if (slot.fingerprint == fingerprint) return static_cast<long>(slot.holder - 1);
+      if (slot.Holds(fingerprint)) return static_cast<long>(slot.holder - 1);
     }
   }
 
@@ -78,30 +77,32 @@ class DuplicateIndex {
     if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
     std::size_t at = Start(fingerprint);
     while (slots_[at].holder != 0) {
-      if (slots_[at].fingerprint == fingerprint) return;
+      if (slots_[at].Holds(fingerprint)) return;
       at = (at + 1) & Mask();
     }
-    slots_[at] = {fingerprint, holder + 1};
+    slots_[at] = {fingerprint.high, fingerprint.low, holder + 1};
     ++used_;
   }
 
  private:
+  // 16 bytes: the fingerprint's two parts and the holder side by side.
   struct Slot {
-    Fingerprint fingerprint;
+    std::uint64_t high = 0;
+    std::uint32_t low = 0;
     std::uint32_t holder = 0;  // the record + 1; 0: free
+
+    bool Holds(const Fingerprint& f) const { return high == f.high && low == f.low; }
   };
 
   std::size_t Mask() const { return slots_.size() - 1; }
-  std::size_t Start(const Fingerprint& f) const {
-    return static_cast<std::size_t>(f.high) & Mask();
-  }
+  std::size_t Start(const Fingerprint& f) const { return static_cast<std::size_t>(f.high) & Mask(); }
 
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(std::max<std::size_t>(1024, old.size() * 2), Slot());
     used_ = 0;
     for (const Slot& slot : old) {
-      if (slot.holder != 0) Insert(slot.fingerprint, slot.holder - 1);
+      if (slot.holder != 0) Insert({slot.high, slot.low}, slot.holder - 1);
     }
   }
 
