@@ -1,6 +1,7 @@
 # The commands a user needs: `make run`, `make test`, `make install`, `make package`.
 #   make run                    build the browser, the builder and the demo bank; start the browser
-#   make test                   build everything twice (release, ASan+UBSan) and run every test
+#   make test                   build everything twice (release, ASan+UBSan) and run every test;
+#                               the engine's tests a third time under ThreadSanitizer
 #   make programs               build every program and the demo bank
 #   make install [PREFIX=/usr/local] [DESTDIR=]   install the programs, demo bank, manual pages
 #   make package                build/velmorandet_VERSION_ARCH.deb (install it with apt-get)
@@ -8,6 +9,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 BUILD := build
 ASAN_BUILD := build-asan
+TSAN_BUILD := build-tsan
 # Warnings are errors in CI (CI=true).
 WERROR := $(if $(filter true,$(CI)),ON,OFF)
 
@@ -25,7 +27,7 @@ FUZZ_JOBS ?= 1
 FUZZ_TARGETS := bank_reads bank_check reference_parser number_file engine_searches app_session \
   key_sequences importers medline_reader ris_reader bibtex_reader pubmed_xml_reader
 
-.PHONY: run test deps deps-run build build-run build-asan build-fuzz fuzz programs install package clean bench
+.PHONY: run test deps deps-run build build-run build-asan build-tsan test-tsan build-fuzz fuzz programs install package clean bench
 
 deps:
 	@scripts/setup-deps
@@ -48,6 +50,17 @@ build-asan: deps
 	@$(call CONFIGURE,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DVELMORANDET_SANITIZE=ON)
 	@$(call COMPILE,$(ASAN_BUILD))
 
+# The engine's tests (the searches, their threads and their callbacks) under ThreadSanitizer: only
+# what they need is built.
+build-tsan: deps
+	@echo "Building the engine's tests with ThreadSanitizer in $(TSAN_BUILD)/"
+	@$(call CONFIGURE,$(TSAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORANDET_TSAN=ON)
+	@$(call COMPILE,$(TSAN_BUILD),--target velmorandet_search_tests)
+
+test-tsan: build-tsan
+	@echo "Testing $(TSAN_BUILD)/ (the engine's tests)"
+	@scripts/run-tsan $(TSAN_BUILD)/bin/velmorandet_search_tests
+
 run: build-run
 	$(BUILD)/bin/velmorandet
 
@@ -56,6 +69,7 @@ test: build build-asan
 	@scripts/ctest-brief $(BUILD) -j $(JOBS)
 	@echo "Testing $(ASAN_BUILD)/"
 	@scripts/ctest-brief $(ASAN_BUILD) -j $(JOBS)
+	@$(MAKE) --no-print-directory test-tsan
 	@if scripts/have-libfuzzer; then \
 	  $(MAKE) --no-print-directory build-fuzz && echo "Testing $(FUZZ_BUILD)/" && \
 	  scripts/ctest-brief $(FUZZ_BUILD) -j $(JOBS); \
@@ -98,4 +112,4 @@ bench: build
 	bench/formats_bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

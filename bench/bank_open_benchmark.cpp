@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,14 +51,14 @@ void EvictBank(const std::string& dir) {
   }
 }
 
-// Opens the bank as velmorandet-query does; with check, the check at open as well. Returns the
-// problems found (-1: no bank).
+// Opens the bank as velmorandet-query does (every file mapped); with check, the check at open as
+// well. Returns the problems found (-1: no bank).
 long OpenBank(const std::string& dir, bool check) {
-  Bank bank;
-  bank.search.candidates = {dir};
-  if (ProbeBankConfiguration(bank) != 1) return -1;
+  std::string error;
+  const std::unique_ptr<Bank> bank = Bank::Find(SearchOfDirectory(dir, "--bank"), &error);
+  if (bank == nullptr) return -1;
   if (!check) return 0;
-  return CheckBankStructure(bank, [](const BankProblem&) {});
+  return CheckBankStructure(*bank, [](const BankProblem&) {});
 }
 
 int Run(int argc, char** argv) {

@@ -3,6 +3,7 @@
 // Each reference becomes a PubmedArticle as PubMed lays it out: PMID (its reference number when
 // the cc field names none), journal, title, pages, abstract, authors, keywords.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "bank/field_tables.h"
 #include "formats/author_names.h"
 #include "formats/journal_reference.h"
+#include "formats/reference_writer.h"
 #include "search/reference_text.h"
 
 namespace velmorandet {
@@ -97,24 +99,25 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "usage: velmorandet_pubmed_xml_writer BANK OUT\n");
     return 2;
   }
-  Bank bank;
   std::string dir = argv[1];
   if (dir.back() != '/') dir += '/';
-  bank.search.candidates = {dir};
-  if (LocateBank(bank) != 1 || ProbeBankConfiguration(bank) != 1) {
-    std::fprintf(stderr, "%s: not a bank\n", argv[1]);
+  std::string error;
+  const std::unique_ptr<Bank> opened = Bank::Open(dir, &error);
+  if (opened == nullptr) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
+  const Bank& bank = *opened;
   std::FILE* out = std::fopen(argv[2], "wb");
   if (out == nullptr) {
     std::perror(argv[2]);
     return 2;
   }
   std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PubmedArticleSet>\n", out);
-  std::vector<std::int32_t> pointers(1 << 20);
+  std::vector<std::int32_t> pointers;
   const std::int32_t bound = ReadReferenceBound(bank);
   for (std::int32_t r = 2; r < bound; ++r) {
-    const std::string xml = ArticleOf(ReadReferenceTexts(bank, r, pointers));
+    const std::string xml = ArticleOf(ReadWholeReference(bank, r, &pointers));
     std::fwrite(xml.data(), 1, xml.size(), out);
   }
   std::fputs("</PubmedArticleSet>\n", out);

@@ -29,7 +29,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +39,6 @@
 #include "bank/bank.h"
 #include "bank/field_kind.h"
 #include "bank/field_tables.h"
-#include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 #include "figures.h"
 #include "peers.h"
@@ -219,47 +220,51 @@ double Now() {
 }
 
 // Every abstract of the bank expanded on this thread; the bytes of text it gave.
-double ExpandEveryAbstract(Bank& bank, ReferenceNumber bound) {
-  SlotScope slots(bank);
-  slots.FileSet(0, kAbstracts).FileSet(1, kAbstracts);
+double ExpandEveryAbstract(const Bank& bank, ReferenceNumber bound) {
+  BankView view(bank);
+  OpenFileSet(view, 0, kAbstracts);
+  OpenFileSet(view, 1, kAbstracts);
   std::string text;
   double bytes = 0;
   for (ReferenceNumber r = 2; r < bound; ++r) {
-    if (ExpandAbstract(bank, r, text, kAbstracts) == 1) bytes += static_cast<double>(text.size());
+    if (ExpandAbstract(view, r, text, kAbstracts) == 1) bytes += static_cast<double>(text.size());
   }
   return bytes;
 }
 
-// memchr over the whole of a file's mapping, counting a byte that is rare there: the speed of
-// reading memory on this core.
-double ScanWithMemchr(const MappedFile& file, long* found) {
-  const auto* p = file.data();
-  const auto* const end = p + file.size();
+// memchr over the whole of a file's bytes in memory, counting a byte that is rare there: the
+// speed of reading memory on this core.
+double ScanWithMemchr(const std::string& file, long* found) {
+  const char* p = file.data();
+  const char* const end = p + file.size();
   *found = 0;
   while (const void* at = std::memchr(p, 0xff, static_cast<std::size_t>(end - p))) {
     ++*found;
-    p = static_cast<const std::uint8_t*>(at) + 1;
+    p = static_cast<const char*>(at) + 1;
   }
   return static_cast<double>(file.size());
 }
 
 std::vector<Kernel> MeasureKernels(const Setting& s) {
-  Bank bank;
-  bank.search.candidates = {s.bank};
   std::vector<Kernel> kernels;
-  if (ProbeBankConfiguration(bank) != 1) return kernels;
-  const ReferenceNumber bound = ReferenceTableEnd(bank, kJournalReferences);
-  const MappedFile* abstracts = BankFile(bank, TextFileName(kAbstracts));
-  if (abstracts == nullptr) return kernels;
+  std::string error;
+  const std::unique_ptr<Bank> bank = Bank::Find(SearchOfDirectory(s.bank, "--bank"), &error);
+  if (bank == nullptr) return kernels;
+  const ReferenceNumber bound = ReferenceTableEnd(*bank, kJournalReferences);
+  const std::string abstracts_path = bank->PathOf(TextFileName(kAbstracts));
+  if (abstracts_path.empty()) return kernels;
+  std::ifstream abstracts_file(abstracts_path, std::ios::binary);
+  const std::string abstracts((std::istreambuf_iterator<char>(abstracts_file)),
+                              std::istreambuf_iterator<char>());
   Kernel decode{"expanding every abstract (ExpandAbstract), bytes of text", 0, {}};
   Kernel scan{"memchr over ab.ban, bytes of the file", 0, {}};
   for (int r = 0; r < s.repeat; ++r) {
     double start = Now();
-    decode.bytes = ExpandEveryAbstract(bank, bound);
+    decode.bytes = ExpandEveryAbstract(*bank, bound);
     decode.seconds.push_back(Now() - start);
     start = Now();
     long escapes = 0;
-    scan.bytes = ScanWithMemchr(*abstracts, &escapes);
+    scan.bytes = ScanWithMemchr(abstracts, &escapes);
     scan.seconds.push_back(Now() - start);
   }
   kernels.push_back(decode);

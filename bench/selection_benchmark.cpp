@@ -122,18 +122,23 @@ class PauselessClock : public Clock {
 // A session on a bank as start-up prepares it, over the headless terminal.
 struct BenchSession {
   explicit BenchSession(const std::string& bank_dir)
-      : ui(terminal, clock, speaker), session(ui, bank) {
-    bank.search.candidates = {bank_dir};
-    bank.overflow_warning = [this](const char* text) { ShowAlert(ui, text); };
-    ready = ProbeBankConfiguration(bank) == 1 && InitWindows(ui) == 1;
+      : ui(terminal, clock, speaker), opened(OpenBank(bank_dir)), bank(*opened), session(ui, bank) {
+    ready = opened->FileExists(kBankProbeFile) == 1 && InitWindows(ui) == 1;
     session.reference_bound = ReadReferenceBound(bank);
+  }
+  static std::unique_ptr<Bank> OpenBank(const std::string& dir) {
+    std::string error;
+    std::unique_ptr<Bank> bank = Bank::Open(dir, &error);
+    if (bank == nullptr) std::fprintf(stderr, "%s\n", error.c_str());
+    return bank != nullptr ? std::move(bank) : std::make_unique<Bank>();
   }
 
   HeadlessTerminal terminal;
   RealClock clock;
   SilentSpeaker speaker;
   Ui ui;
-  Bank bank;
+  std::unique_ptr<Bank> opened;
+  const Bank& bank;
   Session session;
   bool ready = false;
 };
@@ -190,7 +195,7 @@ class CountingAbstractProgress : public AbstractSearchProgress {
   long count = 0;
 };
 
-long DictionarySearch(Bank& bank, FieldKind kind, const std::string& context) {
+long DictionarySearch(const Bank& bank, FieldKind kind, const std::string& context) {
   NoProgress progress;
   const ObjectSearchResult found = SearchDictionaryObjects(
       bank, kind, ContextMatcher(context, ContextRule::kSubstring), kBufferCapacity, progress);
@@ -202,14 +207,23 @@ long DictionarySearch(Bank& bank, FieldKind kind, const std::string& context) {
   return static_cast<long>(std::set<ReferenceNumber>(references.begin(), references.begin() + n).size());
 }
 
+// The dictionary of kind as the cache keeps it: expanded by a search that finds nothing.
+std::shared_ptr<const ExpandedDictionary> KeptDictionary(const Bank& bank, FieldKind kind) {
+  if (const auto kept = bank.dictionary_cache().Find(kind)) return kept;
+  ObjectSearchProgress quiet;
+  (void)SearchDictionaryObjects(bank, kind, ContextMatcher("\x01", ContextRule::kSubstring), 0,
+                                quiet);
+  return bank.dictionary_cache().Find(kind);
+}
+
 // The same search over the dictionary kept by the cache (expanded first when first is set).
-long KeptDictionarySearch(Bank& bank, FieldKind kind, const std::string& context, bool first) {
+long KeptDictionarySearch(const Bank& bank, FieldKind kind, const std::string& context, bool first) {
   if (first) {
-    const std::size_t bound = bank.dictionary_cache.bound_bytes();
-    bank.dictionary_cache.SetBound(0);
-    bank.dictionary_cache.SetBound(bound);
+    const std::size_t bound = bank.dictionary_cache().bound_bytes();
+    bank.dictionary_cache().SetBound(0);
+    bank.dictionary_cache().SetBound(bound);
   }
-  const ExpandedDictionary* dictionary = ExpandedDictionaryOf(bank, kind);
+  const std::shared_ptr<const ExpandedDictionary> dictionary = KeptDictionary(bank, kind);
   if (dictionary == nullptr) return -1;
   const ContextMatcher matcher(context, ContextRule::kSubstring);
   std::vector<ObjectNumber> objects;
@@ -224,7 +238,7 @@ long KeptDictionarySearch(Bank& bank, FieldKind kind, const std::string& context
   return static_cast<long>(std::set<ReferenceNumber>(references.begin(), references.begin() + n).size());
 }
 
-long AbstractSearch(Bank& bank, const std::string& context, bool mismatches) {
+long AbstractSearch(const Bank& bank, const std::string& context, bool mismatches) {
   CountingAbstractProgress progress;
   AbstractQuery query;
   query.context = context;
@@ -512,7 +526,7 @@ int Main(int argc, char** argv) {
 
   // Memory with every dictionary the searches use kept.
   for (FieldKind kind : {kTitles, kAuthors, kJournalReferences, kKeywords}) {
-    ExpandedDictionaryOf(with_reverse.bank, kind);
+    KeptDictionary(with_reverse.bank, kind);
   }
   const long kept_kb = ResidentKb();
 
@@ -619,8 +633,8 @@ int Main(int argc, char** argv) {
                 "journals and keywords kept (%.0f MB, bound %.0f MB): %.0f MB (the bank files' "
                 "pages it read included); peak %.0f MB.",
                 bench::CoreCount(), bank_kb / 1024.0, browser_kb / 1024.0,
-                with_reverse.bank.dictionary_cache.Bytes() / 1048576.0,
-                with_reverse.bank.dictionary_cache.bound_bytes() / 1048576.0, kept_kb / 1024.0,
+                with_reverse.bank.dictionary_cache().Bytes() / 1048576.0,
+                with_reverse.bank.dictionary_cache().bound_bytes() / 1048576.0, kept_kb / 1024.0,
                 PeakKb() / 1024.0);
   out += line;
   if (build.done) {

@@ -131,8 +131,8 @@ int RunAppSession(const std::uint8_t* data, std::size_t size) {
   NoShell shell;
   app.shell = &shell;
   app.ui.scan_poll_interval_ms = 0;
-  app.bank.search.candidates = {bank_dir};
-  app.bank.search.setting_note = "fuzzed bank";
+  app.bank_search.candidates = {bank_dir};
+  app.bank_search.setting_note = "fuzzed bank";
   app.admin_config_path = root + "admin.conf";
   app.map_output_dir = root + "work/";
   const int status = RunApp(app);

@@ -55,36 +55,40 @@ std::string_view BytesOf(const std::uint8_t* data, std::size_t size) {
   return std::string_view(reinterpret_cast<const char*>(data), size);
 }
 
-// The bank in the scratch directory, written from image.
-void AimAtImage(Bank& bank, std::string_view image) {
-  const std::string dir = ScratchDirectory() + "bank/";
+// The bank image written into the scratch directory, and the bank opened there (null when the
+// image holds no bank, or its files cannot be mapped).
+struct ImageBank {
+  std::string dir;
+  std::unique_ptr<Bank> bank;
+};
+ImageBank OpenImage(std::string_view image) {
+  ImageBank opened{ScratchDirectory() + "bank/", nullptr};
   std::error_code ignored;
-  std::filesystem::create_directories(dir, ignored);
-  UnpackBankImage(image, dir);
-  bank.search.candidates = {dir};
-  bank.search.setting_note = "fuzzed bank";
-  bank.overflow_warning = [](const char*) {};
+  std::filesystem::create_directories(opened.dir, ignored);
+  UnpackBankImage(image, opened.dir);
+  const std::string located = LocateBank(SearchOfDirectory(opened.dir, "fuzzed bank"));
+  std::string error;
+  if (!located.empty()) opened.bank = Bank::Open(located, &error);
+  return opened;
 }
 
 // One past the last record the probes try: end cut to kProbedRecords, plus one.
 std::int32_t ProbeEnd(std::int32_t end) { return std::min(end, kProbedRecords) + 1; }
 
-bool Sound(Bank& bank) {
-  Bank copy;
-  copy.search = bank.search;
-  return CheckBank(copy, [](const BankProblem&) {}) == 0;
-}
+bool Sound(const Bank& bank) { return CheckBank(bank, [](const BankProblem&) {}) == 0; }
 
 // Reads the objects of kind's dictionary and searches each; gives their texts.
-std::vector<std::string> ReadDictionary(Bank& bank, FieldKind kind, bool sound) {
+std::vector<std::string> ReadDictionary(const Bank& bank, FieldKind kind, bool sound) {
   std::vector<std::string> texts;
   const DictionaryObjects objects(bank, kind);
+  BankView view(bank);
+  OpenFileSet(view, 2, kind);
   std::string text;
   std::int32_t scratch = 0;
   for (ObjectNumber e = -1; e <= ProbeEnd(objects.End()); ++e) {
     objects.TextOf(e, text);
-    ReadObjectText(bank, kind, text, e, scratch);
-    const DictionarySearch search = FindInDictionary(bank, kind, text);
+    ReadObjectText(view, kind, text, e, scratch);
+    const DictionarySearch search = FindInDictionary(view, kind, text);
     if (search.position < 2) Broken("a dictionary search gave a position below 2");
     const bool object = e >= 2 && e < objects.End();
     if (sound && object && (search.not_found != 0 || search.position != e)) {
@@ -93,11 +97,11 @@ std::vector<std::string> ReadDictionary(Bank& bank, FieldKind kind, bool sound) 
     }
     if (object) texts.push_back(text);
   }
-  for (const char* key : {"", "A", "a", "\x7F", "\xFF", "ZZZZZZZZ"}) FindInDictionary(bank, kind, key);
+  for (const char* key : {"", "A", "a", "\x7F", "\xFF", "ZZZZZZZZ"}) objects.Find(key);
   return texts;
 }
 
-void LookUpIndexNames(Bank& bank, const std::vector<std::string>& names, bool sound) {
+void LookUpIndexNames(const Bank& bank, const std::vector<std::string>& names, bool sound) {
   for (const std::string& name : names) {
     const ReferenceNumber r = FindReferenceByIndex(bank, name);
     if (sound && !name.empty() && r < 2) {
@@ -107,41 +111,41 @@ void LookUpIndexNames(Bank& bank, const std::vector<std::string>& names, bool so
   FindReferenceByIndex(bank, "");
 }
 
-void ReadReferences(Bank& bank, FieldKind kind, ReferenceNumber bound) {
+void ReadReferences(const Bank& bank, FieldKind kind, ReferenceNumber bound) {
+  BankView view(bank);
   std::vector<std::int32_t> small(3);
   std::vector<std::int32_t> large(2000);
   for (ReferenceNumber r = -1; r <= ProbeEnd(bound); ++r) {
-    const int count = FieldValuesOfReference(bank, r, small, kind);
+    const int count = FieldValuesOfReference(view, r, small, kind);
     if (count < 0 || count > 3) Broken("a value list overran its list");
-    const std::vector<std::string> texts = FieldValueTexts(bank, r, kind, large);
+    const std::vector<std::string> texts = FieldValueTexts(view, r, kind, large);
     if (texts.size() > large.size()) Broken("more values than pointers");
   }
   std::vector<ObjectNumber> objects;
   for (ObjectNumber e = -2; e <= kProbedRecords; ++e) objects.push_back(e);
   for (const int limit : {0, 4, 1998}) {
     std::vector<ReferenceNumber> out(static_cast<std::size_t>(limit) + 1);
-    const int n = ConvertObjectsToReferences(bank, out, limit, objects, kind);
+    const int n = ConvertObjectsToReferences(view, out, limit, objects, kind);
     if (n < 0 || n > limit + 1) Broken("a conversion overran its limit");
   }
 }
 
-void ReadAbstractsAndJournals(Bank& bank, ReferenceNumber bound) {
-  for (ReferenceNumber r = -1; r <= ProbeEnd(bound); ++r) ReferenceAbstract(bank, r);
+void ReadAbstractsAndJournals(const Bank& bank, ReferenceNumber bound) {
+  BankView view(bank);
+  for (ReferenceNumber r = -1; r <= ProbeEnd(bound); ++r) ReferenceAbstract(view, r);
   ReadDictionary(bank, kJournalDictionaryAsDictionary, false);
-  const MappedFile* journals = BankFile(bank, kJournalTextFile);
-  const auto records = static_cast<std::int32_t>(
-      std::min<std::size_t>(journals == nullptr ? 0 : journals->size() / 8, kProbedRecords));
+  const DictionaryObjects journals(bank, kJournalDictionaryAsDictionary);
+  const std::int32_t records = std::min(journals.TextEnd(), kProbedRecords);
   std::string text;
-  SlotScope slots(bank);
-  slots.FileSet(2, kJournalDictionary);
+  OpenFileSet(view, 2, kJournalDictionary);
   for (std::int32_t n = 0; n <= records + 1; ++n) {
-    ExpandJournal(bank, text, static_cast<std::uint16_t>(n));
+    ExpandJournal(view, text, static_cast<std::uint16_t>(n));
     if (text.size() > 499) Broken("a journal name longer than 499 characters");
   }
-  ExpandJournal(bank, text, 0xFFFF);
+  ExpandJournal(view, text, 0xFFFF);
 }
 
-void ReadMap(Bank& bank, ReferenceNumber bound) {
+void ReadMap(const Bank& bank, ReferenceNumber bound) {
   const int pages = std::min(MapPageCountFor(bound), 2);
   std::vector<std::uint8_t> page(kMapPageBytes);
   {
@@ -149,8 +153,8 @@ void ReadMap(Bank& bank, ReferenceNumber bound) {
     for (int p = 0; p < pages; ++p) cells.FillPage(page, p);
   }
   BankMapFile map;
-  const auto it = bank.names.find(kBankMapFile);
-  if (it == bank.names.end() || map.Open(bank.path + it->second) == 0) return;
+  const std::string path = bank.PathOf(kBankMapFile);
+  if (path.empty() || map.Open(path) == 0) return;
   for (int p = -1; p <= pages; ++p) {
     const int cells = map.ReadPage(p, page);
     if (cells < 0 || cells > kMapPageCells) Broken("a map page of more cells than a page has");
@@ -158,15 +162,15 @@ void ReadMap(Bank& bank, ReferenceNumber bound) {
 }
 
 int RunBankReads(const std::uint8_t* data, std::size_t size) {
-  Bank bank;
-  AimAtImage(bank, BytesOf(data, size));
-  if (ProbeBankConfiguration(bank) == 0) return 0;
+  const ImageBank image = OpenImage(BytesOf(data, size));
+  if (image.bank == nullptr) return 0;
+  const Bank& bank = *image.bank;
   const bool sound = Sound(bank);
   const ReferenceNumber bound = ReadReferenceBound(bank);
   for (const FieldKind kind : kFields) {
     // The check leaves out the files of a field without a reference table: the system never
     // reads them.
-    const bool checked = sound && FieldPresent(bank, kind);
+    const bool checked = sound && bank.FieldPresent(kind);
     const std::vector<std::string> texts = ReadDictionary(bank, kind, checked);
     if (kind == kIndexNames) LookUpIndexNames(bank, texts, checked);
     ReadReferences(bank, kind, bound);
@@ -177,18 +181,21 @@ int RunBankReads(const std::uint8_t* data, std::size_t size) {
 }
 
 int RunBankCheck(const std::uint8_t* data, std::size_t size) {
-  Bank bank;
-  AimAtImage(bank, BytesOf(data, size));
+  const ImageBank image = OpenImage(BytesOf(data, size));
   long listed = 0;
-  const long found = CheckBank(bank, [&listed](const BankProblem& problem) {
-    ++listed;
-    if (FormatProblem(problem).find('\n') != std::string::npos) Broken("a problem of two lines");
-  });
+  const long found = image.bank == nullptr
+                         ? -1
+                         : CheckBank(*image.bank, [&listed](const BankProblem& problem) {
+                             ++listed;
+                             if (FormatProblem(problem).find('\n') != std::string::npos) {
+                               Broken("a problem of two lines");
+                             }
+                           });
   if (found >= 0 && listed > found + static_cast<long>(BankImageFileNames().size())) {
     Broken("more problems listed than found");
   }
   static std::FILE* const null = std::fopen("/dev/null", "w");
-  const int status = RunCheckCommand({bank.search.candidates[0]}, null, null);
+  const int status = RunCheckCommand({image.dir}, null, null);
   const int expected = found < 0 ? kCheckUnreadable : found == 0 ? kCheckSound : kCheckProblems;
   if (status != expected) Broken("the command's status disagrees with the check");
   return 0;
@@ -204,10 +211,12 @@ void ExpectSoundBankBuilt(const std::vector<SourceReference>& refs, const char* 
   if (!WriteBank(refs, dir, options, &error)) {
     Broken(std::string(whose) + " references not built: " + error);
   }
-  Bank bank;
-  bank.search.candidates = {dir};
+  const std::unique_ptr<Bank> bank = Bank::Open(dir, &error);
+  if (bank == nullptr) {
+    Broken("the bank built from " + std::string(whose) + " references does not open: " + error);
+  }
   std::string problems;
-  if (CheckBank(bank, [&](const BankProblem& p) { problems += FormatProblem(p) + "\n"; }) != 0) {
+  if (CheckBank(*bank, [&](const BankProblem& p) { problems += FormatProblem(p) + "\n"; }) != 0) {
     Broken("the bank built from " + std::string(whose) + " references is not sound:\n" + problems);
   }
 }
@@ -316,22 +325,30 @@ std::vector<std::string> RisSeeds() { return FixtureSeeds("ris"); }
 std::vector<std::string> BibtexSeeds() { return FixtureSeeds("bibtex"); }
 std::vector<std::string> PubmedXmlSeeds() { return FixtureSeeds("pubmed-xml"); }
 
+// A seed of the importers' target: the format's byte, then the text (appended: operator+ on a
+// one-character string draws a false -Wrestrict warning from GCC 12).
+std::string FormatSeed(char format, std::string_view text) {
+  std::string seed(1, format);
+  seed.append(text);
+  return seed;
+}
+
 std::vector<std::string> ImporterSeeds() {
   std::vector<std::string> seeds = {
-      std::string(1, '\x01') +
+      FormatSeed('\x01',
           "@article{Smith1990,\n  author = {Smith, John and Doe, Ann},\n  title = {Alpha "
           "helices},\n  journal = {J. Mol. Biol.},\n  year = {1990},\n  volume = {215},\n"
-          "  pages = {403--410},\n  doi = {10.1/x}\n}\n",
-      std::string(1, '\x02') + "TY  - JOUR\nAU  - Kay, B.\nTI  - Beta sheets\nJO  - Nucleic "
-          "Acids Res.\nPY  - 1991\nKW  - sheet\nAB  - An abstract.\nER  - \n",
-      std::string(1, '\x03') + "PMID- 123\nTI  - Gamma turns\nAU  - Lee K\nTA  - FEBS Lett\n"
-          "DP  - 1989\nAB  - Text of\n      the abstract.\n\n",
-      std::string(1, '\x04') + "<PubmedArticleSet><PubmedArticle><MedlineCitation><PMID>7</PMID>"
+          "  pages = {403--410},\n  doi = {10.1/x}\n}\n"),
+      FormatSeed('\x02', "TY  - JOUR\nAU  - Kay, B.\nTI  - Beta sheets\nJO  - Nucleic "
+          "Acids Res.\nPY  - 1991\nKW  - sheet\nAB  - An abstract.\nER  - \n"),
+      FormatSeed('\x03', "PMID- 123\nTI  - Gamma turns\nAU  - Lee K\nTA  - FEBS Lett\n"
+          "DP  - 1989\nAB  - Text of\n      the abstract.\n\n"),
+      FormatSeed('\x04', "<PubmedArticleSet><PubmedArticle><MedlineCitation><PMID>7</PMID>"
           "<Article><ArticleTitle>Delta</ArticleTitle><Abstract><AbstractText Label=\"A\">x"
           "</AbstractText></Abstract><AuthorList><Author><LastName>Roe</LastName><Initials>R"
           "</Initials></Author></AuthorList></Article></MedlineCitation></PubmedArticle>"
-          "</PubmedArticleSet>\n",
-      std::string(1, '\x05') + genrefs::GeneratedLines(11, 2),
+          "</PubmedArticleSet>\n"),
+      FormatSeed('\x05', genrefs::GeneratedLines(11, 2)),
   };
   return seeds;
 }
@@ -415,7 +432,7 @@ std::vector<ReferenceNumber> Sorted(std::span<const ReferenceNumber> list, int c
 
 // The searches of one field: the dictionary-context search, then its objects to references
 // through both roads (they must agree on a sound bank when nothing overflows).
-std::vector<ObjectNumber> SearchField(Bank& bank, FieldKind kind, const ContextMatcher& matcher,
+std::vector<ObjectNumber> SearchField(const Bank& bank, FieldKind kind, const ContextMatcher& matcher,
                                       bool sound) {
   constexpr int kCapacity = 1998;
   ObjectSearchProgress object_progress;
@@ -437,7 +454,7 @@ std::vector<ObjectNumber> SearchField(Bank& bank, FieldKind kind, const ContextM
       std::adjacent_find(by_scan.begin(), by_scan.begin() + scanned) != by_scan.begin() + scanned) {
     Broken("a reference scan not in increasing order or with a reference twice");
   }
-  if (sound && FieldPresent(bank, kind) && converted <= kCapacity && scanned <= kCapacity &&
+  if (sound && bank.FieldPresent(kind) && converted <= kCapacity && scanned <= kCapacity &&
       Sorted(through_reverse, converted) != Sorted(by_scan, scanned)) {
     Broken("the reverse files and the reference tables of a sound bank disagree, kind " +
            std::to_string(kind));
@@ -447,9 +464,9 @@ std::vector<ObjectNumber> SearchField(Bank& bank, FieldKind kind, const ContextM
 
 int RunEngineSearches(const std::uint8_t* data, std::size_t size) {
   const EngineInput input = SplitEngineInput(BytesOf(data, size));
-  Bank bank;
-  AimAtImage(bank, input.image);
-  if (ProbeBankConfiguration(bank) == 0) return 0;
+  const ImageBank image = OpenImage(input.image);
+  if (image.bank == nullptr) return 0;
+  const Bank& bank = *image.bank;
   const bool sound = Sound(bank);
   const ContextMatcher substring(input.context, ContextRule::kSubstring);
   const ContextMatcher wildcard(input.context, ContextRule::kWildcard);

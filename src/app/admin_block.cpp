@@ -172,13 +172,12 @@ std::string BankMapOutputPath(const std::string& dir) {
 
 int BuildBankMap(Session& session, const std::string& path) {
   Ui& ui = session.ui;
-  Bank& bank = session.bank;
   std::vector<std::uint8_t>& page = session.map.page_buffer;
   page.resize(kMapPageBytes);
   ReplacingFile file;
   if (!CreateMapFile(file, path, page)) return 0;
 
-  const BankMapCells cells(bank, session.reference_bound);
+  const BankMapCells cells(session.bank.bank(), session.reference_bound);
   bool written = true;
   for (int p = 0; written && p < session.map.page_count; ++p) {
     ui.console.GotoXY(2, 3);

@@ -4,14 +4,14 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "browse/bank_map_browser.h"
-#include "ui/prompts.h"
 
 namespace velmorandet {
 
 App::App(Terminal& terminal, Clock& clock, Speaker& speaker)
-    : ui(terminal, clock, speaker), session(ui, bank) {
-  bank.search = MakeDefaultBankSearch();
-  bank.overflow_warning = [this](const char* text) { ShowAlert(ui, text); };
+    : ui(terminal, clock, speaker),
+      bank_search(MakeDefaultBankSearch()),
+      bank(std::make_unique<Bank>()),
+      session(ui, *bank) {
   session.hooks.browse_bank_map = BrowseBankMap;
   admin_config_path = DefaultAdminConfigPath();
 }

@@ -3,6 +3,7 @@
 // program takes no command-line arguments.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/command_interpreter.h"
@@ -16,14 +17,14 @@ namespace velmorandet {
 
 struct App {
   // Takes the bank search and the administrator configuration path from the environment, and
-  // wires the entries that lower subsystems reach through hooks (the bank map browser, the
-  // conversions' overflow warning).
+  // wires the entries that lower subsystems reach through hooks (the bank map browser).
   App(Terminal& terminal, Clock& clock, Speaker& speaker);
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
   Ui ui;
-  Bank bank;
+  BankSearch bank_search;      // where start-up looks for the bank
+  std::unique_ptr<Bank> bank;  // the bank start-up opened (a bank without files before)
   Session session;
 
   // DOS_SHELL's command interpreter; tests put a fake in its place.

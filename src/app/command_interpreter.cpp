@@ -1,5 +1,6 @@
 #include "app/command_interpreter.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+
+#include "app/process_descendants.h"
 
 namespace velmorandet {
 namespace {
@@ -70,12 +73,22 @@ void TakeTerminalForeground() {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-// SIGHUP to the shell's group, SIGKILL after the grace, then the terminal back with its modes
-// from before the shell (a shell killed leaves the line as it had set it). Async-signal-safe.
+// The terminal's hang-up for the shell and every job it started, in whatever process group a
+// job-control shell put it (as the shell itself hangs up its jobs when its terminal closes; a
+// job started with nohup stays). Async-signal-safe.
+void HangUpDescendants() {
+  SignalDescendants(SIGHUP);
+  SignalDescendants(SIGCONT);  // a stopped one could not take the hang-up
+}
+
+// The hang-up to the shell and its jobs, SIGKILL to the shell's group after the grace, then the
+// terminal back with its modes from before the shell (a shell killed leaves the line as it had
+// set it). Async-signal-safe.
 void EndShellGroup(pid_t group) {
+  HangUpDescendants();
   killpg(group, SIGHUP);
-  killpg(group, SIGCONT);  // a stopped member could not take the hang-up
-  const struct timespec step {0, kGraceStepNs};
+  killpg(group, SIGCONT);
+  const struct timespec step { 0, kGraceStepNs };
   for (int i = 0; i < kGraceSteps && waitpid(group, nullptr, WNOHANG) == 0; ++i) {
     nanosleep(&step, nullptr);
   }
@@ -124,6 +137,37 @@ class ShellEndsWithProgram {
   ShellEndsWithProgram& operator=(const ShellEndsWithProgram&) = delete;
 };
 
+// While the shell runs this program is a subreaper: a job the shell started and left behind (the
+// shell ended by the terminal's hang-up first) becomes its child, so that it can still be found
+// and hung up. Jobs left running by a shell that the user left with exit stay running; those that
+// have ended meanwhile are reaped.
+class JobsStayDescendants {
+ public:
+  JobsStayDescendants() {
+    int previous = 0;
+    if (prctl(PR_GET_CHILD_SUBREAPER, &previous) == 0) previous_ = previous;
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+  }
+  ~JobsStayDescendants() {
+    prctl(PR_SET_CHILD_SUBREAPER, previous_);
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+  }
+  JobsStayDescendants(const JobsStayDescendants&) = delete;
+  JobsStayDescendants& operator=(const JobsStayDescendants&) = delete;
+
+ private:
+  int previous_ = 0;
+};
+
+// Whether the shell ended with the terminal's hang-up: killed by it, or ended on a terminal that
+// is gone (a shell that reads from a hung-up terminal sees its end and exits).
+bool EndedByHangUp(int status) {
+  struct termios modes {};
+  const bool terminal_gone = tcgetattr(STDIN_FILENO, &modes) != 0 && errno == EIO;
+  return terminal_gone || (WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP);
+}
+
 // The shell runs in a process group of its own, in the terminal's foreground (as a job-control
 // shell puts its jobs), so that its group can be ended as one.
 [[noreturn]] void ExecShell(const char* shell) {
@@ -157,6 +201,7 @@ int InteractiveShell::Run(std::string_view greeting) {
   WriteGreeting(greeting);
   InterruptsIgnored ignored;
   ShellEndsWithProgram ends_with_program;
+  JobsStayDescendants jobs;
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) ExecShell(shell);
@@ -169,6 +214,7 @@ int InteractiveShell::Run(std::string_view greeting) {
   shell_group.store(0);
   TakeTerminalForeground();
   if (result < 0) return -1;
+  if (EndedByHangUp(status)) HangUpDescendants();
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -148,7 +148,7 @@ int Quit(App& app) {
   CloseWindow(ui);
   CloseWindow(ui);
   ClearScreenAtEnd(ui);
-  CloseAllSlots(app.bank);
+  CloseAllSlots(app.session.bank);
   app.session.map.file.Close();
   app.session.map.available = false;
   return 0;

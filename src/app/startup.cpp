@@ -16,6 +16,8 @@
 namespace velmorandet {
 namespace {
 
+constexpr const char* kNoMemoryForBank = "Not enough free RAM for bank!";
+
 // MapPageBuffer (texts are expanded into strings of their own); false when the memory cannot be
 // had.
 bool AllocateSharedBuffers(Session& session) {
@@ -48,8 +50,8 @@ std::string ScreenTooSmallMessage(const Terminal& terminal) {
          std::to_string(kScreenHeight) + " are needed\n";
 }
 
-std::string NoBankMessage(const Bank& bank) {
-  std::string message = "velmorandet: " + DescribeBankSearch(bank);
+std::string ExitMessage(const std::string& text) {
+  std::string message = "velmorandet: " + text;
   if (message.back() != '\n') message += '\n';
   return message;
 }
@@ -94,18 +96,15 @@ int AwaitScreenSize(Ui& ui) {
 }
 
 void OpenBankMap(Session& session) {
-  Bank& bank = session.bank;
   session.map.file.Close();
   session.map.available = false;
-  if (!FileExists(bank, kBankMapFile)) return;
-  const auto it = bank.names.find(kBankMapFile);
-  const std::string name = it != bank.names.end() ? it->second : kBankMapFile;
-  session.map.available = session.map.file.Open(bank.path + name) != 0;
+  const std::string path = session.bank.bank().PathOf(kBankMapFile);
+  if (path.empty()) return;
+  session.map.available = session.map.file.Open(path) != 0;
 }
 
 int StartUp(App& app) {
   Ui& ui = app.ui;
-  Bank& bank = app.bank;
   Session& session = app.session;
   if (!AwaitScreenSize(ui)) {
     app.exit_error = ScreenTooSmallMessage(ui.terminal);
@@ -122,19 +121,31 @@ int StartUp(App& app) {
   }
   PrintTitleBlock(ui);
 
-  if (!ProbeBankConfiguration(bank)) {
+  const std::string bank_dir = LocateBank(app.bank_search);
+  if (bank_dir.empty()) {
     PresentScreen(ui);
-    app.exit_error = NoBankMessage(bank);
+    app.exit_error = ExitMessage(DescribeBankSearch(app.bank_search));
     title.Release();  // the title stays until the terminal is given back
     return 1;
   }
-  session.reference_bound = ReadReferenceBound(bank);
+  std::string error;
+  std::unique_ptr<Bank> opened = Bank::Open(bank_dir, &error);
+  if (opened == nullptr) {  // a bank file that cannot be mapped: as short of memory as below
+    title.Close();
+    ClearScreenAtEnd(ui);
+    ShowAlert(ui, kNoMemoryForBank);
+    app.exit_error = ExitMessage(error);
+    return 3;
+  }
+  app.bank = std::move(opened);
+  session.bank = BankView(*app.bank);
+  session.reference_bound = ReadReferenceBound(*app.bank);
   session.map.page_count = MapPageCountFor(session.reference_bound);
 
   if (!AllocateSharedBuffers(session)) {
     title.Close();
     ClearScreenAtEnd(ui);
-    ShowAlert(ui, "Not enough free RAM for bank!");
+    ShowAlert(ui, kNoMemoryForBank);
     return 3;
   }
 

@@ -3,12 +3,18 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
+#include "bank/bank_file_names.h"
+#include "bank/mapped_file.h"
 #include "bank/record_access.h"
 #include "base/ascii_fold.h"
+#include "base/regular_file.h"
 
 namespace velmorandet {
 namespace {
@@ -31,10 +37,13 @@ std::string ProgramDirectory() {
 // Lower-case name -> real name of every entry of dir. Where names differ only in letter case, the
 // all-lower-case one wins, else the one that sorts first, so the choice does not depend on the
 // order of the listing.
-std::map<std::string, std::string> ListDirectory(const std::string& dir) {
+std::map<std::string, std::string> ListDirectory(const std::string& dir, std::string* error) {
   std::map<std::string, std::string> names;
   DIR* listing = opendir(dir.c_str());
-  if (listing == nullptr) return names;
+  if (listing == nullptr) {
+    *error = dir + ": cannot list the directory: " + std::strerror(errno);
+    return names;
+  }
   while (const dirent* entry = readdir(listing)) {
     const std::string real = entry->d_name;
     if (real == "." || real == "..") continue;
@@ -48,22 +57,29 @@ std::map<std::string, std::string> ListDirectory(const std::string& dir) {
   return names;
 }
 
-int SlotIndex(BankSlot slot) { return static_cast<int>(slot); }
-
 bool OpensJournalFirst(BankSlot slot) {
   return slot == BankSlot::kValue || slot == BankSlot::kDictionary || slot == BankSlot::kText;
 }
 
-// Maps every record file of the bank (*.ban, *.rev) at once, so that the run reads one edition of
-// the bank: a bank replaced under the same name later (a rebuild, an addition) leaves this run
-// with the files it found, even those it reads first afterwards.
-void MapBankFiles(Bank& bank) {
-  bank.files.clear();
-  for (const auto& [lower, real] : bank.names) {
-    if (lower.ends_with(".ban") || lower.ends_with(".rev")) {
-      bank.files.emplace(lower, MappedFile::Open(bank.path + real));
-    }
-  }
+int SlotIndex(BankSlot slot) { return static_cast<int>(slot); }
+
+// The names of the files a bank is read from, in lower case: the files of every family, the
+// journal dictionary, the bank map, and the reference table that stands for the field codes
+// without a family of their own.
+const std::vector<std::string>& MappedNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = BankFileNames();
+    all.push_back(ReferenceTableName(FieldKindOf(1)));
+    return all;
+  }();
+  return names;
+}
+
+bool Readable(const std::string& path) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 }  // namespace
@@ -91,137 +107,167 @@ BankSearch MakeDefaultBankSearch() {
   return search;
 }
 
-int LocateBank(Bank& bank) {
-  if (bank.located) return 1;
-  const std::string probe = LowerAscii(kBankProbeFile);
-  for (const std::string& candidate : bank.search.candidates) {
-    const std::string dir = WithTrailingSlash(candidate);
-    std::map<std::string, std::string> names = ListDirectory(dir);
-    const auto it = names.find(probe);
-    if (it == names.end() || MappedFile::Open(dir + it->second) == nullptr) continue;
-    bank.path = dir;
-    bank.names = std::move(names);
-    MapBankFiles(bank);
-    bank.located = true;
-    return 1;
-  }
-  return 0;
+BankSearch SearchOfDirectory(const std::string& dir, std::string note) {
+  return BankSearch{{WithTrailingSlash(dir)}, std::move(note)};
 }
 
-std::string DescribeBankSearch(const Bank& bank) {
+std::string LocateBank(const BankSearch& search) {
+  const std::string probe = LowerAscii(kBankProbeFile);
+  for (const std::string& candidate : search.candidates) {
+    const std::string dir = WithTrailingSlash(candidate);
+    std::string unlisted;
+    const std::map<std::string, std::string> names = ListDirectory(dir, &unlisted);
+    const auto it = names.find(probe);
+    if (it != names.end() && Readable(dir + it->second)) return dir;
+  }
+  return "";
+}
+
+std::string DescribeBankSearch(const BankSearch& search) {
   std::string places;
-  for (const std::string& candidate : bank.search.candidates) {
+  for (const std::string& candidate : search.candidates) {
     if (!places.empty()) places += ", ";
     places += candidate;
   }
   if (places.empty()) places = "(no places to search)";
   return std::string("no bank found: no ") + kBankProbeFile + " in " + places + " (" +
-         bank.search.setting_note + ")";
+         search.setting_note + ")";
 }
 
-const MappedFile* BankFile(Bank& bank, const std::string& name) {
-  if (name.empty() || LocateBank(bank) == 0) return nullptr;
-  const std::string lower = LowerAscii(name);
-  const auto known = bank.files.find(lower);
-  if (known != bank.files.end()) return known->second.get();
-  const auto listed = bank.names.find(lower);
-  std::unique_ptr<MappedFile> file =
-      listed != bank.names.end() ? MappedFile::Open(bank.path + listed->second) : nullptr;
-  const MappedFile* result = file.get();
-  bank.files.emplace(lower, std::move(file));
-  return result;
-}
+Bank::Bank() = default;
+Bank::~Bank() = default;
 
-int FileExists(Bank& bank, const std::string& name) {
-  return BankFile(bank, name) != nullptr ? 1 : 0;
-}
-
-void OpenIntoSlot(Bank& bank, BankSlot slot, const std::string& name) {
-  if (OpensJournalFirst(slot) && !SlotOpen(bank, BankSlot::kJournalText)) {
-    bank.slots[SlotIndex(BankSlot::kJournalIndex)] = BankFile(bank, "JOUDIC2.BAN");
-    bank.slots[SlotIndex(BankSlot::kJournalText)] = BankFile(bank, kBankProbeFile);
+std::unique_ptr<Bank> Bank::Open(const std::string& dir, std::string* error) {
+  std::unique_ptr<Bank> bank(new Bank());
+  bank->path_ = WithTrailingSlash(dir);
+  error->clear();
+  const std::map<std::string, std::string> names = ListDirectory(bank->path_, error);
+  if (!error->empty()) return nullptr;
+  for (const std::string& name : MappedNames()) {
+    const auto listed = names.find(name);
+    if (listed == names.end()) continue;
+    const std::string path = bank->path_ + listed->second;
+    MappedFile::Opening opening = MappedFile::Open(path);
+    if (opening.file != nullptr) {
+      bank->files_.emplace(name, std::move(opening.file));
+    } else if (opening.unreadable) {
+      bank->unreadable_.push_back(name);
+    } else {
+      *error = path + ": " + opening.reason;
+      return nullptr;
+    }
   }
-  bank.slots[SlotIndex(slot)] = BankFile(bank, name);
+  for (int code = 0; code < kFieldKindCount; ++code) {
+    bank->field_presence_[code] = bank->FileExists(ReferenceTableName(FieldKindOf(code))) != 0;
+  }
+  return bank;
 }
 
-void CloseSlot(Bank& bank, BankSlot slot) { bank.slots[SlotIndex(slot)] = nullptr; }
+std::unique_ptr<Bank> Bank::Find(const BankSearch& search, std::string* error) {
+  const std::string dir = LocateBank(search);
+  if (dir.empty()) {
+    *error = DescribeBankSearch(search);
+    return nullptr;
+  }
+  return Open(dir, error);
+}
 
-void CloseAllSlots(Bank& bank) { bank.slots.fill(nullptr); }
+const MappedFile* Bank::File(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  const auto it = files_.find(LowerAscii(name));
+  return it != files_.end() ? it->second.get() : nullptr;
+}
 
-bool SlotOpen(const Bank& bank, BankSlot slot) { return SlotFile(bank, slot) != nullptr; }
+std::string Bank::PathOf(std::string_view name) const {
+  const MappedFile* file = File(name);
+  return file != nullptr ? file->path() : "";
+}
 
-const MappedFile* SlotFile(const Bank& bank, BankSlot slot) { return bank.slots[SlotIndex(slot)]; }
+bool Bank::ListedButUnreadable(std::string_view name) const {
+  return std::find(unreadable_.begin(), unreadable_.end(), LowerAscii(name)) != unreadable_.end();
+}
 
-void OpenFileSet(Bank& bank, int set, FieldKind kind) {
+bool Bank::FieldPresent(FieldKind kind) const {
+  return kind >= 0 && kind < kFieldKindCount && field_presence_[kind];
+}
+
+int Bank::ReversePairExists(FieldKind kind) const {
+  if (!HasReverseFiles(kind)) return 0;
+  if (FileExists(ReverseIndexName(kind)) == 0) return 0;
+  return FileExists(ReverseListName(kind));
+}
+
+void OpenIntoSlot(BankView& view, BankSlot slot, std::string_view name) {
+  if (OpensJournalFirst(slot) && !SlotOpen(view, BankSlot::kJournalText)) {
+    view.slots_[SlotIndex(BankSlot::kJournalIndex)] = view.bank().File("JOUDIC2.BAN");
+    view.slots_[SlotIndex(BankSlot::kJournalText)] = view.bank().File(kBankProbeFile);
+  }
+  view.slots_[SlotIndex(slot)] = view.bank().File(name);
+}
+
+void CloseSlot(BankView& view, BankSlot slot) { view.slots_[SlotIndex(slot)] = nullptr; }
+
+void CloseAllSlots(BankView& view) {
+  for (int i = 0; i < kBankSlotCount; ++i) CloseSlot(view, static_cast<BankSlot>(i));
+}
+
+bool SlotOpen(const BankView& view, BankSlot slot) { return SlotFile(view, slot) != nullptr; }
+
+const MappedFile* SlotFile(const BankView& view, BankSlot slot) {
+  return view.slots_[SlotIndex(slot)];
+}
+
+void OpenFileSet(BankView& view, int set, FieldKind kind) {
   if (set < 0 || set > 2) return;
   if (kind == kJournalDictionary) {
-    OpenIntoSlot(bank, BankSlot::kJournalIndex, kJournalIndexFile);
-    OpenIntoSlot(bank, BankSlot::kJournalText, kJournalTextFile);
+    OpenIntoSlot(view, BankSlot::kJournalIndex, kJournalIndexFile);
+    OpenIntoSlot(view, BankSlot::kJournalText, kJournalTextFile);
     return;
   }
   if (kind == kJournalDictionaryAsDictionary) {
     if (set == 2) {
-      OpenIntoSlot(bank, BankSlot::kDictionary, kJournalIndexFile);
-      OpenIntoSlot(bank, BankSlot::kText, kJournalTextFile);
+      OpenIntoSlot(view, BankSlot::kDictionary, kJournalIndexFile);
+      OpenIntoSlot(view, BankSlot::kText, kJournalTextFile);
     }
     return;
   }
   if (kind == kAbstracts) {
-    if (set == 0) OpenIntoSlot(bank, BankSlot::kValue, ReferenceTableName(kind));
-    if (set == 1) OpenIntoSlot(bank, BankSlot::kDictionary, TextFileName(kind));
+    if (set == 0) OpenIntoSlot(view, BankSlot::kValue, ReferenceTableName(kind));
+    if (set == 1) OpenIntoSlot(view, BankSlot::kDictionary, TextFileName(kind));
     return;
   }
   if (!HasReverseFiles(kind)) return;  // no file family
   if (set == 0) {
-    OpenIntoSlot(bank, BankSlot::kValue, ReferenceTableName(kind));
+    OpenIntoSlot(view, BankSlot::kValue, ReferenceTableName(kind));
   } else if (set == 1) {
-    OpenIntoSlot(bank, BankSlot::kValue,
+    OpenIntoSlot(view, BankSlot::kValue,
                  IsMultiValued(kind) ? ValueListFileName(kind) : ReferenceTableName(kind));
   } else {
-    OpenIntoSlot(bank, BankSlot::kDictionary, DictionaryIndexName(kind));
-    OpenIntoSlot(bank, BankSlot::kText, TextFileName(kind));
+    OpenIntoSlot(view, BankSlot::kDictionary, DictionaryIndexName(kind));
+    OpenIntoSlot(view, BankSlot::kText, TextFileName(kind));
   }
 }
 
-void OpenScanFiles(Bank& bank, FieldKind kind) {
+void OpenScanFiles(BankView& view, FieldKind kind) {
   if (!HasReverseFiles(kind)) return;
-  OpenIntoSlot(bank, BankSlot::kValue, ReferenceTableName(kind));
-  if (IsMultiValued(kind)) OpenIntoSlot(bank, BankSlot::kDictionary, ValueListFileName(kind));
+  OpenIntoSlot(view, BankSlot::kValue, ReferenceTableName(kind));
+  if (IsMultiValued(kind)) OpenIntoSlot(view, BankSlot::kDictionary, ValueListFileName(kind));
 }
 
-int ReversePairExists(Bank& bank, FieldKind kind) {
-  if (!HasReverseFiles(kind)) return 0;
-  if (FileExists(bank, ReverseIndexName(kind)) == 0) return 0;
-  return FileExists(bank, ReverseListName(kind));
-}
-
-void OpenReversePair(Bank& bank, FieldKind kind) {
+void OpenReversePair(BankView& view, FieldKind kind) {
   if (!HasReverseFiles(kind)) return;
-  OpenIntoSlot(bank, BankSlot::kReverseIndex, ReverseIndexName(kind));
-  OpenIntoSlot(bank, BankSlot::kReverseList, ReverseListName(kind));
+  OpenIntoSlot(view, BankSlot::kReverseIndex, ReverseIndexName(kind));
+  OpenIntoSlot(view, BankSlot::kReverseList, ReverseListName(kind));
 }
 
-int OpenReverseIndex(Bank& bank, FieldKind kind) {
-  OpenIntoSlot(bank, BankSlot::kReverseIndex, ReverseIndexName(kind));
-  return SlotOpen(bank, BankSlot::kReverseIndex) ? 1 : 0;
+int OpenReverseIndex(BankView& view, FieldKind kind) {
+  OpenIntoSlot(view, BankSlot::kReverseIndex, ReverseIndexName(kind));
+  return SlotOpen(view, BankSlot::kReverseIndex) ? 1 : 0;
 }
 
-std::int32_t OpenReverseList(Bank& bank, FieldKind kind) {
-  OpenIntoSlot(bank, BankSlot::kReverseList, ReverseListName(kind));
-  return SlotOpen(bank, BankSlot::kReverseList) ? EndRecord(bank, BankSlot::kReverseList) : 0;
-}
-
-int ProbeBankConfiguration(Bank& bank) {
-  bank.field_presence.fill(false);
-  if (LocateBank(bank) == 0) return 0;
-  for (int code = 0; code < kFieldKindCount; ++code) {
-    bank.field_presence[code] = FileExists(bank, ReferenceTableName(FieldKindOf(code))) != 0;
-  }
-  return 1;
-}
-
-bool FieldPresent(const Bank& bank, FieldKind kind) {
-  return kind >= 0 && kind < kFieldKindCount && bank.field_presence[kind];
+std::int32_t OpenReverseList(BankView& view, FieldKind kind) {
+  OpenIntoSlot(view, BankSlot::kReverseList, ReverseListName(kind));
+  return SlotOpen(view, BankSlot::kReverseList) ? EndRecord(view, BankSlot::kReverseList) : 0;
 }
 
 }  // namespace velmorandet

@@ -1,32 +1,42 @@
-// The bank: where it lies, which of its files exist, and the seven open-file slots through which
-// every bank file is read. A bank is one directory of read-only files; its record files (*.ban,
-// *.rev) are all mapped into memory when the bank is located, so that a run keeps reading the
-// edition it found even when the bank is replaced under it, and a slot is a cheap view on a
-// mapped file, so opening and closing slots costs no system call. File names are matched without regard to letter case, and a file
-// counts as present when it can be opened for reading (the system never writes a bank file).
+// The bank and its views.
+//
+// A bank is one directory of read-only files. Opening it (Bank::Open) lists the directory once
+// and maps every bank file there into memory; the Bank then owns its mappings until it goes and
+// never changes after the open, so any number of readers on any number of threads read it at
+// once, and a run keeps reading the edition it opened even when the bank is replaced under the
+// same name meanwhile (a rebuild, an addition). File names are matched without regard to letter case. A file counts as present when it
+// is a readable regular file (the system never writes a bank file); a present file that cannot be
+// mapped (memory, address space, a read error) makes the whole open fail, naming the file and the
+// reason, rather than leave the field silently absent.
+//
+// A BankView is a reader's own cursor on a bank: the seven open-file slots through which the
+// screens and the record operations read the bank files (Value, Dictionary, Text, JournalIndex,
+// JournalText, ReverseIndex, ReverseList). A view is cheap (a pointer and seven slots), opening
+// and closing slots costs no system call, and a view is never shared between threads: each
+// search and each reader takes its own, so that what one opens or closes never reaches another.
 //
 // The bank directory is found once (LocateBank): when VELMORANDET_BANK names a directory it is
 // the only candidate; otherwise ./VIZAZERI/, $HOME/VIZAZERI/, then the demo bank installed beside
 // the program (<dir of the executable>/../share/velmorandet/VIZAZERI/). The first candidate that
-// holds "JOUDIC.BAN" is the bank.
+// holds a readable "JOUDIC.BAN" is the bank.
 //
-// The storage layer shows no messages; the one warning of the conversions reaches the user
-// through the overflow_warning callback that the application sets.
+// The storage layer shows no messages.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bank/dictionary_cache.h"
 #include "bank/field_kind.h"
-#include "bank/mapped_file.h"
 
 namespace velmorandet {
+
+class MappedFile;
 
 enum class BankSlot { kValue, kDictionary, kText, kJournalIndex, kJournalText, kReverseIndex,
                       kReverseList };
@@ -38,56 +48,88 @@ struct BankSearch {
   std::string setting_note;             // e.g. "VELMORANDET_BANK is not set"
 };
 BankSearch MakeDefaultBankSearch();
+// A search of the one directory dir (ending in '/' or not), noted as note.
+BankSearch SearchOfDirectory(const std::string& dir, std::string note);
 
-struct Bank {
-  BankSearch search;
-  bool located = false;
-  std::string path;  // BankPath: the located directory, ending in '/'
+// The first candidate directory (ending in '/') that holds the bank, or "" when none does (the
+// caller ends the program with status 1 and names the places searched: DescribeBankSearch).
+[[nodiscard]] std::string LocateBank(const BankSearch& search);
+std::string DescribeBankSearch(const BankSearch& search);
 
-  // Directory listing of the bank (lower-case name -> real name), read once when located.
-  std::map<std::string, std::string> names;
-  // Files mapped so far (lower-case name -> mapping; null entry: not openable).
-  std::map<std::string, std::unique_ptr<MappedFile>> files;
+class Bank {
+ public:
+  // A bank without files: every field absent, every read empty (the bank of a program that has
+  // not found one yet).
+  Bank();
+  ~Bank();
+  Bank(const Bank&) = delete;
+  Bank& operator=(const Bank&) = delete;
 
-  std::array<const MappedFile*, kBankSlotCount> slots{};
-  std::array<bool, kFieldKindCount> field_presence{};  // FieldPresence
+  // Opens the bank in dir (ending in '/'), mapping every bank file it holds. Null, with *error
+  // naming the file and the reason, when a present file cannot be mapped or the directory cannot
+  // be listed.
+  [[nodiscard]] static std::unique_ptr<Bank> Open(const std::string& dir, std::string* error);
+  // LocateBank, then Open. Null with *error set: DescribeBankSearch when no candidate holds a bank.
+  [[nodiscard]] static std::unique_ptr<Bank> Find(const BankSearch& search, std::string* error);
 
-  // Dictionaries expanded by the searches, kept for the run within their memory bound.
-  DictionaryCache dictionary_cache;
+  const std::string& path() const { return path_; }  // BankPath: the directory, ending in '/'
+  // The mapped file of a bank file name (any letter case), or null when it is not there.
+  const MappedFile* File(std::string_view name) const;
+  // FileExists: 1 when the file is there, else 0.
+  int FileExists(std::string_view name) const { return File(name) != nullptr ? 1 : 0; }
+  // The path of the file of that name in the bank's directory (its real letter case), or ""
+  // when the bank has no such file.
+  std::string PathOf(std::string_view name) const;
+  // Whether name is listed in the directory although it does not count as a bank file (not a
+  // readable regular file).
+  bool ListedButUnreadable(std::string_view name) const;
+  // FieldPresence: whether kind's reference table is in the bank; false for a code outside 0..49.
+  bool FieldPresent(FieldKind kind) const;
+  // ReversePairExists: 1 when both reverse files of kind (10..13, 20, 21) are there, else 0.
+  int ReversePairExists(FieldKind kind) const;
 
-  // The overflow warning of the conversions (" Internal buffer overflow! Cut some data.. ").
-  std::function<void(const char*)> overflow_warning;
+  // The expanded dictionaries kept for the bank's searches (thread-safe; see dictionary_cache.h).
+  DictionaryCache& dictionary_cache() const { return dictionary_cache_; }
+
+ private:
+  std::string path_;
+  std::map<std::string, std::unique_ptr<MappedFile>, std::less<>> files_;  // by lower-case name
+  std::vector<std::string> unreadable_;                                   // lower-case names
+  std::array<bool, kFieldKindCount> field_presence_{};
+  mutable DictionaryCache dictionary_cache_;
 };
 
-// Finds the bank directory among bank.search.candidates. 1 when found; 0 otherwise (the caller
-// ends the program with status 1 and names the places searched: DescribeBankSearch).
-int LocateBank(Bank& bank);
-std::string DescribeBankSearch(const Bank& bank);
+class BankView {
+ public:
+  explicit BankView(const Bank& bank) : bank_(&bank) {}
 
-// The mapped file of a bank file name (any letter case), or null when it is not there.
-const MappedFile* BankFile(Bank& bank, const std::string& name);
-int FileExists(Bank& bank, const std::string& name);
+  const Bank& bank() const { return *bank_; }
+
+ private:
+  friend void OpenIntoSlot(BankView& view, BankSlot slot, std::string_view name);
+  friend void CloseSlot(BankView& view, BankSlot slot);
+  friend const MappedFile* SlotFile(const BankView& view, BankSlot slot);
+  friend class SlotScope;
+
+  const Bank* bank_;
+  std::array<const MappedFile*, kBankSlotCount> slots_{};
+};
 
 // Slot operations. Opening into kValue, kDictionary or kText first opens the journal dictionary
-// into kJournalIndex and kJournalText when kJournalText is empty.
-void OpenIntoSlot(Bank& bank, BankSlot slot, const std::string& name);
-void CloseSlot(Bank& bank, BankSlot slot);
+// into kJournalIndex and kJournalText when kJournalText is empty. A slot receives the named file,
+// or nothing when the bank has no such file.
+void OpenIntoSlot(BankView& view, BankSlot slot, std::string_view name);
+void CloseSlot(BankView& view, BankSlot slot);
 // Closes every slot, the journal dictionary's too (QUIT).
-void CloseAllSlots(Bank& bank);
-bool SlotOpen(const Bank& bank, BankSlot slot);
-const MappedFile* SlotFile(const Bank& bank, BankSlot slot);
+void CloseAllSlots(BankView& view);
+bool SlotOpen(const BankView& view, BankSlot slot);
+const MappedFile* SlotFile(const BankView& view, BankSlot slot);
 
-void OpenFileSet(Bank& bank, int set, FieldKind kind);
-void OpenScanFiles(Bank& bank, FieldKind kind);
-int ReversePairExists(Bank& bank, FieldKind kind);
-void OpenReversePair(Bank& bank, FieldKind kind);
-int OpenReverseIndex(Bank& bank, FieldKind kind);
+void OpenFileSet(BankView& view, int set, FieldKind kind);
+void OpenScanFiles(BankView& view, FieldKind kind);
+void OpenReversePair(BankView& view, FieldKind kind);
+int OpenReverseIndex(BankView& view, FieldKind kind);
 // The reverse list's EndRecord when the slot holds a file afterwards, else 0.
-std::int32_t OpenReverseList(Bank& bank, FieldKind kind);
-
-// Fills field_presence for codes 0..49 (locating the bank first). 0 when no bank was found.
-int ProbeBankConfiguration(Bank& bank);
-// Whether field kind is in the bank, as probed; false for a code outside 0..49.
-bool FieldPresent(const Bank& bank, FieldKind kind);
+std::int32_t OpenReverseList(BankView& view, FieldKind kind);
 
 }  // namespace velmorandet

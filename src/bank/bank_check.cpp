@@ -13,6 +13,7 @@
 #include "bank/dictionary.h"
 #include "bank/field_kind.h"
 #include "bank/field_tables.h"
+#include "bank/file_bytes.h"
 #include "bank/motif_index.h"
 #include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
@@ -86,8 +87,8 @@ struct Holding {
 
 class BankChecker {
  public:
-  BankChecker(Bank& bank, const std::function<void(const BankProblem&)>& report)
-      : bank_(bank), report_(report) {}
+  BankChecker(const Bank& bank, const std::function<void(const BankProblem&)>& report)
+      : bank_(bank), view_(bank), report_(report) {}
 
   long Run() {
     journal_text_ = View(kJournalTextFile, kTextRecordBytes);
@@ -136,7 +137,7 @@ class BankChecker {
                                bool* outside) const {
     *outside = !text.IsDataRecord(p);
     if (*outside) return "TextPointer " + text.Outside(p);
-    const std::uint8_t* data = text.file->data();
+    const std::uint8_t* data = FileBytes::Of(text.file).data();
     const std::uint64_t start = text.Offset(p);
     const std::uint64_t length = data[start] | static_cast<std::uint64_t>(data[start + 1]) << 8;
     if (start + 2 + length > text.DataLimit()) {
@@ -218,7 +219,7 @@ class BankChecker {
   // What is wrong with the journal name at record p of joudic.ban (a data record), "" when
   // nothing; *name receives it.
   std::string JournalNameProblem(TextPointer p, std::string* name) const {
-    const std::uint8_t* data = journal_text_.file->data();
+    const std::uint8_t* data = FileBytes::Of(journal_text_.file).data();
     const std::uint64_t limit = journal_text_.DataLimit();
     for (std::uint64_t i = journal_text_.Offset(p); i < limit; ++i) {
       const std::uint8_t c = data[i];
@@ -260,9 +261,9 @@ class BankChecker {
 
   // abmotif.ban, when there is one: the index that the abstracts make, byte for byte.
   void CheckMotifIndex(const RecordFileView& table, const RecordFileView& text) {
-    const MappedFile* index = BankFile(bank_, kMotifIndexFile);
+    const MappedFile* index = bank_.File(kMotifIndexFile);
     if (index == nullptr) {
-      if (bank_.names.count(kMotifIndexFile) != 0) {
+      if (bank_.ListedButUnreadable(kMotifIndexFile)) {
         Problem(kMotifIndexFile, "", "cannot be read (only a readable regular file is a bank file)");
       }
       return;
@@ -271,7 +272,9 @@ class BankChecker {
       Problem(kMotifIndexFile, "", "a motif index, but no abstracts (ab0.ban, ab.ban) to index");
       return;
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(index->data()), index->size());
+    const std::span<const std::uint8_t> index_bytes = FileBytes::Of(index);
+    const std::string_view bytes(reinterpret_cast<const char*>(index_bytes.data()),
+                                 index_bytes.size());
     if (MotifIndex::Open(bytes, table.end_record, text.file->size()) == nullptr) {
       Problem(kMotifIndexFile, "",
               "not a motif index of these abstracts (another format, or made for another "
@@ -289,13 +292,13 @@ class BankChecker {
 
   // The motif index of the bank's abstracts, as the builder writes it.
   std::string MotifIndexOfAbstracts(std::int32_t reference_end, std::uint64_t abstract_file_bytes) {
-    SlotScope slots(bank_);
+    SlotScope slots(view_);
     slots.FileSet(0, kAbstracts).FileSet(1, kAbstracts);
     MotifIndexWriter writer;
     std::string index(kMotifHeaderBytes, '\0');
     std::string abstract;
     for (std::int32_t r = 2; r < reference_end; ++r) {
-      if (ExpandAbstract(bank_, r, abstract, kAbstracts) == 1) writer.Add(r, abstract);
+      if (ExpandAbstract(view_, r, abstract, kAbstracts) == 1) writer.Add(r, abstract);
       index += writer.TakeSegments();
     }
     index += writer.Finish(reference_end, abstract_file_bytes);
@@ -324,7 +327,7 @@ class BankChecker {
         }
         continue;
       }
-      ExpandText(bank_, kind, expanded, p);
+      ExpandText(view_, kind, expanded, p);
       order.Next(e, expanded);
     }
     objects.Seal();
@@ -334,7 +337,7 @@ class BankChecker {
   std::string ObjectText(FieldKind kind, ObjectNumber e) {
     std::string text;
     std::int32_t scratch = 0;
-    ReadObjectText(bank_, kind, text, e, scratch);
+    ReadObjectText(view_, kind, text, e, scratch);
     return Quoted(text);
   }
 
@@ -422,7 +425,7 @@ class BankChecker {
     rules_.CheckTableBound(table);
     const RecordFileView text = Required(TextFileName(kind), kTextRecordBytes, table.name);
     const RecordFileView index = Required(DictionaryIndexName(kind), kTableRecordBytes, table.name);
-    SlotScope slots(bank_);
+    SlotScope slots(view_);
     slots.FileSet(2, kind);
     ObjectTable objects;
     if (text.present() && index.present()) objects = CheckDictionary(kind, index, text);
@@ -544,14 +547,14 @@ class BankChecker {
 
   void CheckBankMap() {
     if (!rules_.CheckBankMapSize()) return;  // the program runs without a map
-    const MappedFile* map = BankFile(bank_, kBankMapFile);
+    const MappedFile* map = bank_.File(kBankMapFile);
     const std::string name = kBankMapFile;
     const int pages = MapPageCountFor(rules_.reference_bound());
     const BankMapCells expected_cells(bank_, rules_.reference_bound());
     std::vector<std::uint8_t> page(kMapPageBytes);
     const std::uint64_t whole_pages = std::min<std::uint64_t>(pages, map->size() / kMapPageBytes);
     for (std::uint64_t page_number = 0; page_number < whole_pages; ++page_number) {
-      const std::uint8_t* cells = map->data() + page_number * kMapPageBytes;
+      const std::uint8_t* cells = FileBytes::Of(map).data() + page_number * kMapPageBytes;
       for (int j = 0; j < kMapPageCells; ++j) {
         const auto r = static_cast<ReferenceNumber>(page_number * kMapPageCells + j + 1);
         const std::string place = "page " + Number(static_cast<std::int64_t>(page_number)) + " cell " +
@@ -570,7 +573,8 @@ class BankChecker {
     }
   }
 
-  Bank& bank_;
+  const Bank& bank_;
+  BankView view_;  // the dictionary or the abstracts being checked
   const std::function<void(const BankProblem&)>& report_;
   long problems_ = 0;
   std::map<std::string, long> per_file_;
@@ -585,8 +589,7 @@ class BankChecker {
 
 }  // namespace
 
-long CheckBank(Bank& bank, const std::function<void(const BankProblem&)>& report) {
-  if (LocateBank(bank) == 0) return -1;
+long CheckBank(const Bank& bank, const std::function<void(const BankProblem&)>& report) {
   return BankChecker(bank, report).Run();
 }
 

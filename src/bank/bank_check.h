@@ -18,8 +18,7 @@
 // - the bank map, when there is one, has one page per 900 reference numbers, each cell the first
 //   character of its reference's index name (or '-') with attribute 3.
 //
-// The check reads the bank through the storage layer and changes nothing; it leaves the bank's
-// slots as it found them (the journal dictionary aside, which any open brings in).
+// The check reads the bank through the storage layer, in a view of its own, and changes nothing.
 #pragma once
 
 #include <functional>
@@ -34,8 +33,8 @@ namespace velmorandet {
 // reported in one line per file at the end.
 inline constexpr long kProblemsListedPerFile = 100;
 
-// Checks the bank (located first). Calls report once per problem listed; returns the number of
-// problems found (listed or not), or -1 when no bank can be located.
-long CheckBank(Bank& bank, const std::function<void(const BankProblem&)>& report);
+// Checks the bank. Calls report once per problem listed; returns the number of problems found
+// (listed or not).
+long CheckBank(const Bank& bank, const std::function<void(const BankProblem&)>& report);
 
 }  // namespace velmorandet

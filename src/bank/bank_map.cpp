@@ -18,27 +18,28 @@ int MapPageCountFor(ReferenceNumber reference_bound) {
   return static_cast<int>((references + kMapPageCells - 1) / kMapPageCells);
 }
 
-std::uint8_t BankMapCharacter(Bank& bank, ReferenceNumber r, ReferenceNumber reference_bound,
+std::uint8_t BankMapCharacter(const BankView& view, ReferenceNumber r, ReferenceNumber reference_bound,
                               std::int32_t index_end) {
   if (r < 2 || r >= reference_bound || r >= index_end) return '-';
-  const TextPointer text_pointer = ReadInt32(bank, BankSlot::kValue, r);
+  const TextPointer text_pointer = ReadInt32(view, BankSlot::kValue, r);
   if (text_pointer == 0) return '-';
   std::string index_name;  // index names are short: no allocation
-  ExpandText(bank, kIndexNames, index_name, text_pointer);
+  ExpandText(view, kIndexNames, index_name, text_pointer);
   return index_name.empty() ? '-' : static_cast<std::uint8_t>(index_name[0]);
 }
 
-BankMapCells::BankMapCells(Bank& bank, ReferenceNumber reference_bound)
-    : slots_(bank), bank_(bank), reference_bound_(reference_bound) {
-  slots_.FileSet(0, kIndexNames).FileSet(2, kIndexNames);
-  index_end_ = EndRecord(bank, BankSlot::kValue);
+BankMapCells::BankMapCells(const Bank& bank, ReferenceNumber reference_bound)
+    : view_(bank), reference_bound_(reference_bound) {
+  OpenFileSet(view_, 0, kIndexNames);
+  OpenFileSet(view_, 2, kIndexNames);
+  index_end_ = EndRecord(view_, BankSlot::kValue);
 }
 
 std::uint8_t BankMapCells::FillCell(std::span<std::uint8_t> page, int p, int j) const {
   const std::int64_t r = static_cast<std::int64_t>(p) * kMapPageCells + j + 1;
   const std::uint8_t ch =
       r > INT32_MAX ? '-'
-                    : BankMapCharacter(bank_, static_cast<ReferenceNumber>(r), reference_bound_,
+                    : BankMapCharacter(view_, static_cast<ReferenceNumber>(r), reference_bound_,
                                        index_end_);
   const std::size_t cell = static_cast<std::size_t>(j) * 2;
   if (cell + 1 < page.size()) {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "bank/bank.h"
-#include "bank/slot_scope.h"
 
 namespace velmorandet {
 
@@ -23,13 +22,13 @@ int MapPageCountFor(ReferenceNumber reference_bound);
 
 // The map character of reference r: file sets 0 and 2 of kind 10 must be open; index_end is the
 // EndRecord of ind0.ban.
-std::uint8_t BankMapCharacter(Bank& bank, ReferenceNumber r, ReferenceNumber reference_bound,
+std::uint8_t BankMapCharacter(const BankView& view, ReferenceNumber r, ReferenceNumber reference_bound,
                               std::int32_t index_end);
 
-// The cells of a bank map as the index names make them; holds the index-name files open.
+// The cells of a bank map as the index names make them, read through a view of its own.
 class BankMapCells {
  public:
-  BankMapCells(Bank& bank, ReferenceNumber reference_bound);
+  BankMapCells(const Bank& bank, ReferenceNumber reference_bound);
 
   // Writes cell j (0..899) of page p into page (kMapPageBytes) and returns its character.
   std::uint8_t FillCell(std::span<std::uint8_t> page, int p, int j) const;
@@ -37,8 +36,7 @@ class BankMapCells {
   void FillPage(std::span<std::uint8_t> page, int p) const;
 
  private:
-  SlotScope slots_;
-  Bank& bank_;
+  BankView view_;  // file sets 0 and 2 of the index names
   ReferenceNumber reference_bound_;
   std::int32_t index_end_;
 };

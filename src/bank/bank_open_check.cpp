@@ -8,29 +8,26 @@
 
 #include "bank/bank_map.h"
 #include "bank/field_tables.h"
+#include "bank/file_bytes.h"
+#include "bank/int32_records.h"
+#include "bank/mapped_file.h"
 
 namespace velmorandet {
 namespace {
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
 
-std::int32_t LittleEndianInt32(const std::uint8_t* b) {
-  return static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-      static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
-}
-
 // The header of a mapped file. A first touch of a cold mapping reads around it, as far as the
 // device's read-ahead (megabytes on some disks), for every file; the header is read alone.
 std::int32_t HeaderOf(const MappedFile& file) {
-  void* first_page = const_cast<std::uint8_t*>(file.data());
+  void* first_page = const_cast<std::uint8_t*>(FileBytes::Of(&file).data());
   const long page = sysconf(_SC_PAGESIZE);
   const bool hinted =
       page > 0 && madvise(first_page, static_cast<std::size_t>(page), MADV_RANDOM) == 0;
   std::uint8_t header[4] = {};
-  file.Read(0, sizeof header, header);
+  const bool read = file.Read(0, sizeof header, header);
   if (hinted) madvise(first_page, static_cast<std::size_t>(page), MADV_NORMAL);
-  return LittleEndianInt32(header);
+  return read ? DecodeWord(header) : 0;
 }
 
 }  // namespace
@@ -41,7 +38,7 @@ std::string FormatProblem(const BankProblem& problem) {
 }
 
 std::int32_t RecordFileView::Int32(std::int64_t n) const {
-  return LittleEndianInt32(file->data() + Offset(n));
+  return DecodeWord(FileBytes::Of(file).data() + Offset(n));
 }
 
 std::string RecordFileView::Outside(std::int64_t n) const {
@@ -52,9 +49,9 @@ RecordFileView BankFileRules::View(const std::string& name, int record_size) {
   RecordFileView view;
   view.name = name;
   view.record_size = record_size;
-  view.file = BankFile(bank_, name);
+  view.file = bank_.File(name);
   if (view.file == nullptr) {
-    if (bank_.names.count(name) != 0) {
+    if (bank_.ListedButUnreadable(name)) {
       report_(name, "", "cannot be read (only a readable regular file is a bank file)");
     }
     return view;
@@ -140,7 +137,7 @@ std::pair<RecordFileView, RecordFileView> BankFileRules::ReverseFiles(FieldKind 
 }
 
 bool BankFileRules::CheckBankMapSize() {
-  const MappedFile* map = BankFile(bank_, kBankMapFile);
+  const MappedFile* map = bank_.File(kBankMapFile);
   if (map == nullptr) return false;  // the program runs without a map
   const int pages = MapPageCountFor(reference_bound_);
   const std::uint64_t expected = static_cast<std::uint64_t>(pages) * kMapPageBytes;
@@ -154,8 +151,7 @@ bool BankFileRules::CheckBankMapSize() {
   return true;
 }
 
-long CheckBankStructure(Bank& bank, const std::function<void(const BankProblem&)>& report) {
-  if (LocateBank(bank) == 0) return -1;
+long CheckBankStructure(const Bank& bank, const std::function<void(const BankProblem&)>& report) {
   long problems = 0;
   BankFileRules rules(bank, [&](const std::string& file, std::string place, std::string message) {
     ++problems;

@@ -68,7 +68,7 @@ class BankFileRules {
  public:
   using Report =
       std::function<void(const std::string& file, std::string place, std::string message)>;
-  BankFileRules(Bank& bank, Report report) : bank_(bank), report_(std::move(report)) {}
+  BankFileRules(const Bank& bank, Report report) : bank_(bank), report_(std::move(report)) {}
 
   // The file as records, its header checked against its size; not present() when the bank has
   // no such file (no problem reported) or one that cannot be read (reported).
@@ -90,14 +90,14 @@ class BankFileRules {
   bool CheckBankMapSize();
 
  private:
-  Bank& bank_;
+  const Bank& bank_;
   Report report_;
   std::int32_t reference_bound_ = 2;
   std::string bound_source_;  // the table that gives the ReferenceBound ("" when none does)
 };
 
-// Checks the rules on every file of the bank (located first). Calls report once per problem;
-// returns the number of problems, or -1 when no bank can be located.
-long CheckBankStructure(Bank& bank, const std::function<void(const BankProblem&)>& report);
+// Checks the rules on every file of the bank. Calls report once per problem; returns the number of
+// problems.
+long CheckBankStructure(const Bank& bank, const std::function<void(const BankProblem&)>& report);
 
 }  // namespace velmorandet

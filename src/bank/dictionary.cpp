@@ -1,7 +1,6 @@
 #include "bank/dictionary.h"
 
 #include "bank/record_access.h"
-#include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 #include "base/ascii_fold.h"
 
@@ -25,20 +24,20 @@ int CompareDictionary(std::string_view a, std::string_view b) {
   const int folded = CompareBytes(a, b, true);
   return folded != 0 ? folded : CompareBytes(a, b, false);
 }
-void ReadObjectText(Bank& bank, FieldKind kind, std::string& dest, std::int32_t e,
+void ReadObjectText(const BankView& view, FieldKind kind, std::string& dest, std::int32_t e,
                     std::int32_t& scratch) {
   dest.clear();
-  scratch = EndRecord(bank, BankSlot::kDictionary);
+  scratch = EndRecord(view, BankSlot::kDictionary);
   if (e < 2 || e >= scratch) return;
-  scratch = ReadInt32(bank, BankSlot::kDictionary, e);
-  ExpandText(bank, kind, dest, scratch);
+  scratch = ReadInt32(view, BankSlot::kDictionary, e);
+  ExpandText(view, kind, dest, scratch);
 }
 
-DictionarySearch FindInDictionary(Bank& bank, FieldKind kind, std::string_view key) {
+DictionarySearch FindInDictionary(const BankView& view, FieldKind kind, std::string_view key) {
   DictionarySearch search;
   std::string text;
   const auto compare_with = [&](std::int32_t e) {
-    ReadObjectText(bank, kind, text, e, search.scratch);
+    ReadObjectText(view, kind, text, e, search.scratch);
     return CompareDictionary(key, text);
   };
   const auto found_at = [&](std::int32_t e) {
@@ -46,7 +45,7 @@ DictionarySearch FindInDictionary(Bank& bank, FieldKind kind, std::string_view k
     search.position = e;
     return search;
   };
-  const std::int32_t end_record = EndRecord(bank, BankSlot::kDictionary);
+  const std::int32_t end_record = EndRecord(view, BankSlot::kDictionary);
   if (end_record < 3) return search;  // empty dictionary: position 2
   std::int32_t lo = 2;
   std::int32_t hi = end_record - 1;
@@ -81,39 +80,34 @@ DictionarySearch FindInDictionary(Bank& bank, FieldKind kind, std::string_view k
 namespace {
 
 // The first reference of run `position` of the reverse files (both slots open), or 0.
-std::int32_t FirstReferenceOfRun(const Bank& bank, std::int32_t position) {
-  if (position >= EndRecord(bank, BankSlot::kReverseIndex)) return 0;
-  const std::int32_t start = ReadInt32(bank, BankSlot::kReverseIndex, position);
-  return ReadInt32(bank, BankSlot::kReverseList, start);
+std::int32_t FirstReferenceOfRun(const BankView& view, std::int32_t position) {
+  if (position >= EndRecord(view, BankSlot::kReverseIndex)) return 0;
+  const std::int32_t start = ReadInt32(view, BankSlot::kReverseIndex, position);
+  return ReadInt32(view, BankSlot::kReverseList, start);
 }
 
 // The first reference whose ind0.ban record (kValue) is text_pointer, or 0.
-std::int32_t ScanIndexTable(const Bank& bank, std::int32_t text_pointer) {
-  const std::int32_t end = ReadableEndRecord(bank, BankSlot::kValue, 4);
+std::int32_t ScanIndexTable(const BankView& view, std::int32_t text_pointer) {
+  const std::int32_t end = ReadableEndRecord(view, BankSlot::kValue, 4);
   for (std::int32_t r = 2; r < end; ++r) {
-    if (ReadInt32(bank, BankSlot::kValue, r) == text_pointer) return r;
+    if (ReadInt32(view, BankSlot::kValue, r) == text_pointer) return r;
   }
   return 0;
 }
 
 }  // namespace
 
-ReferenceNumber FindReferenceByIndex(Bank& bank, std::string_view key) {
-  DictionarySearch search;
-  {
-    SlotScope dictionary(bank);
-    dictionary.FileSet(2, kIndexNames);
-    search = FindInDictionary(bank, kIndexNames, key);
-  }
+ReferenceNumber FindReferenceByIndex(const Bank& bank, std::string_view key) {
+  BankView view(bank);
+  OpenFileSet(view, 2, kIndexNames);
+  const DictionarySearch search = FindInDictionary(view, kIndexNames, key);
   if (search.not_found != 0) return 0;
-
-  SlotScope slots(bank);
-  slots.ReversePair(kIndexNames);
-  if (SlotOpen(bank, BankSlot::kReverseIndex) && SlotOpen(bank, BankSlot::kReverseList)) {
-    return FirstReferenceOfRun(bank, search.position);
+  OpenReversePair(view, kIndexNames);
+  if (SlotOpen(view, BankSlot::kReverseIndex) && SlotOpen(view, BankSlot::kReverseList)) {
+    return FirstReferenceOfRun(view, search.position);
   }
-  slots.FileSet(0, kIndexNames);
-  return ScanIndexTable(bank, search.scratch);
+  OpenFileSet(view, 0, kIndexNames);
+  return ScanIndexTable(view, search.scratch);
 }
 
 }  // namespace velmorandet

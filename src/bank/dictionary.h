@@ -16,7 +16,7 @@ int CompareDictionary(std::string_view a, std::string_view b);
 
 // The expanded text of object e (file set 2 of the kind open). scratch receives the index's
 // EndRecord, then object e's TextPointer. dest is empty when e is not below the EndRecord.
-void ReadObjectText(Bank& bank, FieldKind kind, std::string& dest, ObjectNumber e,
+void ReadObjectText(const BankView& view, FieldKind kind, std::string& dest, ObjectNumber e,
                     std::int32_t& scratch);
 
 struct DictionarySearch {
@@ -25,9 +25,9 @@ struct DictionarySearch {
   int not_found = 1;
 };
 // Binary search of key (file set 2 of the kind open).
-DictionarySearch FindInDictionary(Bank& bank, FieldKind kind, std::string_view key);
+DictionarySearch FindInDictionary(const BankView& view, FieldKind kind, std::string_view key);
 
-// The ReferenceNumber whose index name is key, or 0. Opens and closes what it needs.
-ReferenceNumber FindReferenceByIndex(Bank& bank, std::string_view key);
+// The ReferenceNumber whose index name is key, or 0. Reads through a view of its own.
+ReferenceNumber FindReferenceByIndex(const Bank& bank, std::string_view key);
 
 }  // namespace velmorandet

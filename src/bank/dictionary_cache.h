@@ -8,12 +8,17 @@
 // (default 256 MB; VELMORANDET_CACHE_MB sets it in whole megabytes, 0 turns the cache off). The
 // least recently used field is dropped first to make room; a dictionary larger than the whole
 // bound is not kept (and not expanded again to find that out). Abstracts have no dictionary and
-// are never kept. The cache belongs to its Bank (Bank::dictionary_cache).
+// are never kept. The cache belongs to its Bank (Bank::dictionary_cache) and is filled by the
+// dictionary searches (search/dictionary_scan.h), which gather the texts as they expand them.
+//
+// The cache may be used from several threads at once. A dictionary found in it stays valid for as
+// long as the caller holds it, even when the cache drops it meanwhile.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -21,11 +26,10 @@
 
 namespace velmorandet {
 
-struct Bank;
-
 struct ExpandedDictionary {
   FieldKind kind = kAbstracts;
-  std::int32_t end_record = 2;  // the index's EndRecord: objects are 2 .. end_record - 1
+  // One past the last object whose index record is readable: objects are 2 .. end_record - 1.
+  std::int32_t end_record = 2;
   std::vector<char> block;      // the texts of the objects, one after the other
   // offsets[i] .. offsets[i + 1]: the text of object i + 2, for the objects with a readable
   // record; the objects after them (up to end_record) have the empty text.
@@ -48,7 +52,7 @@ class DictionaryCache {
   DictionaryCache();
   explicit DictionaryCache(std::size_t bound_bytes) : bound_bytes_(bound_bytes) {}
 
-  std::size_t bound_bytes() const { return bound_bytes_; }
+  std::size_t bound_bytes() const;
   // Sets the bound and drops the least recently used fields until the kept ones fit it.
   void SetBound(std::size_t bound_bytes);
   // Drops the least recently used fields until `bytes` more would fit the bound.
@@ -56,32 +60,31 @@ class DictionaryCache {
   // The memory the kept fields take.
   std::size_t Bytes() const;
   // The kept dictionary of kind, marked as just used; null when it is not kept.
-  const ExpandedDictionary* Find(FieldKind kind);
+  std::shared_ptr<const ExpandedDictionary> Find(FieldKind kind);
   // Keeps dictionary, dropping least recently used fields to make room; null (and nothing kept)
   // when it alone exceeds the bound.
-  const ExpandedDictionary* Keep(std::unique_ptr<ExpandedDictionary> dictionary);
+  std::shared_ptr<const ExpandedDictionary> Keep(std::unique_ptr<ExpandedDictionary> dictionary);
   // Whether kind was found not to fit the bound (so that it is not expanded again).
   bool KnownTooLarge(FieldKind kind) const;
   void MarkTooLarge(FieldKind kind);
 
  private:
   struct Entry {
-    std::unique_ptr<ExpandedDictionary> dictionary;
+    std::shared_ptr<const ExpandedDictionary> dictionary;
     std::uint64_t last_use = 0;
   };
+  // The same, with mutex_ held.
+  void MakeRoomLocked(std::size_t bytes);
+  std::size_t BytesLocked() const;
+  bool KnownTooLargeLocked(FieldKind kind) const;
+  void MarkTooLargeLocked(FieldKind kind);
   void DropLeastRecentlyUsed();
 
+  mutable std::mutex mutex_;
   std::size_t bound_bytes_;
   std::vector<Entry> entries_;
   std::vector<FieldKind> too_large_;
   std::uint64_t clock_ = 0;
 };
-
-// The expanded dictionary of kind (10..13, 20, 21, or the journal dictionary 101), expanded on
-// the first call and kept in bank.dictionary_cache; null when the cache is off, the kind has no
-// dictionary, or the dictionary does not fit the bound. Opens file set 2 of kind to expand it and
-// gives the kDictionary and kText slots back as they were. The result stays valid until the next
-// call for another kind or a change of the bound.
-const ExpandedDictionary* ExpandedDictionaryOf(Bank& bank, FieldKind kind);
 
 }  // namespace velmorandet

@@ -36,6 +36,10 @@ bool HasReverseFiles(FieldKind kind) {
 
 bool IsMultiValued(FieldKind kind) { return kind == kAuthors || kind == kKeywords; }
 
+bool HasDictionary(FieldKind kind) {
+  return HasReverseFiles(kind) || kind == kJournalDictionaryAsDictionary;
+}
+
 std::string ReferenceTableName(FieldKind kind) {
   if (kind == kAbstracts || HasReverseFiles(kind)) return Joined(FieldPrefix(kind), "0.ban");
   return "unknown0.ban";

@@ -43,6 +43,7 @@ std::string ReverseIndexName(FieldKind kind);    // 0xx.rev for 10..13, 20, 21; 
 std::string ReverseListName(FieldKind kind);     // 1xx.rev
 bool HasReverseFiles(FieldKind kind);            // 10, 11, 12, 13, 20, 21
 bool IsMultiValued(FieldKind kind);              // 20, 21
+bool HasDictionary(FieldKind kind);              // 10..13, 20, 21, 101 (the journal dictionary)
 
 inline constexpr const char* kJournalIndexFile = "joudic2.ban";
 inline constexpr const char* kJournalTextFile = "joudic.ban";

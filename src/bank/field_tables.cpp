@@ -16,23 +16,23 @@ Int32Records WordsOf(const MappedFile* file) { return Int32Records(file); }
 
 }  // namespace
 
-ReferenceNumber ReferenceTableEnd(Bank& bank, FieldKind kind) {
-  SlotScope slots(bank);
-  slots.FileSet(0, kind);
-  return ReadableEndRecord(bank, BankSlot::kValue, kWordBytes);
+ReferenceNumber ReferenceTableEnd(const Bank& bank, FieldKind kind) {
+  BankView view(bank);
+  OpenFileSet(view, 0, kind);
+  return ReadableEndRecord(view, BankSlot::kValue, kWordBytes);
 }
 
-std::optional<ReferenceNumber> ReferenceTableBound(Bank& bank, FieldKind kind) {
-  SlotScope slots(bank);
-  slots.FileSet(0, kind);
-  const MappedFile* table = SlotFile(bank, BankSlot::kValue);
+std::optional<ReferenceNumber> ReferenceTableBound(const Bank& bank, FieldKind kind) {
+  BankView view(bank);
+  OpenFileSet(view, 0, kind);
+  const MappedFile* table = SlotFile(view, BankSlot::kValue);
   if (table == nullptr) return std::nullopt;
   const std::int64_t records = static_cast<std::int64_t>(table->size() / kWordBytes);
-  const std::int64_t end = EndRecord(bank, BankSlot::kValue);
+  const std::int64_t end = EndRecord(view, BankSlot::kValue);
   return static_cast<ReferenceNumber>(std::clamp<std::int64_t>(end, 1, records + 1));
 }
 
-ReferenceNumber ReadReferenceBound(Bank& bank) {
+ReferenceNumber ReadReferenceBound(const Bank& bank) {
   if (const auto bound = ReferenceTableBound(bank, kJournalReferences)) return *bound;
   if (const auto bound = ReferenceTableBound(bank, kIndexNames)) return *bound;
   return 2;
@@ -58,12 +58,13 @@ void TextPointerSet::Insert(TextPointer pointer) {
   words_[bit / 64] |= mask;
 }
 
-ReferenceValues::ReferenceValues(Bank& bank, FieldKind kind)
-    : slots_(bank), multi_valued_(IsMultiValued(kind)) {
-  slots_.ScanFiles(kind);
-  table_ = SlotFile(bank, BankSlot::kValue);
-  lists_ = multi_valued_ ? SlotFile(bank, BankSlot::kDictionary) : nullptr;
-  end_ = ReadableEndRecord(bank, BankSlot::kValue, kWordBytes);
+ReferenceValues::ReferenceValues(const Bank& bank, FieldKind kind)
+    : multi_valued_(IsMultiValued(kind)) {
+  BankView view(bank);
+  OpenScanFiles(view, kind);
+  table_ = SlotFile(view, BankSlot::kValue);
+  lists_ = multi_valued_ ? SlotFile(view, BankSlot::kDictionary) : nullptr;
+  end_ = ReadableEndRecord(view, BankSlot::kValue, kWordBytes);
   lists_end_ = WordsOf(lists_).At(1);
 }
 
@@ -105,12 +106,11 @@ bool ReferenceValues::HoldsAny(ReferenceNumber r, const TextPointerSet& pointers
   }
 }
 
-DictionaryObjects::DictionaryObjects(Bank& bank, FieldKind kind)
-    : slots_(bank), bank_(bank), kind_(kind) {
-  slots_.FileSet(2, kind);
-  index_ = SlotFile(bank, BankSlot::kDictionary);
-  end_ = ReadableEndRecord(bank, BankSlot::kDictionary, kWordBytes);
-  text_end_ = EndRecord(bank, BankSlot::kText);
+DictionaryObjects::DictionaryObjects(const Bank& bank, FieldKind kind) : view_(bank), kind_(kind) {
+  OpenFileSet(view_, 2, kind);
+  index_ = SlotFile(view_, BankSlot::kDictionary);
+  end_ = ReadableEndRecord(view_, BankSlot::kDictionary, kWordBytes);
+  text_end_ = EndRecord(view_, BankSlot::kText);
 }
 
 TextPointer DictionaryObjects::PointerOf(ObjectNumber e) const {
@@ -118,8 +118,14 @@ TextPointer DictionaryObjects::PointerOf(ObjectNumber e) const {
   return WordsOf(index_).At(e);
 }
 
-void DictionaryObjects::TextOf(ObjectNumber e, std::string& dest) const {
-  ExpandText(bank_, kind_, dest, PointerOf(e));
+void DictionaryObjects::TextOf(ObjectNumber e, std::string& dest) const { TextAt(PointerOf(e), dest); }
+
+void DictionaryObjects::TextAt(TextPointer p, std::string& dest) const {
+  ExpandText(view_, kind_, dest, p);
+}
+
+DictionarySearch DictionaryObjects::Find(std::string_view key) const {
+  return FindInDictionary(view_, kind_, key);
 }
 
 TextPointerSet DictionaryObjects::PointersOf(std::span<const ObjectNumber> objects) const {
@@ -128,22 +134,12 @@ TextPointerSet DictionaryObjects::PointersOf(std::span<const ObjectNumber> objec
   return pointers;
 }
 
-ReverseFiles::ReverseFiles(Bank& bank, FieldKind kind) : bank_(bank) {
-  if (OpenReverseIndex(bank, kind) == 0) return;
-  list_end_ = OpenReverseList(bank, kind);
+ReverseFiles::ReverseFiles(const Bank& bank, FieldKind kind) {
+  BankView view(bank);
+  if (OpenReverseIndex(view, kind) == 0) return;
+  list_end_ = OpenReverseList(view, kind);
   present_ = list_end_ != 0;
-  if (!present_) {
-    CloseSlot(bank, BankSlot::kReverseIndex);
-    CloseSlot(bank, BankSlot::kReverseList);
-    return;
-  }
-  index_ = SlotFile(bank, BankSlot::kReverseIndex);
-}
-
-ReverseFiles::~ReverseFiles() {
-  if (!present_) return;
-  CloseSlot(bank_, BankSlot::kReverseIndex);
-  CloseSlot(bank_, BankSlot::kReverseList);
+  if (present_) index_ = SlotFile(view, BankSlot::kReverseIndex);
 }
 
 std::int64_t ReverseFiles::ReferenceCount(ObjectNumber e, ObjectNumber dictionary_end) const {

@@ -2,7 +2,9 @@
 // references' values, a dictionary's objects, the reverse files' runs and counts, and the bounds
 // of the reference tables. Every read is bounds-checked against the file's real size and done in
 // 64-bit arithmetic, so a damaged header or pointer gives an absent value, never a read outside
-// a file or an overflow. Each reader opens its files through its own SlotScope for its lifetime.
+// a file or an overflow. Each reader opens its files in a view of its own for its lifetime, so
+// readers never disturb one another or the caller's slots; a reader changes nothing after it is
+// made, and one reader may be read from several threads at once.
 //
 // A value-list run (authors, keywords) starts at the record the reference table names when that
 // is a data record (2 .. EndRecord - 1) and ends at its 0 or at the end of the file.
@@ -15,18 +17,18 @@
 #include <vector>
 
 #include "bank/bank.h"
-#include "bank/slot_scope.h"
+#include "bank/dictionary.h"
 
 namespace velmorandet {
 
 // One past the last record of kind's reference table that lies wholly inside the file and below
 // its EndRecord (at least 0; 0 when the table is absent).
-ReferenceNumber ReferenceTableEnd(Bank& bank, FieldKind kind);
+ReferenceNumber ReferenceTableEnd(const Bank& bank, FieldKind kind);
 // The EndRecord of kind's reference table limited to 1 .. (records in the file) + 1; nullopt when
 // the table cannot be opened.
-std::optional<ReferenceNumber> ReferenceTableBound(Bank& bank, FieldKind kind);
+std::optional<ReferenceNumber> ReferenceTableBound(const Bank& bank, FieldKind kind);
 // ReferenceBound: the bound of so_rl0.ban, else of ind0.ban, else 2 (no references).
-ReferenceNumber ReadReferenceBound(Bank& bank);
+ReferenceNumber ReadReferenceBound(const Bank& bank);
 
 // A set of TextPointers of one text file, as a bitmap: membership costs one memory read. The
 // bitmap covers the pointers below kBitmapPointers (text files of up to 512 MB); the rare larger
@@ -56,7 +58,7 @@ class TextPointerSet {
 // its value lists (the field's scan files).
 class ReferenceValues {
  public:
-  ReferenceValues(Bank& bank, FieldKind kind);
+  ReferenceValues(const Bank& bank, FieldKind kind);
 
   // One past the last reference record readable in the table.
   ReferenceNumber End() const { return end_; }
@@ -70,7 +72,6 @@ class ReferenceValues {
   // The start of reference r's value-list run, or 0 when it has none.
   std::int64_t RunStart(ReferenceNumber r) const;
 
-  SlotScope slots_;
   bool multi_valued_;
   const MappedFile* table_;
   const MappedFile* lists_;
@@ -81,7 +82,7 @@ class ReferenceValues {
 // A field's dictionary (file set 2): its objects' TextPointers and texts.
 class DictionaryObjects {
  public:
-  DictionaryObjects(Bank& bank, FieldKind kind);
+  DictionaryObjects(const Bank& bank, FieldKind kind);
 
   // One past the last object whose index record is readable (at least 0).
   ObjectNumber End() const { return end_; }
@@ -92,12 +93,15 @@ class DictionaryObjects {
   TextPointer PointerOf(ObjectNumber e) const;
   // Object e's expanded text (empty for an object outside the index), as ReadObjectText gives it.
   void TextOf(ObjectNumber e, std::string& dest) const;
+  // The expanded text at TextPointer p of the field's text file, as ExpandText gives it.
+  void TextAt(TextPointer p, std::string& dest) const;
+  // FindInDictionary of key in this dictionary.
+  DictionarySearch Find(std::string_view key) const;
   // The distinct TextPointers of the objects (objects outside the index and pointers of 0 left out).
   TextPointerSet PointersOf(std::span<const ObjectNumber> objects) const;
 
  private:
-  SlotScope slots_;
-  Bank& bank_;
+  BankView view_;  // file set 2 of the kind
   FieldKind kind_;
   const MappedFile* index_;
   ObjectNumber end_;
@@ -107,10 +111,7 @@ class DictionaryObjects {
 // A field's reverse files, opened for the reader's lifetime when both are in the bank.
 class ReverseFiles {
  public:
-  ReverseFiles(Bank& bank, FieldKind kind);
-  ~ReverseFiles();  // closes the pair when this reader holds it
-  ReverseFiles(const ReverseFiles&) = delete;
-  ReverseFiles& operator=(const ReverseFiles&) = delete;
+  ReverseFiles(const Bank& bank, FieldKind kind);
 
   // Both files are there and the list's EndRecord is not 0.
   bool Present() const { return present_; }
@@ -120,7 +121,6 @@ class ReverseFiles {
   std::int64_t ReferenceCount(ObjectNumber e, ObjectNumber dictionary_end) const;
 
  private:
-  Bank& bank_;
   const MappedFile* index_ = nullptr;
   std::int32_t list_end_ = 0;
   bool present_ = false;

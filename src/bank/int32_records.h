@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "bank/mapped_file.h"
+#include "bank/file_bytes.h"
 
 namespace velmorandet {
 
@@ -20,9 +20,9 @@ class Int32Records {
  public:
   // The records of file (none when it is null). The file must stay mapped while the view is used.
   explicit Int32Records(const MappedFile* file) {
-    if (file == nullptr) return;
-    data_ = file->data();
-    records_ = file->size() / 4;
+    const std::span<const std::uint8_t> bytes = FileBytes::Of(file);
+    data_ = bytes.data();
+    records_ = bytes.size() / 4;
   }
 
   // Record n (from 1).

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "base/regular_file.h"
 
@@ -26,13 +29,19 @@ constexpr bool kCopyIntoHeap = false;
 constexpr bool kCopyIntoHeap = false;
 #endif
 
-// Reads the whole file into a new heap block; null when a read fails.
-std::uint8_t* ReadIntoHeap(int fd, std::size_t size) {
-  auto* bytes = new std::uint8_t[size];
+// Reads the whole file into a new heap block; null (with *reason set) when memory or a read fails.
+std::uint8_t* ReadIntoHeap(int fd, std::size_t size, std::string* reason) {
+  auto* bytes = new (std::nothrow) std::uint8_t[size];
+  if (bytes == nullptr) {
+    *reason = "cannot read " + std::to_string(size) + " bytes into memory";
+    return nullptr;
+  }
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = pread(fd, bytes + done, size - done, static_cast<off_t>(done));
     if (n <= 0) {
+      *reason = n < 0 ? std::string("cannot read: ") + std::strerror(errno)
+                      : "cannot read: the file became shorter";
       delete[] bytes;
       return nullptr;
     }
@@ -43,32 +52,43 @@ std::uint8_t* ReadIntoHeap(int fd, std::size_t size) {
 
 }  // namespace
 
-std::unique_ptr<MappedFile> MappedFile::Open(const std::string& path) {
+MappedFile::Opening MappedFile::Open(const std::string& path) {
+  Opening opening;
   const int fd = OpenRegularFile(path);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    opening.unreadable = true;
+    opening.reason = std::strerror(errno);
+    return opening;
+  }
   struct stat info;
   if (fstat(fd, &info) != 0) {
+    opening.reason = std::string("cannot read its size: ") + std::strerror(errno);
     close(fd);
-    return nullptr;
+    return opening;
   }
   std::unique_ptr<MappedFile> file(new MappedFile());
   file->path_ = path;
   if (info.st_size > 0) {
     const auto size = static_cast<std::size_t>(info.st_size);
     if (kCopyIntoHeap) {
-      file->data_ = ReadIntoHeap(fd, size);
+      file->data_ = ReadIntoHeap(fd, size, &opening.reason);
     } else {
       void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-      if (mapping != MAP_FAILED) file->data_ = static_cast<const std::uint8_t*>(mapping);
+      if (mapping != MAP_FAILED) {
+        file->data_ = static_cast<const std::uint8_t*>(mapping);
+      } else {
+        opening.reason = "cannot map " + std::to_string(size) + " bytes: " + std::strerror(errno);
+      }
     }
     if (file->data_ == nullptr) {
       close(fd);
-      return nullptr;
+      return opening;
     }
     file->size_ = size;
   }
   close(fd);  // the mapping stays valid without the descriptor
-  return file;
+  opening.file = std::move(file);
+  return opening;
 }
 
 MappedFile::~MappedFile() {

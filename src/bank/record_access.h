@@ -14,14 +14,14 @@ namespace velmorandet {
 
 // Reads record n of the slot's file into dest; 1 when the whole record was read, else 0 (dest
 // untouched: an empty slot, n < 1, or a record not wholly inside the file).
-int ReadRecord(const Bank& bank, BankSlot slot, std::int32_t n, int size, void* dest);
+int ReadRecord(const BankView& view, BankSlot slot, std::int32_t n, int size, void* dest);
 // Record n of a 4-byte-record file as a signed 32-bit value; fallback when it cannot be read.
-std::int32_t ReadInt32(const Bank& bank, BankSlot slot, std::int32_t n, std::int32_t fallback = 0);
+std::int32_t ReadInt32(const BankView& view, BankSlot slot, std::int32_t n, std::int32_t fallback = 0);
 // The EndRecord of the slot's file (0 when the slot is empty or the file has no header).
-std::int32_t EndRecord(const Bank& bank, BankSlot slot);
+std::int32_t EndRecord(const BankView& view, BankSlot slot);
 // The EndRecord cut to one past the last record of `size` bytes wholly inside the file (at least
 // 0), so that a loop over r < ReadableEndRecord stays inside the file whatever its header claims.
-std::int32_t ReadableEndRecord(const Bank& bank, BankSlot slot, int size);
+std::int32_t ReadableEndRecord(const BankView& view, BankSlot slot, int size);
 
 
 }  // namespace velmorandet

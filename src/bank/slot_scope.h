@@ -1,10 +1,12 @@
-// A scope over the bank's open-file slots: it opens file sets into the slots and, when it goes,
-// closes exactly the slots it opened, in reverse order, so that no path out of a command leaves
-// a slot open. The journal dictionary, which any open of kValue, kDictionary or kText brings in,
-// stays open for the whole run and is not closed by a scope.
+// A scope over a view's open-file slots: it opens file sets into the slots and, when it goes,
+// gives every slot it changed back as it found it (closed when it was empty), in reverse order,
+// so that no path out of a command leaves a slot open or takes away a slot its caller had open.
+// The journal dictionary, which any open of kValue, kDictionary or kText brings in, stays open
+// for the view's lifetime and is not given back by a scope.
 #pragma once
 
 #include <array>
+#include <initializer_list>
 
 #include "bank/bank.h"
 
@@ -12,7 +14,7 @@ namespace velmorandet {
 
 class SlotScope {
  public:
-  explicit SlotScope(Bank& bank) : bank_(bank) {}
+  explicit SlotScope(BankView& view) : view_(view) {}
   ~SlotScope();
   SlotScope(const SlotScope&) = delete;
   SlotScope& operator=(const SlotScope&) = delete;
@@ -26,13 +28,18 @@ class SlotScope {
   // OpenReversePair: kReverseIndex and kReverseList.
   SlotScope& ReversePair(FieldKind kind);
 
-  Bank& bank() const { return bank_; }
+  BankView& view() const { return view_; }
 
  private:
-  void Note(BankSlot slot);
+  struct Kept {
+    BankSlot slot;
+    const MappedFile* file;
+  };
+  // Notes the slots' content before they are opened into.
+  void Keep(std::initializer_list<BankSlot> slots);
 
-  Bank& bank_;
-  std::array<BankSlot, kBankSlotCount * 2> opened_{};
+  BankView& view_;
+  std::array<Kept, kBankSlotCount * 2> kept_{};
   int count_ = 0;
 };
 

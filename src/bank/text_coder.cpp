@@ -1,10 +1,19 @@
 #include "bank/text_coder.h"
 
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "bank/word_tables.h"
 #include "base/byte_ranges.h"
 
 namespace velmorandet {
 namespace {
+
+constexpr int kFirstWordCode = 127;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -23,77 +32,95 @@ bool StorableText(std::string_view text) {
   return true;
 }
 
-WordCoder::WordCoder(FieldKind kind) : nodes_(1) {
+WordCoder::WordCoder(FieldKind kind) {
   const std::vector<std::string_view>& table = WordTable(kind);
+  constexpr std::size_t kPrefixes = std::size_t{1} << 16;
+  std::vector<std::vector<Candidate>> by_prefix(kPrefixes);
   for (std::size_t i = 0; i < table.size(); ++i) {
-    std::size_t node = 0;
-    for (const char c : table[i]) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (nodes_[node].next[byte] == 0) {
-        nodes_[node].next[byte] = static_cast<std::int16_t>(nodes_.size());
-        nodes_.emplace_back();
-      }
-      node = static_cast<std::size_t>(nodes_[node].next[byte]);
-    }
-    if (node != 0 && nodes_[node].entry < 0) nodes_[node].entry = static_cast<std::int16_t>(i);
-  }
-  may_start_.assign(std::size_t{1} << 16, 0);
-  for (std::size_t first = 0; first < 128; ++first) {
-    const auto child = static_cast<std::size_t>(nodes_[0].next[first]);
-    if (child == 0) continue;
-    const bool one_byte_entry = nodes_[child].entry >= 0;
-    for (std::size_t second = 0; second < 256; ++second) {
-      const bool longer = second < 128 && nodes_[child].next[second] != 0;
-      may_start_[first << 8 | second] = one_byte_entry || longer ? 1 : 0;
+    const std::string_view word = table[i];
+    if (word.empty() || word.size() > sizeof(Candidate::bytes)) continue;
+    Candidate candidate;
+    std::copy(word.begin(), word.end(), candidate.bytes.begin());
+    candidate.length = static_cast<std::uint8_t>(word.size());
+    candidate.code = static_cast<std::uint8_t>(kFirstWordCode + i);
+    const std::size_t first = static_cast<std::uint8_t>(word[0]);
+    if (word.size() == 1) {
+      for (std::size_t second = 0; second < 256; ++second) by_prefix[first << 8 | second].push_back(candidate);
+    } else {
+      by_prefix[first << 8 | static_cast<std::uint8_t>(word[1])].push_back(candidate);
     }
   }
+  starts_.reserve(kPrefixes + 1);
+  may_start_.assign(kPrefixes, 0);
+  for (std::size_t prefix = 0; prefix < kPrefixes; ++prefix) {
+    starts_.push_back(static_cast<std::uint16_t>(candidates_.size()));
+    std::vector<Candidate>& list = by_prefix[prefix];
+    // Longest first; among entries of one length, the table's order (the first of equal ones).
+    std::stable_sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) {
+      return a.length > b.length;
+    });
+    candidates_.insert(candidates_.end(), list.begin(), list.end());
+    may_start_[prefix] = list.empty() ? 0 : 1;
+  }
+  starts_.push_back(static_cast<std::uint16_t>(candidates_.size()));
 }
 
-bool WordCoder::MayStartEntry(std::string_view text, std::size_t at) const {
-  const auto first = static_cast<unsigned char>(text[at]);
-  const unsigned char second = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
-  return may_start_[first << 8 | second] != 0;
+std::size_t WordCoder::PrefixAt(std::string_view text, std::size_t at) {
+  const auto first = static_cast<std::uint8_t>(text[at]);
+  const std::uint8_t second = at + 1 < text.size() ? static_cast<std::uint8_t>(text[at + 1]) : 0;
+  return std::size_t{first} << 8 | second;
 }
 
-std::size_t WordCoder::AppendOne(std::string_view text, std::size_t i, std::string& code) const {
-  int entry = -1;
-  std::size_t entry_length = 0;
-  std::size_t node = 0;
-  for (std::size_t j = i; j < text.size(); ++j) {
-    const auto byte = static_cast<unsigned char>(text[j]);
-    if (byte >= 128 || nodes_[node].next[byte] == 0) break;
-    node = static_cast<std::size_t>(nodes_[node].next[byte]);
-    if (nodes_[node].entry >= 0) {
-      entry = nodes_[node].entry;
-      entry_length = j - i + 1;
+const WordCoder::Candidate* WordCoder::LongestAt(std::string_view text, std::size_t at) const {
+  const std::size_t prefix = PrefixAt(text, at);
+  const std::size_t left = text.size() - at;
+  for (std::size_t c = starts_[prefix]; c < starts_[prefix + 1]; ++c) {
+    const Candidate& candidate = candidates_[c];
+    if (candidate.length > left) continue;
+#if defined(__SSE2__)
+    if (left >= sizeof candidate.bytes) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      const __m128i entry = _mm_loadu_si128(reinterpret_cast<const __m128i*>(candidate.bytes.data()));
+      const auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, entry)));
+      const unsigned wanted = (1u << candidate.length) - 1;
+      if ((equal & wanted) == wanted) return &candidate;
+      continue;
     }
+#endif
+    if (std::memcmp(text.data() + at, candidate.bytes.data(), candidate.length) == 0) return &candidate;
   }
-  if (entry < 0) {
-    code.push_back(text[i]);
-    return 1;
-  }
-  code.push_back(static_cast<char>(127 + entry));
-  return entry_length;
+  return nullptr;
 }
 
 std::size_t WordCoder::Append(std::string_view text, std::string& code,
                               std::size_t max_code) const {
+  // Every code byte stands for one byte of text at least: the code is never longer than the text.
+  const std::size_t start = code.size();
+  const std::size_t room = std::min(max_code, text.size());
+  constexpr std::size_t kMove = 16;  // short runs are copied by one move of this many bytes
+  code.resize(start + room + kMove);
+  char* const out = code.data() + start;
   std::size_t i = 0;
   std::size_t written = 0;
-  while (i < text.size() && written < max_code) {
+  while (i < text.size() && written < room) {
     // Bytes where no entry starts stand for themselves: copied as one run.
     std::size_t run_end = i;
-    while (run_end < text.size() && run_end - i < max_code - written &&
-           !MayStartEntry(text, run_end)) {
+    while (run_end < text.size() && run_end - i < room - written && !MayStartEntry(text, run_end)) {
       ++run_end;
     }
-    code.append(text.data() + i, run_end - i);
+    if (run_end - i <= kMove && text.size() - i >= kMove) {
+      std::memcpy(out + written, text.data() + i, kMove);
+    } else {
+      std::memcpy(out + written, text.data() + i, run_end - i);
+    }
     written += run_end - i;
     i = run_end;
-    if (i == text.size() || written == max_code) break;
-    i += AppendOne(text, i, code);
-    ++written;
+    if (i == text.size() || written == room) break;
+    const Candidate* entry = LongestAt(text, i);
+    out[written++] = entry == nullptr ? text[i] : static_cast<char>(entry->code);
+    i += entry == nullptr ? 1 : entry->length;
   }
+  code.resize(start + written);
   return i;
 }
 

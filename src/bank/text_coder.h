@@ -38,19 +38,26 @@ class WordCoder {
   std::size_t Append(std::string_view text, std::string& code, std::size_t max_code) const;
 
  private:
-  struct Node {
-    std::array<std::int16_t, 128> next{};  // 0: no child (node 0 is the root)
-    std::int16_t entry = -1;               // the table entry that ends here
+  // A table entry as a candidate at a place of a text: its bytes (padded with zeros) and length.
+  struct Candidate {
+    std::array<char, 16> bytes{};
+    std::uint8_t length = 0;
+    std::uint8_t code = 0;
   };
-  // False when no entry can start at text[at]: neither a one-byte entry of that byte nor any
-  // entry that starts with the two bytes there. Most positions inside words are such.
-  bool MayStartEntry(std::string_view text, std::size_t at) const;
-  // Appends the code of one entry or byte at text[i]; returns the bytes of text it stands for.
-  std::size_t AppendOne(std::string_view text, std::size_t i, std::string& code) const;
+  // By first byte << 8 | second byte (0 past the text's end).
+  static std::size_t PrefixAt(std::string_view text, std::size_t at);
+  // False when no entry can start at text[at]. Most places inside words are such.
+  bool MayStartEntry(std::string_view text, std::size_t at) const {
+    return may_start_[PrefixAt(text, at)] != 0;
+  }
+  // The longest entry (the first of the table among equal ones) that matches at text[at], or
+  // null when none does.
+  const Candidate* LongestAt(std::string_view text, std::size_t at) const;
 
-  std::vector<Node> nodes_;
-  // By first byte << 8 | second byte (0 past the text's end): 1 where an entry may start.
-  std::vector<std::uint8_t> may_start_;
+  // The candidates of each prefix, longest first: candidates_[starts_[p] .. starts_[p + 1]).
+  std::vector<Candidate> candidates_;
+  std::vector<std::uint16_t> starts_;
+  std::vector<std::uint8_t> may_start_;  // by prefix: 1 where some entry may start
 };
 
 std::string_view JournalNameOf(std::string_view journal_reference);

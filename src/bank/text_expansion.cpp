@@ -7,6 +7,7 @@
 
 #include "bank/conversion.h"
 #include "bank/field_kind.h"
+#include "bank/file_bytes.h"
 #include "bank/record_access.h"
 #include "bank/slot_scope.h"
 #include "bank/text_decoder.h"
@@ -18,12 +19,12 @@ constexpr int kTextRecordBytes = 8;
 
 // The bytes of the file from record p on, or an empty view when p is not a data record (below 2
 // or not below the EndRecord) or lies past the end of the file.
-std::string_view TextFrom(const Bank& bank, BankSlot slot, std::int32_t p) {
+std::string_view TextFrom(const BankView& bank, BankSlot slot, std::int32_t p) {
   const MappedFile* file = SlotFile(bank, slot);
   if (file == nullptr || p < 2 || p >= EndRecord(bank, slot)) return {};
   const std::uint64_t offset = static_cast<std::uint64_t>(p - 1) * kTextRecordBytes;
   if (offset >= file->size()) return {};
-  return std::string_view(reinterpret_cast<const char*>(file->data()) + offset,
+  return std::string_view(reinterpret_cast<const char*>(FileBytes::Of(file).data()) + offset,
                           file->size() - offset);
 }
 
@@ -35,15 +36,16 @@ std::string_view UpToZero(std::string_view bytes) {
 }
 
 // The journal names an escape can name: the kJournalText file's bytes.
-JournalNames JournalNamesOf(const Bank& bank) {
+JournalNames JournalNamesOf(const BankView& bank) {
   const MappedFile* file = SlotFile(bank, BankSlot::kJournalText);
   if (file == nullptr) return {};
-  return {std::string_view(reinterpret_cast<const char*>(file->data()), file->size()),
+  const std::span<const std::uint8_t> bytes = FileBytes::Of(file);
+  return {std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
           EndRecord(bank, BankSlot::kJournalText)};
 }
 
 // Decodes code, whose bytes may be read up to readable.end(): readable starts where code does.
-void DecodeCodeBytes(const Bank& bank, FieldKind kind, std::string_view code,
+void DecodeCodeBytes(const BankView& bank, FieldKind kind, std::string_view code,
                      std::string_view readable, std::string& dest) {
   AppendDecodedText(CodeTableOf(kind), code, readable.size(), JournalNamesOf(bank), dest);
 }
@@ -59,7 +61,7 @@ bool CodeBytesOf(std::string_view bytes, std::string_view& code) {
 }
 
 // Expands the coded text at record p of the slot's file; false when there is no such text.
-bool ExpandCodedText(const Bank& bank, BankSlot slot, FieldKind kind, std::int32_t p, std::string& dest) {
+bool ExpandCodedText(const BankView& bank, BankSlot slot, FieldKind kind, std::int32_t p, std::string& dest) {
   const std::string_view bytes = TextFrom(bank, slot, p);
   std::string_view code;
   if (!CodeBytesOf(bytes, code)) return false;
@@ -69,7 +71,7 @@ bool ExpandCodedText(const Bank& bank, BankSlot slot, FieldKind kind, std::int32
 
 }  // namespace
 
-void ExpandText(Bank& bank, FieldKind kind, std::string& dest, std::int32_t p) {
+void ExpandText(const BankView& bank, FieldKind kind, std::string& dest, std::int32_t p) {
   dest.clear();
   if (kind == kJournalDictionary || kind == kJournalDictionaryAsDictionary) {
     const std::string_view bytes = TextFrom(bank, BankSlot::kText, p);
@@ -79,7 +81,7 @@ void ExpandText(Bank& bank, FieldKind kind, std::string& dest, std::int32_t p) {
   ExpandCodedText(bank, BankSlot::kText, kind, p, dest);
 }
 
-int ExpandAbstract(Bank& bank, std::int32_t r, std::string& dest, FieldKind kind) {
+int ExpandAbstract(const BankView& bank, std::int32_t r, std::string& dest, FieldKind kind) {
   dest.clear();
   if (kind >= kIndexNames) return 0;
   if (r < 2 || r >= EndRecord(bank, BankSlot::kValue)) return 0;
@@ -88,11 +90,11 @@ int ExpandAbstract(Bank& bank, std::int32_t r, std::string& dest, FieldKind kind
   return ExpandCodedText(bank, BankSlot::kDictionary, kind, p, dest) ? 1 : 0;
 }
 
-void ExpandJournal(Bank& bank, std::string& dest, std::uint16_t n) {
+void ExpandJournal(const BankView& bank, std::string& dest, std::uint16_t n) {
   dest.assign(JournalNamesOf(bank).NameAt(n));
 }
 
-std::vector<std::string> FieldValueTexts(Bank& bank, std::int32_t r, FieldKind kind,
+std::vector<std::string> FieldValueTexts(BankView& bank, std::int32_t r, FieldKind kind,
                                          std::span<std::int32_t> pointers) {
   const int count = FieldValuesOfReference(bank, r, pointers, kind);
   std::vector<std::string> texts;
@@ -105,7 +107,7 @@ std::vector<std::string> FieldValueTexts(Bank& bank, std::int32_t r, FieldKind k
   return texts;
 }
 
-std::string ReferenceAbstract(Bank& bank, std::int32_t r) {
+std::string ReferenceAbstract(BankView& bank, std::int32_t r) {
   SlotScope slots(bank);
   slots.FileSet(0, kAbstracts).FileSet(1, kAbstracts);
   std::string abstract;

@@ -20,21 +20,21 @@ namespace velmorandet {
 // Decodes the coded text at record p of the kText slot (file set 2 of kind open). Kinds 100 and
 // 101: a plain name ended by its first 0 byte. dest is emptied first; stays empty when p is out
 // of range (below 2, not below the file's EndRecord, or past the file's end).
-void ExpandText(Bank& bank, FieldKind kind, std::string& dest, TextPointer p);
+void ExpandText(const BankView& view, FieldKind kind, std::string& dest, TextPointer p);
 // The abstract of reference r (ab0.ban in kValue, ab.ban in kDictionary), decoded with the word
 // table of kind (below 10; callers pass 0). 1 when expanded; 0 when r is not a data record of
 // ab0.ban, the reference has no abstract, or its text lies outside ab.ban.
-int ExpandAbstract(Bank& bank, ReferenceNumber r, std::string& dest, FieldKind kind = kAbstracts);
+int ExpandAbstract(const BankView& view, ReferenceNumber r, std::string& dest, FieldKind kind = kAbstracts);
 // The journal name at record n of joudic.ban (kJournalText), at most 499 characters.
-void ExpandJournal(Bank& bank, std::string& dest, std::uint16_t n);
+void ExpandJournal(const BankView& view, std::string& dest, std::uint16_t n);
 // The texts of the values of field kind of reference r, in the reference's order; empty when it
 // has none. The values' TextPointers go through pointers, which bounds their number. Opens file
-// set 2 of kind and closes its kDictionary and kText slots again.
-std::vector<std::string> FieldValueTexts(Bank& bank, ReferenceNumber r, FieldKind kind,
+// set 2 of kind and gives its kDictionary and kText slots back as they were.
+std::vector<std::string> FieldValueTexts(BankView& view, ReferenceNumber r, FieldKind kind,
                                          std::span<TextPointer> pointers);
 // The abstract of reference r, "" when ExpandAbstract finds none. Opens file sets 0 and 1 of the
-// abstracts and closes their kValue and kDictionary slots again.
-std::string ReferenceAbstract(Bank& bank, ReferenceNumber r);
+// abstracts and gives their kValue and kDictionary slots back as they were.
+std::string ReferenceAbstract(BankView& view, ReferenceNumber r);
 // Replaces every byte outside 32..126 by a blank.
 void MakePrintable(std::string& text);
 

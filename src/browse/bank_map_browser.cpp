@@ -11,6 +11,7 @@
 #include "bank/conversion.h"
 #include "bank/field_kind.h"
 #include "bank/bank_map.h"
+#include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 #include "browse/reference_display.h"
 #include "buffer/buffer_operations.h"
@@ -144,23 +145,22 @@ void DrawPage(MapBrowser& b, int p) {
 
 // ---- Information lines ---------------------------------------------------------------------
 
-// Expands values of one field (file set 2 opened and closed around the work) until done()
-// says that enough text has been gathered.
+// Expands values of one field (file set 2 open for the work) until done() says that enough text
+// has been gathered.
 template <typename Done>
-std::string JoinedFieldText(Bank& bank, FieldKind kind, std::span<const std::int32_t> pointers,
+std::string JoinedFieldText(BankView& view, FieldKind kind, std::span<const std::int32_t> pointers,
                             Done done) {
+  SlotScope slots(view);
+  slots.FileSet(2, kind);
   std::string text;
   std::string value;
-  OpenFileSet(bank, 2, kind);
   for (std::int32_t pointer : pointers) {
     if (done(text)) break;
-    ExpandText(bank, kind, value, pointer);
+    ExpandText(view, kind, value, pointer);
     if (value.empty()) continue;
     if (!text.empty()) text += "; ";
     text += value;
   }
-  CloseSlot(bank, BankSlot::kDictionary);
-  CloseSlot(bank, BankSlot::kText);
   MakePrintable(text);
   return text;
 }

@@ -38,11 +38,10 @@ struct DictionaryBrowser {
   FieldKind kind;
   DictionaryMode mode;
 
-  // The reverse files stay open for the browser's life: the count column is shown when they are
-  // present, and the conversions use them. The dictionary is let go while a conversion runs,
-  // since a scan without reverse files reads the dictionary's slots itself.
-  ReverseFiles reverse;
-  std::optional<DictionaryObjects> dictionary;
+  // The reverse files and the dictionary are read for the browser's life (each in a view of its
+  // own): the count column is shown when the reverse files are present.
+  const ReverseFiles reverse;
+  const DictionaryObjects dictionary;
   std::int32_t end = 0;      // H: the readable end of the dictionary index
   std::int32_t base = 1;     // the object just before row 1
   std::int32_t next = 1;     // the object most recently read
@@ -51,7 +50,7 @@ struct DictionaryBrowser {
 };
 
 void ReadNextText(DictionaryBrowser& d) {
-  d.dictionary->TextOf(d.next, d.text);
+  d.dictionary.TextOf(d.next, d.text);
   MakePrintable(d.text);
 }
 
@@ -82,7 +81,7 @@ void DrawRest(DictionaryBrowser& d) {
 
 // base := the object before the key's place, the last page kept full.
 void PositionOn(DictionaryBrowser& d, std::string_view key) {
-  const std::int32_t found = FindInDictionary(d.session.bank, d.kind, key).position;
+  const std::int32_t found = d.dictionary.Find(key).position;
   d.base = found - 1;
   if (d.base > d.end - 20) d.base = d.end - 20;
   if (d.base < 2) d.base = 1;
@@ -137,13 +136,11 @@ void JumpToLetter(DictionaryBrowser& d, char letter) {
 
 void SendToBuffer(DictionaryBrowser& d, std::int32_t object) {
   Session& session = d.session;
-  d.dictionary.reset();
   const int count = ReferencesOfObject(session, object, d.kind, session.intermediate_buffer,
                                        kBufferCapacity);
   const int kept = std::clamp(count, 0, kListCapacity);
   MergeIntoBuffer(session, std::span<const std::int32_t>(session.intermediate_buffer.data(),
                                                          static_cast<std::size_t>(kept)));
-  d.dictionary.emplace(session.bank, d.kind);
   ShowNotice(d.ui, " OK, continue..");
 }
 
@@ -208,14 +205,13 @@ void ShowDictionary(Session& session) {
 std::optional<std::string> BrowseDictionary(Session& session, FieldKind kind, DictionaryMode mode,
                                             std::int32_t* object) {
   Ui& ui = session.ui;
-  Bank& bank = session.bank;
-  if (!FieldPresent(bank, kind)) {
+  const Bank& bank = session.bank.bank();
+  if (!bank.FieldPresent(kind)) {
     ShowAlert(ui, kUnavailableField);
     return std::nullopt;
   }
-  DictionaryBrowser d{session, ui, kind, mode, ReverseFiles(bank, kind)};
-  d.dictionary.emplace(bank, kind);
-  d.end = d.dictionary->End();
+  DictionaryBrowser d{session, ui, kind, mode, ReverseFiles(bank, kind), DictionaryObjects(bank, kind)};
+  d.end = d.dictionary.End();
 
   const WindowScope panel(
       ui, 2, 78, 2, 20, kCyan, kBlack,

@@ -72,7 +72,7 @@ void WriteIndexRow(Session& session, std::int32_t r) {
   Console& console = session.ui.console;
   console.SetBackground(3);
   console.ClearToEndOfLine();
-  if (FieldPresent(session.bank, kIndexNames)) {
+  if (session.bank.bank().FieldPresent(kIndexNames)) {
     const std::vector<std::string> names = FieldTexts(session, r, kIndexNames);
     console.SetForeground(10);
     console.Put(" Index -     ");
@@ -89,7 +89,7 @@ void WriteIndexRow(Session& session, std::int32_t r) {
 }
 
 void WriteFieldRow(Session& session, std::int32_t r, const FieldRow& row) {
-  if (!FieldPresent(session.bank, row.kind)) return;
+  if (!session.bank.bank().FieldPresent(row.kind)) return;
   const std::vector<std::string> texts = FieldTexts(session, r, row.kind);
   if (texts.empty()) return;
   std::string text = Join(texts, "; ");
@@ -103,7 +103,7 @@ void WriteFieldRow(Session& session, std::int32_t r, const FieldRow& row) {
 
 // Writes the abstract row; true when the reference has an abstract to show.
 bool WriteAbstractRow(Session& session, std::int32_t r) {
-  if (!FieldPresent(session.bank, kAbstracts)) return false;
+  if (!session.bank.bank().FieldPresent(kAbstracts)) return false;
   std::string abstract;
   const bool present = ReadAbstract(session, r, abstract);
   session.ui.console.Put(present ? " Abstract:   Present (request by F1)\n\r"
@@ -248,7 +248,7 @@ void ShowObject(Session& session) {
 
 void ShowReference(Session& session, std::string_view text, std::int32_t number) {
   ShowNumberedReference(session,
-                        number != 0 ? number : FindReferenceByIndex(session.bank, text));
+                        number != 0 ? number : FindReferenceByIndex(session.bank.bank(), text));
 }
 
 void ShowAbstract(Session& session, std::int32_t number) {

@@ -37,20 +37,20 @@ class ReferenceScanScreen : public ReferenceScanProgress {
 int ScanObjectReferences(Session& session, std::span<ReferenceNumber> dest, int capacity,
                          std::span<const ObjectNumber> objects, FieldKind kind) {
   ReferenceScanScreen screen(session.ui);
-  return velmorandet::ScanObjectReferences(session.bank, objects, kind, dest, capacity, screen);
+  return velmorandet::ScanObjectReferences(session.bank.bank(), objects, kind, dest, capacity, screen);
 }
 
 int ReferencesOfObjects(Session& session, std::span<const ObjectNumber> objects, FieldKind kind,
                         std::span<ReferenceNumber> dest, int capacity) {
   ReferenceScanScreen screen(session.ui);
-  return velmorandet::ReferencesOfObjects(session.bank, objects, kind, dest, capacity, screen);
+  return velmorandet::ReferencesOfObjects(session.bank.bank(), objects, kind, dest, capacity, screen);
 }
 
 int ReferencesOfObject(Session& session, ObjectNumber object, FieldKind kind,
                        std::span<ReferenceNumber> dest, int capacity) {
-  if (!FieldPresent(session.bank, kind) || dest.empty()) return 0;
+  if (!session.bank.bank().FieldPresent(kind) || dest.empty()) return 0;
   const std::span<const ObjectNumber> objects(&object, 1);
-  if (ConvertsThroughReverseFiles(session.bank, kind)) {
+  if (ConvertsThroughReverseFiles(session.bank.bank(), kind)) {
     return ReferencesOfObjects(session, objects, kind, dest, capacity);
   }
   Ui& ui = session.ui;

@@ -10,7 +10,6 @@
 
 #include "bank/field_kind.h"
 #include "bank/field_tables.h"
-#include "bank/text_expansion.h"
 #include "ui/key_wait.h"
 #include "ui/prompts.h"
 #include "ui/selector.h"
@@ -52,7 +51,7 @@ class ValueCollector {
 // The distinct TextPointers of `kind` over the buffered references, in order of first appearance,
 // written to session.object_list; returns their count (at most kMostValues).
 int CollectValues(Session& session, FieldKind kind) {
-  const ReferenceValues references(session.bank, kind);
+  const ReferenceValues references(session.bank.bank(), kind);
   ValueCollector values(session);
   std::vector<TextPointer> values_of_reference;
   for (const ReferenceNumber r : session.buffer.Entries()) {
@@ -66,11 +65,11 @@ int CollectValues(Session& session, FieldKind kind) {
   return values.count();
 }
 
-// The paged list of `count` collected values (file set 2 of kind open, list window on top).
+// The paged list of `count` collected values of the dictionary's field (list window on top).
 class ValuePager {
  public:
-  ValuePager(Session& session, FieldKind kind, int count)
-      : session_(session), kind_(kind), count_(count) {}
+  ValuePager(Session& session, const DictionaryObjects& dictionary, int count)
+      : session_(session), dictionary_(dictionary), count_(count) {}
 
   // Fills the page from row rows_ + 1 on, until it is full or the list is exhausted.
   void Fill() {
@@ -80,7 +79,7 @@ class ValuePager {
         shown_ = count_ + 1;
         return;
       }
-      ExpandText(session_.bank, kind_, pending_, session_.object_list[std::size_t(shown_ - 1)]);
+      dictionary_.TextAt(session_.object_list[std::size_t(shown_ - 1)], pending_);
       if (++rows_ > kPageRows) return;
       WritePending();
     }
@@ -129,7 +128,7 @@ class ValuePager {
   }
 
   Session& session_;
-  FieldKind kind_;
+  const DictionaryObjects& dictionary_;
   int count_;
   int shown_ = 0;  // values taken for display so far, counting from 1
   int rows_ = 0;   // rows filled on the current page
@@ -144,8 +143,8 @@ bool AnyValueBelow(const Session& session, int count, std::int32_t text_end) {
 
 void ListField(Session& session, FieldKind kind) {
   Ui& ui = session.ui;
-  Bank& bank = session.bank;
-  if (!FieldPresent(bank, kind)) {
+  const Bank& bank = session.bank.bank();
+  if (!bank.FieldPresent(kind)) {
     ShowAlert(ui, kUnavailableField);
     return;
   }
@@ -156,7 +155,7 @@ void ListField(Session& session, FieldKind kind) {
   const int count = CollectValues(session, kind);
   const DictionaryObjects dictionary(bank, kind);  // the texts the pager expands
   if (AnyValueBelow(session, count, dictionary.TextEnd())) {
-    ValuePager pager(session, kind, count);
+    ValuePager pager(session, dictionary, count);
     pager.Fill();
     while (pager.Handle(WaitAtCursor(ui))) {
     }

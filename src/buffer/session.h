@@ -57,10 +57,10 @@ struct SessionHooks {
 };
 
 struct Session {
-  Session(Ui& ui_in, Bank& bank_in) : ui(ui_in), bank(bank_in) {}
+  Session(Ui& ui_in, const Bank& bank_in) : ui(ui_in), bank(bank_in) {}
 
   Ui& ui;
-  Bank& bank;
+  BankView bank;  // the screens' view of the bank: their slots
 
   std::int32_t reference_bound = 2;  // ReferenceBound: valid numbers are 2 .. bound-1
   MapState map;

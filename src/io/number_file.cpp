@@ -82,7 +82,7 @@ void WriteNumberFile(Session& session) {
   std::string text = FormatNumberPart(session.buffer.Entries());
   ui.console.ClearWindow();
   if (AskUnlessNo(ui, " Output indexes for bank version independence?")) {
-    text += FormatIndexPart(IndexNamesOf(session.bank, session.buffer.Entries()));
+    text += FormatIndexPart(IndexNamesOf(session.bank.bank(), session.buffer.Entries()));
   }
   if (check == ReplaceCheck::kReplaceable && !file.Open()) {
     ShowAlert(ui, "Can't open output file!");
@@ -121,7 +121,7 @@ void ReadNumberFile(Session& session) {
     std::optional<std::vector<ReferenceNumber>> references;
     {
       IndexNameScanScreen screen(ui);
-      references = ReferencesOfIndexNames(session.bank, contents.names, screen);
+      references = ReferencesOfIndexNames(session.bank.bank(), contents.names, screen);
     }
     if (!references) return;  // stopped with Esc
     for (const ReferenceNumber r : *references) {

@@ -90,7 +90,7 @@ int PrintReference(Session& session, std::int32_t r) {
   }
   const bool line_style = session.print.style == OutputStyle::kVizAzerIefLike;
   const ReferenceTexts texts =
-      ReadReferenceTexts(session.bank, r, session.intermediate_buffer,
+      ReadReferenceTexts(session.bank.bank(), r, session.intermediate_buffer,
                          line_style ? session.print.marks : kPaperFields, false);
   const std::string text =
       line_style ? FormatLineReference(texts, session.print.marks) : FormatPaperReference(texts);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "bank/field_tables.h"
-#include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 #include "base/ascii_fold.h"
 #include "search/ordered_scan.h"
@@ -40,12 +39,12 @@ struct AbstractMatch {
 // Tests one reference's abstract on a worker, with buffers of its own.
 class AbstractTester {
  public:
-  AbstractTester(Bank& bank, const AbstractQuery& query)
-      : bank_(&bank), query_(&query), folded_context_(UpperAscii(query.context)) {}
+  AbstractTester(const BankView& abstracts, const AbstractQuery& query)
+      : abstracts_(&abstracts), query_(&query), folded_context_(UpperAscii(query.context)) {}
 
   std::optional<AbstractMatch> operator()(std::int64_t r, std::string& /*arena*/) {
     if (query_->context.empty()) return std::nullopt;
-    if (ExpandAbstract(*bank_, static_cast<ReferenceNumber>(r), abstract_, kAbstracts) == 0) {
+    if (ExpandAbstract(*abstracts_, static_cast<ReferenceNumber>(r), abstract_, kAbstracts) == 0) {
       return std::nullopt;
     }
     FoldInto(abstract_, folded_abstract_);
@@ -68,7 +67,7 @@ class AbstractTester {
   }
 
  private:
-  Bank* bank_;
+  const BankView* abstracts_;  // file sets 0 and 1 of the abstracts; only read
   const AbstractQuery* query_;
   std::string folded_context_;
   std::string abstract_, folded_abstract_, marks_;
@@ -76,14 +75,16 @@ class AbstractTester {
 
 }  // namespace
 
-ScanEnd SearchAbstracts(Bank& bank, const AbstractQuery& query, AbstractSearchProgress& progress) {
+ScanEnd SearchAbstracts(const Bank& bank, const AbstractQuery& query,
+                        AbstractSearchProgress& progress) {
   const ReferenceNumber bound = ReferenceTableEnd(bank, kJournalReferences);
-  SlotScope slots(bank);
-  slots.FileSet(0, kAbstracts).FileSet(1, kAbstracts);
+  BankView abstracts(bank);
+  OpenFileSet(abstracts, 0, kAbstracts);
+  OpenFileSet(abstracts, 1, kAbstracts);
   progress.Start(static_cast<std::int64_t>(bound) - 2);
   ScanEnd end = ScanEnd::kCompleted;
   OrderedScan<AbstractMatch>(
-      2, bound, ScanThreadCount(), kAbstractsPerBlock, AbstractTester(bank, query),
+      2, bound, ScanThreadCount(), kAbstractsPerBlock, AbstractTester(abstracts, query),
       [&](std::int64_t r, const std::optional<AbstractMatch>& match, std::string_view) {
         if (!progress.Continue(r)) {
           end = ScanEnd::kCancelled;

@@ -33,7 +33,8 @@ class AbstractSearchProgress : public ScanProgress {
 };
 
 // Start, then per reference: Continue, Found for a hit, Done.
-ScanEnd SearchAbstracts(Bank& bank, const AbstractQuery& query, AbstractSearchProgress& progress);
+ScanEnd SearchAbstracts(const Bank& bank, const AbstractQuery& query,
+                        AbstractSearchProgress& progress);
 
 // The mismatch rule at one place: text starts where the context's first character was found.
 // Accepts the place when, from the second character on, "-" takes any text character, an equal

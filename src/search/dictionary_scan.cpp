@@ -67,8 +67,9 @@ class DictionaryGatherer {
  public:
   // objects: how many the scan meets; text_records: the size of the field's text file in
   // records, from which the expanded texts' size is guessed, so that the block grows seldom.
-  DictionaryGatherer(Bank& bank, FieldKind kind, ObjectNumber objects, TextPointer text_records)
-      : cache_(bank.dictionary_cache) {
+  DictionaryGatherer(DictionaryCache& cache, FieldKind kind, ObjectNumber objects,
+                     TextPointer text_records)
+      : cache_(cache) {
     if (cache_.bound_bytes() == 0 || cache_.KnownTooLarge(kind)) return;
     dictionary_ = std::make_unique<ExpandedDictionary>();
     dictionary_->kind = kind;
@@ -105,27 +106,29 @@ class DictionaryGatherer {
 
 }  // namespace
 
-ObjectSearchResult SearchDictionaryObjects(Bank& bank, FieldKind kind, const ContextMatcher& matcher,
-                                           int capacity, ObjectSearchProgress& progress) {
+ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
+                                           const ContextMatcher& matcher, int capacity,
+                                           ObjectSearchProgress& progress) {
   return SearchDictionaryObjects(
       bank, kind, [matcher](std::string_view text) { return matcher.Holds(text); }, capacity,
       progress);
 }
 
-ObjectSearchResult SearchDictionaryObjects(Bank& bank, FieldKind kind, const ObjectTest& test,
-                                           int capacity, ObjectSearchProgress& progress) {
+ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
+                                           const ObjectTest& test, int capacity,
+                                           ObjectSearchProgress& progress) {
   ObjectSearchResult result;
   const DictionaryObjects dictionary(bank, kind);
-  const ExpandedDictionary* kept =
-      bank.dictionary_cache.bound_bytes() == 0 ? nullptr : bank.dictionary_cache.Find(kind);
-  const bool gathering = kept == nullptr && bank.dictionary_cache.bound_bytes() != 0 &&
-                         !bank.dictionary_cache.KnownTooLarge(kind);
-  DictionaryGatherer gatherer(bank, kind, gathering ? dictionary.End() : 0,
+  DictionaryCache& cache = bank.dictionary_cache();
+  const bool caching = HasDictionary(kind) && cache.bound_bytes() != 0;
+  const std::shared_ptr<const ExpandedDictionary> kept = caching ? cache.Find(kind) : nullptr;
+  const bool gathering = kept == nullptr && caching && !cache.KnownTooLarge(kind);
+  DictionaryGatherer gatherer(cache, kind, gathering ? dictionary.End() : 0,
                               gathering ? dictionary.TextEnd() : 0);
   progress.Start(static_cast<std::int64_t>(dictionary.End()) - 2);
   OrderedScan<ObjectOutcome>(
       2, dictionary.End(), ScanThreadCount(), kObjectsPerBlock,
-      ObjectTester(dictionary, kept, gathering, test),
+      ObjectTester(dictionary, kept.get(), gathering, test),
       [&](std::int64_t object, const std::optional<ObjectOutcome>& outcome,
           std::string_view arena) {
         if (!progress.Continue(object)) {

@@ -27,15 +27,16 @@ struct ObjectSearchResult {
 // Scans kind's dictionary (objects 2 .. the readable end). Start, then per object: Continue, then Found for a
 // match, then Done. Once more than capacity objects are found it calls Overflow and stops, so at
 // most capacity + 1 are returned. A cancelled scan returns what it found before.
-ObjectSearchResult SearchDictionaryObjects(Bank& bank, FieldKind kind, const ContextMatcher& matcher,
-                                           int capacity, ObjectSearchProgress& progress);
+ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
+                                           const ContextMatcher& matcher, int capacity,
+                                           ObjectSearchProgress& progress);
 
 // Whether an object's expanded text is wanted. Copied for each thread of the scan, so that a test
 // with buffers of its own needs no lock.
 using ObjectTest = std::function<bool(std::string_view text)>;
 
 // The same scan with any test of the objects' texts.
-ObjectSearchResult SearchDictionaryObjects(Bank& bank, FieldKind kind, const ObjectTest& test,
+ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind, const ObjectTest& test,
                                            int capacity, ObjectSearchProgress& progress);
 
 }  // namespace velmorandet

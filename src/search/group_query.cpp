@@ -88,7 +88,7 @@ class GroupSelection {
 
 int GroupSteps::ReferencesOfObject(ObjectNumber object, FieldKind kind,
                                    std::span<ReferenceNumber> dest, int capacity) {
-  if (!FieldPresent(bank_, kind) || dest.empty()) return 0;
+  if (!bank_.FieldPresent(kind) || dest.empty()) return 0;
   ReferenceScanProgress silent;
   return ReferencesOfObjects(bank_, std::span(&object, 1), kind, dest, capacity, silent);
 }

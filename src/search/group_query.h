@@ -32,7 +32,7 @@ struct GroupQuery {
 // from it to show each step in its windows.
 class GroupSteps {
  public:
-  explicit GroupSteps(Bank& bank) : bank_(bank) {}
+  explicit GroupSteps(const Bank& bank) : bank_(bank) {}
   virtual ~GroupSteps() = default;
 
   // The references of an author or keyword object, written to dest.
@@ -45,7 +45,7 @@ class GroupSteps {
   virtual void TitleContextCheck(std::string_view context, std::span<ReferenceNumber> candidates);
 
  protected:
-  Bank& bank_;
+  const Bank& bank_;
 };
 
 // The references that hold every context of the query (none for an empty query), in the order

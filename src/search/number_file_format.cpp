@@ -10,7 +10,6 @@
 #include "bank/conversion.h"
 #include "bank/dictionary.h"
 #include "bank/field_tables.h"
-#include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 
 namespace velmorandet {
@@ -107,12 +106,12 @@ struct IndexEntry {
   TextPointer pointer = 0;
 };
 
-std::vector<IndexEntry> IndexEntriesOf(Bank& bank, const std::vector<std::string>& names) {
-  SlotScope slots(bank);
-  slots.FileSet(2, kIndexNames);
+std::vector<IndexEntry> IndexEntriesOf(const Bank& bank, const std::vector<std::string>& names) {
+  BankView view(bank);
+  OpenFileSet(view, 2, kIndexNames);
   std::vector<IndexEntry> entries(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const DictionarySearch search = FindInDictionary(bank, kIndexNames, names[i]);
+    const DictionarySearch search = FindInDictionary(view, kIndexNames, names[i]);
     entries[i] = {search.not_found == 0, search.position, search.scratch};
   }
   return entries;
@@ -120,7 +119,7 @@ std::vector<IndexEntry> IndexEntriesOf(Bank& bank, const std::vector<std::string
 
 // Without reverse files: one pass over the index reference table, taking for every wanted
 // TextPointer the first reference that holds it.
-std::optional<std::vector<ReferenceNumber>> ScanForIndexEntries(Bank& bank, const std::vector<IndexEntry>& entries,
+std::optional<std::vector<ReferenceNumber>> ScanForIndexEntries(const Bank& bank, const std::vector<IndexEntry>& entries,
                                                  ScanProgress& progress) {
   std::unordered_map<TextPointer, ReferenceNumber> first_holder;
   for (const IndexEntry& entry : entries) {
@@ -192,30 +191,30 @@ NumberFileContents ReadNumberFileContents(std::FILE* file) {
   return contents;
 }
 
-std::vector<std::string> IndexNamesOf(Bank& bank, std::span<const ReferenceNumber> references) {
+std::vector<std::string> IndexNamesOf(const Bank& bank, std::span<const ReferenceNumber> references) {
+  BankView view(bank);
   std::vector<TextPointer> pointers(references.size(), 0);
   for (std::size_t i = 0; i < references.size(); ++i) {
-    if (FieldValuesOfReference(bank, references[i], std::span(&pointers[i], 1), kIndexNames) != 1) {
+    if (FieldValuesOfReference(view, references[i], std::span(&pointers[i], 1), kIndexNames) != 1) {
       pointers[i] = 0;
     }
   }
   std::vector<std::string> names;
   names.reserve(references.size());
-  SlotScope slots(bank);
-  slots.FileSet(2, kIndexNames);
+  OpenFileSet(view, 2, kIndexNames);
   std::string name;
   for (TextPointer pointer : pointers) {
     name.clear();
-    if (pointer != 0) ExpandText(bank, kIndexNames, name, pointer);
+    if (pointer != 0) ExpandText(view, kIndexNames, name, pointer);
     names.push_back(WritableIndexName(name) ? name : std::string(kMissingIndexName));
   }
   return names;
 }
 
-std::optional<std::vector<ReferenceNumber>> ReferencesOfIndexNames(Bank& bank,
+std::optional<std::vector<ReferenceNumber>> ReferencesOfIndexNames(const Bank& bank,
                                                     const std::vector<std::string>& names,
                                                     ScanProgress& progress) {
-  if (ReversePairExists(bank, kIndexNames) == 0) {
+  if (bank.ReversePairExists(kIndexNames) == 0) {
     return ScanForIndexEntries(bank, IndexEntriesOf(bank, names), progress);
   }
   std::vector<ReferenceNumber> references;

@@ -46,13 +46,13 @@ NumberFileContents ReadNumberFileContents(std::FILE* file);
 
 // The index names of the references, in their order, each as the file holds it (a name that
 // cannot stand as a token is kMissingIndexName).
-std::vector<std::string> IndexNamesOf(Bank& bank, std::span<const ReferenceNumber> references);
+std::vector<std::string> IndexNamesOf(const Bank& bank, std::span<const ReferenceNumber> references);
 
 // The reference of each index name (0 where there is none), as FindReferenceByIndex gives it,
 // in the names' order. Without the index names' reverse files the index reference table is read
 // once for all the names (Start, then Continue and Done per reference); nullopt when that pass
 // was cancelled.
-std::optional<std::vector<ReferenceNumber>> ReferencesOfIndexNames(Bank& bank,
+std::optional<std::vector<ReferenceNumber>> ReferencesOfIndexNames(const Bank& bank,
                                                     const std::vector<std::string>& names,
                                                     ScanProgress& progress);
 

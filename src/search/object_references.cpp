@@ -25,7 +25,7 @@ bool StoreWithinCapacity(std::span<ReferenceNumber> dest, int capacity, int& cou
 }
 
 // The TextPointers of the objects, read from kind's dictionary index.
-TextPointerSet ObjectTextPointers(Bank& bank, std::span<const ObjectNumber> objects,
+TextPointerSet ObjectTextPointers(const Bank& bank, std::span<const ObjectNumber> objects,
                                   FieldKind kind) {
   const DictionaryObjects dictionary(bank, kind);
   return dictionary.PointersOf(objects);
@@ -33,10 +33,10 @@ TextPointerSet ObjectTextPointers(Bank& bank, std::span<const ObjectNumber> obje
 
 }  // namespace
 
-int ScanObjectReferences(Bank& bank, std::span<const ObjectNumber> objects, FieldKind kind,
+int ScanObjectReferences(const Bank& bank, std::span<const ObjectNumber> objects, FieldKind kind,
                          std::span<ReferenceNumber> dest, int capacity,
                          ReferenceScanProgress& progress) {
-  if (!FieldPresent(bank, kind)) return 0;
+  if (!bank.FieldPresent(kind)) return 0;
   const TextPointerSet pointers = ObjectTextPointers(bank, objects, kind);
   const ReferenceValues values(bank, kind);
   int count = 0;
@@ -52,11 +52,11 @@ int ScanObjectReferences(Bank& bank, std::span<const ObjectNumber> objects, Fiel
   return count;
 }
 
-bool ConvertsThroughReverseFiles(Bank& bank, FieldKind kind) {
-  return ReversePairExists(bank, kind) != 0;
+bool ConvertsThroughReverseFiles(const Bank& bank, FieldKind kind) {
+  return bank.ReversePairExists(kind) != 0;
 }
 
-int ReferencesOfObjects(Bank& bank, std::span<const ObjectNumber> objects, FieldKind kind,
+int ReferencesOfObjects(const Bank& bank, std::span<const ObjectNumber> objects, FieldKind kind,
                         std::span<ReferenceNumber> dest, int capacity,
                         ReferenceScanProgress& progress) {
   if (!ConvertsThroughReverseFiles(bank, kind)) {
@@ -64,7 +64,10 @@ int ReferencesOfObjects(Bank& bank, std::span<const ObjectNumber> objects, Field
   }
   if (dest.empty()) return 0;
   const int limit = std::min(capacity, static_cast<int>(dest.size()) - 1);
-  return ConvertObjectsToReferences(bank, dest, limit, objects, kind);
+  BankView view(bank);
+  const int count = ConvertObjectsToReferences(view, dest, limit, objects, kind);
+  if (count > limit) progress.Overflow();
+  return count;
 }
 
 }  // namespace velmorandet

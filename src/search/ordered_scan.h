@@ -3,9 +3,7 @@
 // thread takes each item's outcome in order: that is where a scan reports its progress, sounds,
 // polls for Esc and counts against its limit, exactly as a single-threaded scan does, so the
 // results, their order and everything reported are the same whatever the number of threads.
-// When the caller stops (a cancel, a full list) the workers stop at once and are joined; an
-// exception of a worker (memory that runs out) stops the scan and is thrown again to the caller
-// once every worker is joined.
+// When the caller stops (a cancel, a full list) the workers stop at once and are joined.
 //
 // The number of threads: VELMORANDET_THREADS when set (1 runs the plain loop on the calling
 // thread), else the machine's cores, at most kMaxScanThreads.
@@ -47,12 +45,18 @@ inline int ScanThreadCount() {
 // returning false stops the scan. The arena holds the texts the tester wrote for one block of
 // items (an outcome names its text by offset and length), so that a block costs one allocation.
 // block is the most items a worker takes at a time.
+//
+// An exception thrown by the tester or by visit leaves OrderedScan only after every worker has
+// stopped and been joined. The tester's exception for item i reaches the caller where the plain
+// loop would have met it: after visit has been called for every item before i, and for none
+// after. When fewer threads can be started than asked for, the scan runs on those that started
+// (on the calling thread alone when none did); the results are the same.
 template <typename Outcome, typename Tester, typename Visit>
 void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t block,
                  const Tester& tester, Visit visit) {
   // Small scans take small blocks, so that every thread has some of them.
   block = std::clamp<std::int64_t>((end - first) / (std::int64_t{threads} * 8), 1, block);
-  if (threads <= 1 || end - first < 2) {
+  const auto plain_loop = [&] {
     Tester own = tester;
     std::string arena;
     for (std::int64_t item = first; item < end; ++item) {
@@ -60,11 +64,15 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
       const std::optional<Outcome> outcome = own(item, arena);
       if (!visit(item, outcome, std::string_view(arena))) return;
     }
+  };
+  if (threads <= 1 || end - first < 2) {
+    plain_loop();
     return;
   }
   struct Block {
     std::vector<std::optional<Outcome>> outcomes;
     std::string arena;
+    std::exception_ptr error;  // thrown by the tester for the item after the outcomes
     bool ready = false;
   };
   const std::int64_t blocks = (end - first + block - 1) / block;
@@ -74,104 +82,98 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
   std::condition_variable changed;
   std::int64_t next_block = 0, taken_block = 0;
   bool stop = false;
+  std::exception_ptr worker_error;   // thrown outside any block (copying the tester)
   std::atomic<bool> stopped{false};  // stop, for a look without the lock
 
-  std::exception_ptr failure;  // the first exception of a worker, thrown again by the caller
-
-  const auto scan_blocks = [&]() {
-    Tester own = tester;
+  const auto work = [&]() {
+    std::optional<Tester> own;
+    try {
+      own.emplace(tester);
+    } catch (...) {
+      {
+        std::lock_guard lock(mutex);
+        if (!worker_error) worker_error = std::current_exception();
+      }
+      changed.notify_all();
+      return;
+    }
     for (;;) {
       std::int64_t index = 0;
       {
         std::unique_lock lock(mutex);
-        changed.wait(
-            lock, [&] { return stop || next_block >= blocks || next_block < taken_block + ahead; });
+        changed.wait(lock, [&] { return stop || next_block >= blocks || next_block < taken_block + ahead; });
         if (stop || next_block >= blocks) return;
         index = next_block++;
       }
-      std::vector<std::optional<Outcome>> outcomes;
-      std::string arena;
+      Block tested;
       const std::int64_t from = first + index * block;
       const std::int64_t to = std::min(end, from + block);
-      outcomes.reserve(static_cast<std::size_t>(to - from));
-      for (std::int64_t item = from; item < to; ++item) {
-        if ((item & 255) == 0 && stopped.load(std::memory_order_relaxed)) return;
-        outcomes.push_back(own(item, arena));
+      try {
+        tested.outcomes.reserve(static_cast<std::size_t>(to - from));
+        for (std::int64_t item = from; item < to; ++item) {
+          if ((item & 255) == 0 && stopped.load(std::memory_order_relaxed)) return;
+          tested.outcomes.push_back((*own)(item, tested.arena));
+        }
+      } catch (...) {
+        tested.error = std::current_exception();
       }
+      const bool failed = tested.error != nullptr;
       {
         std::lock_guard lock(mutex);
-        done[static_cast<std::size_t>(index)].outcomes = std::move(outcomes);
-        done[static_cast<std::size_t>(index)].arena = std::move(arena);
+        done[static_cast<std::size_t>(index)] = std::move(tested);
         done[static_cast<std::size_t>(index)].ready = true;
       }
       changed.notify_all();
+      if (failed) return;
     }
   };
-  const auto work = [&]() {
-    try {
-      scan_blocks();
-    } catch (...) {
-      std::lock_guard lock(mutex);
-      if (!failure) failure = std::current_exception();
-      stop = true;
-      stopped = true;
-      changed.notify_all();
-    }
-  };
-  const auto stop_workers = [&]() {
-    {
-      std::lock_guard lock(mutex);
-      stop = true;
-      stopped = true;
-    }
-    changed.notify_all();
-  };
-  // Every worker started is joined on the way out, however the scan ends (a visit that throws
-  // too); a thread that cannot be started leaves the scan to the others, or to this thread.
+
+  // Stops the workers and joins them on every way out, an exception's included.
   std::vector<std::thread> workers;
   struct Joiner {
     std::vector<std::thread>& workers;
-    const decltype(stop_workers)& stop_all;
+    std::mutex& mutex;
+    std::condition_variable& changed;
+    bool& stop;
+    std::atomic<bool>& stopped;
     ~Joiner() {
-      stop_all();
+      {
+        std::lock_guard lock(mutex);
+        stop = true;
+        stopped = true;
+      }
+      changed.notify_all();
       for (std::thread& worker : workers) worker.join();
     }
-  } joiner{workers, stop_workers};
+  } joiner{workers, mutex, changed, stop, stopped};
   workers.reserve(static_cast<std::size_t>(threads));
-  for (int i = 0; i < threads; ++i) {
-    try {
-      workers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;
-    }
+  try {
+    for (int i = 0; i < threads; ++i) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the scan goes on with those that started.
   }
   if (workers.empty()) {
-    OrderedScan<Outcome>(first, end, 1, block, tester, visit);
+    plain_loop();
     return;
   }
 
   bool go_on = true;
   for (std::int64_t index = 0; go_on && index < blocks; ++index) {
-    std::vector<std::optional<Outcome>> outcomes;
-    std::string arena;
+    Block taken;
     {
       std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return failure || done[static_cast<std::size_t>(index)].ready; });
-      if (failure) break;
-      outcomes = std::move(done[static_cast<std::size_t>(index)].outcomes);
-      arena = std::move(done[static_cast<std::size_t>(index)].arena);
+      changed.wait(lock, [&] { return done[static_cast<std::size_t>(index)].ready || worker_error; });
+      if (!done[static_cast<std::size_t>(index)].ready) std::rethrow_exception(worker_error);
+      taken = std::move(done[static_cast<std::size_t>(index)]);
       taken_block = index + 1;
     }
     changed.notify_all();
     const std::int64_t from = first + index * block;
-    for (std::size_t i = 0; go_on && i < outcomes.size(); ++i) {
-      go_on = visit(from + static_cast<std::int64_t>(i), outcomes[i], std::string_view(arena));
+    for (std::size_t i = 0; go_on && i < taken.outcomes.size(); ++i) {
+      go_on = visit(from + static_cast<std::int64_t>(i), taken.outcomes[i], std::string_view(taken.arena));
     }
+    if (go_on && taken.error) std::rethrow_exception(taken.error);
   }
-  stop_workers();
-  for (std::thread& worker : workers) worker.join();
-  workers.clear();
-  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace velmorandet

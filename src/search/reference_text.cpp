@@ -55,17 +55,18 @@ std::string IdLine(const ReferenceTexts& texts) {
 
 }  // namespace
 
-ReferenceTexts ReadReferenceTexts(Bank& bank, std::int32_t r, std::span<std::int32_t> pointers,
+ReferenceTexts ReadReferenceTexts(const Bank& bank, std::int32_t r, std::span<std::int32_t> pointers,
                                   const LineFieldMarks& fields, bool with_cc) {
   ReferenceTexts texts;
   texts.number = r;
-  const auto values = [&](FieldKind kind) { return FieldValueTexts(bank, r, kind, pointers); };
-  texts.has_index_field = FieldPresent(bank, kIndexNames);
-  texts.has_authors_field = FieldPresent(bank, kAuthors);
-  texts.has_titles_field = FieldPresent(bank, kTitles);
-  texts.has_journals_field = FieldPresent(bank, kJournalReferences);
-  texts.has_keywords_field = FieldPresent(bank, kKeywords);
-  texts.has_abstracts_field = FieldPresent(bank, kAbstracts);
+  BankView view(bank);
+  const auto values = [&](FieldKind kind) { return FieldValueTexts(view, r, kind, pointers); };
+  texts.has_index_field = bank.FieldPresent(kIndexNames);
+  texts.has_authors_field = bank.FieldPresent(kAuthors);
+  texts.has_titles_field = bank.FieldPresent(kTitles);
+  texts.has_journals_field = bank.FieldPresent(kJournalReferences);
+  texts.has_keywords_field = bank.FieldPresent(kKeywords);
+  texts.has_abstracts_field = bank.FieldPresent(kAbstracts);
   if (fields[kMarkIndex] && texts.has_index_field) {
     texts.index_name = SingleText(values(kIndexNames));
   }
@@ -76,9 +77,9 @@ ReferenceTexts ReadReferenceTexts(Bank& bank, std::int32_t r, std::span<std::int
   }
   if (fields[kMarkKeywords] && texts.has_keywords_field) texts.keywords = values(kKeywords);
   if (fields[kMarkAbstract] && texts.has_abstracts_field) {
-    texts.abstract = ReferenceAbstract(bank, r);
+    texts.abstract = ReferenceAbstract(view, r);
   }
-  if (with_cc && FieldPresent(bank, kCcField)) texts.cc = SingleText(values(kCcField));
+  if (with_cc && bank.FieldPresent(kCcField)) texts.cc = SingleText(values(kCcField));
   return texts;
 }
 

@@ -50,7 +50,7 @@ struct ReferenceTexts {
 // Reads reference r's texts through the storage layer: the fields marked in fields, and the cc
 // field with with_cc; the others stay empty and no bank file of theirs is opened. The values'
 // TextPointers go through pointers (see FieldValueTexts).
-ReferenceTexts ReadReferenceTexts(Bank& bank, std::int32_t r, std::span<std::int32_t> pointers,
+ReferenceTexts ReadReferenceTexts(const Bank& bank, std::int32_t r, std::span<std::int32_t> pointers,
                                   const LineFieldMarks& fields = kAllLineFields,
                                   bool with_cc = true);
 // The marks of the fields that the paper reference list shows (authors, title, journal).

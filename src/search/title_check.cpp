@@ -4,15 +4,14 @@
 #include <vector>
 
 #include "bank/conversion.h"
-#include "bank/slot_scope.h"
 #include "bank/text_expansion.h"
 
 namespace velmorandet {
 
-void MarkCandidatesHolding(Bank& bank, FieldKind kind, const ContextMatcher& matcher,
+void MarkCandidatesHolding(const Bank& bank, FieldKind kind, const ContextMatcher& matcher,
                            std::span<ReferenceNumber> candidates, TitleCheckProgress& progress) {
-  SlotScope slots(bank);
-  slots.FileSet(2, kind);
+  BankView view(bank);
+  OpenFileSet(view, 2, kind);
   std::vector<TextPointer> values(1);
   std::string text;
   progress.Start(static_cast<std::int64_t>(candidates.size()));
@@ -20,8 +19,8 @@ void MarkCandidatesHolding(Bank& bank, FieldKind kind, const ContextMatcher& mat
     if (!progress.Continue(static_cast<std::int64_t>(k))) break;
     ReferenceNumber& candidate = candidates[k - 1];
     bool hit = false;
-    if (FieldValuesOfReference(bank, candidate, values, kind) > 0) {
-      ExpandText(bank, kind, text, values[0]);
+    if (FieldValuesOfReference(view, candidate, values, kind) > 0) {
+      ExpandText(view, kind, text, values[0]);
       hit = matcher.Holds(text);
     }
     if (hit) {

@@ -20,7 +20,7 @@ class TitleCheckProgress : public ScanProgress {
 // Marks (negates) each candidate whose kind value holds the context. Start, then per candidate
 // k = 1, 2, ...: Continue, Found for a match, Done. Candidates not reached before a cancel stay
 // unmarked.
-void MarkCandidatesHolding(Bank& bank, FieldKind kind, const ContextMatcher& matcher,
+void MarkCandidatesHolding(const Bank& bank, FieldKind kind, const ContextMatcher& matcher,
                            std::span<ReferenceNumber> candidates, TitleCheckProgress& progress);
 
 }  // namespace velmorandet

@@ -119,7 +119,7 @@ class AbstractSearchScreen : public AbstractSearchProgress {
 
 void AbstractContextSearch(Session& session) {
   Ui& ui = session.ui;
-  if (!FieldPresent(session.bank, kAbstracts)) {
+  if (!session.bank.bank().FieldPresent(kAbstracts)) {
     ShowAlert(ui, kUnavailableField);
     return;
   }
@@ -144,7 +144,7 @@ void AbstractContextSearch(Session& session) {
   char answer = 0;
   query.mismatches = AskYesNo(ui, &answer) != -1 && answer == 'Y';
   AbstractSearchScreen screen(session, query);
-  SearchAbstracts(session.bank, query, screen);
+  SearchAbstracts(session.bank.bank(), query, screen);
 }
 
 int MatchWithMismatches(Session& session, std::string_view text, std::string_view context,

@@ -54,7 +54,7 @@ void SelectRef(Session& session) {
 
 void SelectByDictionaryContext(Session& session, FieldKind kind) {
   Ui& ui = session.ui;
-  if (!FieldPresent(session.bank, kind)) {
+  if (!session.bank.bank().FieldPresent(kind)) {
     ShowAlert(ui, kUnavailableField);
     return;
   }

@@ -84,7 +84,7 @@ void PickDictionaryContext(Session& session, GroupContext& context, int row) {
 }
 
 void SetContext(Session& session, GroupContext& context, int row) {
-  if (!FieldPresent(session.bank, context.kind)) {
+  if (!session.bank.bank().FieldPresent(context.kind)) {
     ShowAlert(session.ui, kUnavailableField);
     return;
   }
@@ -98,7 +98,7 @@ void SetContext(Session& session, GroupContext& context, int row) {
 // The engine's steps, each shown in its panels and windows.
 class GroupStepsOnScreen : public GroupSteps {
  public:
-  explicit GroupStepsOnScreen(Session& session) : GroupSteps(session.bank), session_(session) {}
+  explicit GroupStepsOnScreen(Session& session) : GroupSteps(session.bank.bank()), session_(session) {}
 
   int ReferencesOfObject(ObjectNumber object, FieldKind kind, std::span<ReferenceNumber> dest,
                          int capacity) override {
@@ -235,7 +235,7 @@ int TitleContextCheck(Session& session, std::string_view context, FieldKind kind
   const WindowScope results(ui, 2, 78, 20, 22, 1, 9);
   if (!results.opened()) return count;
   TitleCheckScreen screen(ui);
-  MarkCandidatesHolding(session.bank, kind, ContextMatcher(context, ContextRule::kWildcard),
+  MarkCandidatesHolding(session.bank.bank(), kind, ContextMatcher(context, ContextRule::kWildcard),
                         candidates.first(checked), screen);
   return count;
 }

@@ -46,7 +46,7 @@ int CollectMatchingObjects(Session& session, FieldKind kind, std::string_view co
                             kResultBackground, kResultForeground);
   ObjectSearchScreen screen(ui, style);
   const ObjectSearchResult found = SearchDictionaryObjects(
-      session.bank, kind, ContextMatcher(context, style.rule), kBufferCapacity, screen);
+      session.bank.bank(), kind, ContextMatcher(context, style.rule), kBufferCapacity, screen);
   const std::size_t kept = std::min(found.objects.size(), session.object_list.size());
   std::copy_n(found.objects.begin(), kept, session.object_list.begin());
   return static_cast<int>(kept);

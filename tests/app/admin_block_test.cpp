@@ -88,7 +88,7 @@ void ExpectScreenClearedToBlack(const AppHarness& h) {
 class AdminBlockTest : public ::testing::Test {
  protected:
   AdminBlockTest() : bank_(NumberedReferences(5)), h_(bank_.dir()) {
-    WriteFileBytes(h_.app.admin_config_path, ConfigWithAllThreeRoles());
+    WriteFileBytes(h_.app.admin_config_path, ConfigWithAllThreeRoles(), 0600);
   }
   std::string MapPath() const { return h_.work.path() + "BANK1.MAP"; }
   bool MapWritten() const { return access(MapPath().c_str(), F_OK) == 0; }
@@ -181,7 +181,7 @@ TEST_F(AdminBlockTest, PasswordPathsDecideWhetherTheMapIsBuilt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AppHarness h(bank_.dir());
-    WriteFileBytes(h.app.admin_config_path, ConfigWithAllThreeRoles());
+    WriteFileBytes(h.app.admin_config_path, ConfigWithAllThreeRoles(), 0600);
     PresentRecorder presents(h.terminal, h.clock);
     ChooseSystem(h.terminal);
     for (std::size_t i = 0; i < c.typed.size(); ++i) {
@@ -265,7 +265,7 @@ TEST_F(AdminBlockTest, WithoutAConfigurationNoPasswordIsAccepted) {
 
 TEST_F(AdminBlockTest, RoleWithoutAHashAcceptsNothing) {
   WriteFileBytes(h_.app.admin_config_path,
-                 "administrator = " + HashPassword(kAdministrator) + "\noperator =\n");
+                 "administrator = " + HashPassword(kAdministrator) + "\noperator =\n", 0600);
   PresentRecorder presents(h_.terminal, h_.clock);
   ChooseSystem(h_.terminal);
   TypePassword(h_.terminal, kOperator);
@@ -384,7 +384,7 @@ TEST_F(AdminBlockTest, WeakHashStillOpensTheBlockAndAsksForARewrite) {
   ASSERT_NE(crypt_gensalt_rn("$1$", 0, nullptr, 0, setting, sizeof setting), nullptr);
   const char* md5 = crypt(std::string(kAdministrator).c_str(), setting);
   ASSERT_NE(md5, nullptr);
-  WriteFileBytes(h_.app.admin_config_path, std::string("administrator = ") + md5 + "\n");
+  WriteFileBytes(h_.app.admin_config_path, std::string("administrator = ") + md5 + "\n", 0600);
   PresentRecorder presents(h_.terminal, h_.clock);
   QueueMapByAdministrator(h_.terminal);
 
@@ -432,7 +432,7 @@ TEST_F(AdminBlockTest, MapFileThatIsAFifoIsNotWrittenNorWaitedOn) {
 // replaced by the map, and the file it leads to is not touched.
 TEST_F(AdminBlockTest, MapFileThatIsALinkIsReplacedNotWrittenThrough) {
   const std::string precious = h_.work.path() + "precious.txt";
-  WriteFileBytes(precious, "not a map\n");
+  WriteFileBytes(precious, "not a map\n", 0600);
   ASSERT_EQ(symlink("precious.txt", MapPath().c_str()), 0);
   const std::vector<std::string> before = DirectoryNames(h_.work.path());
   PresentRecorder presents(h_.terminal, h_.clock);
@@ -450,7 +450,7 @@ TEST_F(AdminBlockTest, MapFileThatIsALinkIsReplacedNotWrittenThrough) {
 // A map that cannot be written in full (a full disk) leaves the map that was there.
 TEST_F(AdminBlockTest, FailedMapBuildKeepsTheOldMap) {
   const std::string old_map(1800, 'Z');
-  WriteFileBytes(MapPath(), old_map);
+  WriteFileBytes(MapPath(), old_map, 0600);
   const std::vector<std::string> before = DirectoryNames(h_.work.path());
   PresentRecorder presents(h_.terminal, h_.clock);
   QueueMapByAdministrator(h_.terminal);
@@ -498,7 +498,7 @@ class BankMapBuildTest : public ::testing::Test {
 TEST_F(BankMapBuildTest, MapOfTwoPagesHoldsTheFirstLettersAndIsWhatTheBrowserShows) {
   {
     AppHarness h(bank_.dir());
-    WriteFileBytes(h.app.admin_config_path, ConfigWithAllThreeRoles());
+    WriteFileBytes(h.app.admin_config_path, ConfigWithAllThreeRoles(), 0600);
     h.app.map_output_dir = bank_.dir();  // the program runs in the bank directory
     std::vector<Console> ready;
     h.terminal.on_present = [&ready](const Console& console) {

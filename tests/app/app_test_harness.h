@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "support/fixture_bank.h"
+#include "support/work_dir.h"
 #include "ui/virtual_terminal.h"
 
 namespace velmorandet::testing {
@@ -61,9 +62,9 @@ template <class TerminalType>
 struct BasicAppHarness {
   explicit BasicAppHarness(const std::string& bank_dir = "") {
     app.ui.scan_poll_interval_ms = 0;
-    app.bank.search.candidates.clear();
-    if (!bank_dir.empty()) app.bank.search.candidates.push_back(bank_dir);
-    app.bank.search.setting_note = "VELMORANDET_BANK=" + bank_dir;
+    app.bank_search.candidates.clear();
+    if (!bank_dir.empty()) app.bank_search.candidates.push_back(bank_dir);
+    app.bank_search.setting_note = "VELMORANDET_BANK=" + bank_dir;
     app.shell = &shell;
     app.admin_config_path = work.path() + "admin.conf";
     app.map_output_dir = work.path();
@@ -86,11 +87,6 @@ struct BasicAppHarness {
 };
 
 using AppHarness = BasicAppHarness<VirtualTerminal>;
-
-inline void WriteFileBytes(const std::string& path, const std::string& bytes, mode_t mode = 0600) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  chmod(path.c_str(), mode);
-}
 
 // Overwrites the 32-bit little-endian record n (4-byte records) of a bank file.
 inline void PatchRecord(const std::string& path, std::int32_t n, std::int32_t value) {

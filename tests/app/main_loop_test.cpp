@@ -127,8 +127,8 @@ TEST_F(MainLoopTest, QuitClosesTheMenuAndTheMapFileAndClearsTheScreen) {
   EXPECT_FALSE(h.app.session.map.file.IsOpen());
   EXPECT_FALSE(h.app.session.map.available);
   EXPECT_EQ(fcntl(map_fd, F_GETFD), -1) << "the map file is closed";
-  EXPECT_FALSE(SlotOpen(h.app.bank, BankSlot::kJournalIndex));
-  EXPECT_FALSE(SlotOpen(h.app.bank, BankSlot::kJournalText));
+  EXPECT_FALSE(SlotOpen(h.app.session.bank, BankSlot::kJournalIndex));
+  EXPECT_FALSE(SlotOpen(h.app.session.bank, BankSlot::kJournalText));
 }
 
 TEST_F(MainLoopTest, QuitClosesAnOpenPrintFile) {

@@ -57,11 +57,11 @@ std::string BackgroundScreen() {
 TEST(StartUpTest, WithoutABankEndsWithStatusOneTheTitleShownAndTheSearchNamed) {
   TempDir empty;
   AppHarness h(TempDir().path() + "nowhere/");
-  h.app.bank.search.candidates.push_back(empty.path());
+  h.app.bank_search.candidates.push_back(empty.path());
 
   EXPECT_EQ(StartUp(h.app), 1);
 
-  for (const std::string& searched : h.app.bank.search.candidates) {
+  for (const std::string& searched : h.app.bank_search.candidates) {
     EXPECT_NE(h.app.exit_error.find(searched), std::string::npos) << h.app.exit_error;
   }
   EXPECT_NE(h.app.exit_error.find("VELMORANDET_BANK="), std::string::npos) << h.app.exit_error;
@@ -222,7 +222,6 @@ TEST(StartUpTest, ShowsTheWaitWindowForTwoSecondsThenClosesBothWindows) {
   EXPECT_EQ(WindowDepth(h.ui()), 0);
   EXPECT_EQ(h.Screen(), BackgroundScreen());
   EXPECT_EQ(h.app.session.hooks.browse_bank_map, &BrowseBankMap);
-  EXPECT_TRUE(static_cast<bool>(h.app.bank.overflow_warning));
   EXPECT_EQ(h.app.session.map.page_buffer.size(), 1800u);
 }
 
@@ -236,7 +235,7 @@ TEST(StartUpTest, ABankOfOnlyTheIndexAndJournalReferenceTablesSetsExactlyTheirFl
 
   for (int code = 0; code < kFieldKindCount; ++code) {
     const FieldKind kind = FieldKindOf(code);
-    EXPECT_EQ(h.app.bank.field_presence[kind], kind == 10 || kind == 13) << "FieldKind " << kind;
+    EXPECT_EQ(h.app.bank->FieldPresent(kind), kind == 10 || kind == 13) << "FieldKind " << kind;
   }
   EXPECT_EQ(h.app.session.reference_bound, 6);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/bank_map.h"
 #include "bank/field_kind.h"
 #include "bank/record_access.h"
 #include "gmock/gmock.h"
@@ -21,6 +22,7 @@
 namespace velmorandet {
 namespace {
 
+using testing::TestBank;
 using testing::AimBankAt;
 using testing::Bytes;
 using testing::FixtureBank;
@@ -32,7 +34,7 @@ using ::testing::HasSubstr;
 
 // Every problem line of the bank in dir; the count CheckBank returned goes to *count.
 std::vector<std::string> ProblemsOf(const std::string& dir, long* count = nullptr) {
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, dir);
   std::vector<std::string> lines;
   const long found =
@@ -224,13 +226,6 @@ TEST(BankCheckTest, AFileThatIsNoRegularFileIsReportedWithoutWaitingForIt) {
   const std::vector<std::string> lines = ProblemsOf(fixture.dir());
   EXPECT_THAT(Lines(lines), HasSubstr("ti_rt2.ban: cannot be read (only a readable regular file "
                                       "is a bank file)\n"));
-}
-
-TEST(BankCheckTest, NoBankGivesMinusOne) {
-  RawBank raw;  // an empty directory: no JOUDIC.BAN
-  long count = 0;
-  EXPECT_TRUE(ProblemsOf(raw.dir(), &count).empty());
-  EXPECT_EQ(count, -1);
 }
 
 TEST(BankCheckTest, ManyProblemsOfOneFileAreCountedAndListedUpToTheLimit) {

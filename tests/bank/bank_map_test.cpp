@@ -9,6 +9,7 @@
 namespace velmorandet {
 namespace {
 
+using testing::TestBank;
 using testing::AimBankAt;
 using testing::Bytes;
 using testing::RawBank;
@@ -39,7 +40,7 @@ TEST(BankMapCharacterTest, FirstCharacterOfTheIndexNameOrADash) {
   raw.Write("ind2.ban", RecordFile({coded, plain, empty}));
   // references 2 .. 6: coded, plain, none, empty text, a pointer past ind.ban
   raw.Write("ind0.ban", RecordFile({coded, plain, 0, empty, 999}));
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, raw.dir());
   OpenFileSet(bank, 0, kIndexNames);
   OpenFileSet(bank, 2, kIndexNames);

@@ -13,7 +13,7 @@ namespace velmorandet::testing {
 namespace {
 
 std::set<std::string> ProblemsOf(const std::string& dir, bool full) {
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, dir);
   std::set<std::string> problems;
   const auto report = [&](const BankProblem& problem) { problems.insert(FormatProblem(problem)); };
@@ -36,12 +36,6 @@ TEST(BankOpenCheckTest, FindsEveryDamageOfTheFilesAsTheFullCheckDoes) {
     for (const std::string& problem : at_open) EXPECT_EQ(full.count(problem), 1u) << problem;
   }
   EXPECT_TRUE(ProblemsOf(SoundDamageBank().dir(), false).empty());
-}
-
-TEST(BankOpenCheckTest, NoBankIsMinusOne) {
-  Bank bank;
-  AimBankAt(bank, "/nonexistent/VIZAZERI/");
-  EXPECT_EQ(CheckBankStructure(bank, [](const BankProblem&) {}), -1);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bank/mapped_file.h"
 #include "bank/record_access.h"
+#include "bank/slot_scope.h"
 #include "gtest/gtest.h"
 #include "support/raw_bank.h"
 #include "support/scoped_environment.h"
@@ -17,9 +20,10 @@ using testing::AimBankAt;
 using testing::RawBank;
 using testing::RecordFile;
 using testing::ScopedEnvironment;
+using testing::TestBank;
 
-std::string SlotName(const Bank& bank, BankSlot slot) {
-  const MappedFile* file = SlotFile(bank, slot);
+std::string SlotName(const BankView& view, BankSlot slot) {
+  const MappedFile* file = SlotFile(view, slot);
   if (file == nullptr) return "";
   const std::string& path = file->path();
   return path.substr(path.rfind('/') + 1);
@@ -47,21 +51,22 @@ TEST(BankSearchTest, WithoutTheSettingSearchesHereHomeAndBesideTheProgram) {
   EXPECT_EQ(search.setting_note, "VELMORANDET_BANK is not set");
 }
 
-TEST(LocateBankTest, MissingBankGivesZeroAndADescriptionOfThePlaces) {
+TEST(LocateBankTest, MissingBankGivesNoDirectoryAndADescriptionOfThePlaces) {
   RawBank empty;  // no JOUDIC.BAN
-  Bank bank;
-  bank.search.candidates = {empty.dir(), empty.root() + "elsewhere/"};
-  bank.search.setting_note = "VELMORANDET_BANK is not set";
-  EXPECT_EQ(LocateBank(bank), 0);
-  EXPECT_FALSE(bank.located);
-  EXPECT_EQ(ProbeBankConfiguration(bank), 0);
-  EXPECT_EQ(FileExists(bank, "joudic.ban"), 0);
-  const std::string description = DescribeBankSearch(bank);
+  const BankSearch search{{empty.dir(), empty.root() + "elsewhere/"}, "VELMORANDET_BANK is not set"};
+  EXPECT_EQ(LocateBank(search), "");
+  std::string error;
+  EXPECT_EQ(Bank::Find(search, &error), nullptr);
+  const std::string description = DescribeBankSearch(search);
+  EXPECT_EQ(error, description);
   EXPECT_NE(description.find("JOUDIC.BAN"), std::string::npos);
   EXPECT_NE(description.find(empty.dir()), std::string::npos);
   EXPECT_NE(description.find(empty.root() + "elsewhere/"), std::string::npos);
   EXPECT_NE(description.find("VELMORANDET_BANK is not set"), std::string::npos);
   EXPECT_EQ(description.find('\n'), std::string::npos);
+  const Bank none;  // the bank of a program that found none: nothing there
+  EXPECT_EQ(none.FileExists("joudic.ban"), 0);
+  EXPECT_FALSE(none.FieldPresent(kJournalReferences));
 }
 
 TEST(LocateBankTest, FirstCandidateHoldingTheProbeFileInAnyCaseWins) {
@@ -72,27 +77,28 @@ TEST(LocateBankTest, FirstCandidateHoldingTheProbeFileInAnyCaseWins) {
   second.Write("JOUDIC.BAN", RecordFile({}));
   second.Write("Ind0.Ban", RecordFile({5}));
   third.WriteJournals({"J. Mol. Biol."});
-  Bank bank;
-  bank.search.candidates = {first.dir(), second.dir(), third.dir()};
-  ASSERT_EQ(LocateBank(bank), 1);
-  EXPECT_EQ(bank.path, second.dir());
-  EXPECT_EQ(FileExists(bank, "ind0.ban"), 1);
-  EXPECT_EQ(FileExists(bank, "IND0.BAN"), 1);
-  EXPECT_EQ(FileExists(bank, "joudic.ban"), 1);
-  EXPECT_EQ(FileExists(bank, "ti_rt0.ban"), 0);
-  OpenIntoSlot(bank, BankSlot::kValue, "ind0.ban");
-  EXPECT_EQ(ReadInt32(bank, BankSlot::kValue, 2), 5);
+  const BankSearch search{{first.dir(), second.dir(), third.dir()}, "test"};
+  ASSERT_EQ(LocateBank(search), second.dir());
+  std::string error;
+  const std::unique_ptr<Bank> bank = Bank::Find(search, &error);
+  ASSERT_NE(bank, nullptr) << error;
+  EXPECT_EQ(bank->path(), second.dir());
+  EXPECT_EQ(bank->FileExists("ind0.ban"), 1);
+  EXPECT_EQ(bank->FileExists("IND0.BAN"), 1);
+  EXPECT_EQ(bank->FileExists("joudic.ban"), 1);
+  EXPECT_EQ(bank->FileExists("ti_rt0.ban"), 0);
+  EXPECT_EQ(bank->PathOf("ind0.ban"), second.dir() + "Ind0.Ban");
+  BankView view(*bank);
+  OpenIntoSlot(view, BankSlot::kValue, "ind0.ban");
+  EXPECT_EQ(ReadInt32(view, BankSlot::kValue, 2), 5);
 }
 
 TEST(LocateBankTest, CandidateWithoutTrailingSlashIsUsable) {
   RawBank raw;
   raw.WriteJournals({"J. Mol. Biol."});
-  Bank bank;
   std::string dir = raw.dir();
   dir.pop_back();
-  bank.search.candidates = {dir};
-  ASSERT_EQ(LocateBank(bank), 1);
-  EXPECT_EQ(bank.path, raw.dir());
+  EXPECT_EQ(LocateBank(SearchOfDirectory(dir, "test")), raw.dir());
 }
 
 TEST(LocateBankTest, ReadOnlyBankIsLocatedAndItsFilesArePresent) {
@@ -103,22 +109,21 @@ TEST(LocateBankTest, ReadOnlyBankIsLocatedAndItsFilesArePresent) {
     ASSERT_EQ(chmod((raw.dir() + name).c_str(), 0444), 0);
   }
   ASSERT_EQ(chmod(raw.dir().c_str(), 0555), 0);
-  Bank bank;
-  AimBankAt(bank, raw.dir());
-  EXPECT_EQ(ProbeBankConfiguration(bank), 1);
-  EXPECT_TRUE(bank.field_presence[kIndexNames]);
+  TestBank bank;
+  EXPECT_TRUE(bank.Open(raw.dir()));
+  EXPECT_TRUE(bank.bank().FieldPresent(kIndexNames));
   chmod(raw.dir().c_str(), 0755);  // so that the folder can be removed
 }
 
-TEST(LocateBankTest, FilesAreMappedOncePerRun) {
+TEST(LocateBankTest, FilesAreMappedOnceWhenTheBankOpens) {
   RawBank raw;
   raw.WriteJournals({"J. Mol. Biol."});
   raw.Write("ind0.ban", RecordFile({7}));
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, raw.dir());
-  const MappedFile* first = BankFile(bank, "ind0.ban");
+  const MappedFile* first = bank.bank().File("ind0.ban");
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(BankFile(bank, "IND0.BAN"), first);
+  EXPECT_EQ(bank.bank().File("IND0.BAN"), first);
   OpenIntoSlot(bank, BankSlot::kValue, "ind0.ban");
   CloseSlot(bank, BankSlot::kValue);
   OpenIntoSlot(bank, BankSlot::kValue, "ind0.ban");
@@ -126,6 +131,9 @@ TEST(LocateBankTest, FilesAreMappedOncePerRun) {
   CloseSlot(bank, BankSlot::kValue);
   CloseSlot(bank, BankSlot::kValue);  // closing an empty slot has no effect
   EXPECT_FALSE(SlotOpen(bank, BankSlot::kValue));
+  // What a bank holds is fixed when it opens: a file written later is not seen.
+  raw.Write("ti_rt0.ban", RecordFile({}));
+  EXPECT_EQ(bank.bank().FileExists("ti_rt0.ban"), 0);
 }
 
 TEST(FieldPresenceTest, OnlyIndexAndJournalReferenceTablesGiveFlagsTenAndThirteen) {
@@ -133,16 +141,14 @@ TEST(FieldPresenceTest, OnlyIndexAndJournalReferenceTablesGiveFlagsTenAndThirtee
   raw.WriteJournals({"J. Mol. Biol."});
   raw.Write("ind0.ban", RecordFile({0}));
   raw.Write("so_rl0.ban", RecordFile({0}));
-  Bank bank;
-  AimBankAt(bank, raw.dir());
-  ASSERT_EQ(ProbeBankConfiguration(bank), 1);
+  TestBank bank;
+  ASSERT_TRUE(bank.Open(raw.dir()));
   for (int code = 0; code < kFieldKindCount; ++code) {
     const FieldKind kind = FieldKindOf(code);
-    EXPECT_EQ(bank.field_presence[kind], kind == 10 || kind == 13) << "kind " << kind;
-    EXPECT_EQ(FieldPresent(bank, kind), kind == 10 || kind == 13) << "kind " << kind;
+    EXPECT_EQ(bank.bank().FieldPresent(kind), kind == 10 || kind == 13) << "kind " << kind;
   }
   for (int code : {-1, kFieldKindCount, 100, 1000}) {
-    EXPECT_FALSE(FieldPresent(bank, FieldKindOf(code))) << code;
+    EXPECT_FALSE(bank.bank().FieldPresent(FieldKindOf(code))) << code;
   }
 }
 
@@ -151,13 +157,12 @@ TEST(FieldPresenceTest, UnknownTableDecidesEveryCodeWithoutAFamily) {
   raw.WriteJournals({"J. Mol. Biol."});
   raw.Write("unknown0.ban", RecordFile({}));
   raw.Write("kw0.ban", RecordFile({}));
-  Bank bank;
-  AimBankAt(bank, raw.dir());
-  ASSERT_EQ(ProbeBankConfiguration(bank), 1);
+  TestBank bank;
+  ASSERT_TRUE(bank.Open(raw.dir()));
   for (int code = 0; code < kFieldKindCount; ++code) {
     const FieldKind kind = FieldKindOf(code);
     const bool has_family = kind == 0 || (kind >= 10 && kind <= 13) || kind == 20 || kind == 21;
-    EXPECT_EQ(bank.field_presence[kind], kind == 21 || !has_family) << "kind " << kind;
+    EXPECT_EQ(bank.bank().FieldPresent(kind), kind == 21 || !has_family) << "kind " << kind;
   }
 }
 
@@ -165,10 +170,9 @@ TEST(FieldPresenceTest, EmptyFileIsPresent) {
   RawBank raw;
   raw.WriteJournals({"J. Mol. Biol."});
   raw.Write("ab0.ban", {});
-  Bank bank;
-  AimBankAt(bank, raw.dir());
-  ASSERT_EQ(ProbeBankConfiguration(bank), 1);
-  EXPECT_TRUE(bank.field_presence[kAbstracts]);
+  TestBank bank;
+  ASSERT_TRUE(bank.Open(raw.dir()));
+  EXPECT_TRUE(bank.bank().FieldPresent(kAbstracts));
   OpenFileSet(bank, 0, kAbstracts);
   ASSERT_TRUE(SlotOpen(bank, BankSlot::kValue));
   EXPECT_EQ(SlotFile(bank, BankSlot::kValue)->size(), 0u);
@@ -190,8 +194,30 @@ class CompleteBankTest : public ::testing::Test {
     AimBankAt(bank_, raw_.dir());
   }
   RawBank raw_;
-  Bank bank_;
+  TestBank bank_;
 };
+
+// A scope gives back what it found: the slots its caller had open stay open, empty ones are
+// closed again; two views of one bank never see each other's slots.
+TEST_F(CompleteBankTest, SlotScopeGivesTheSlotsBackAsItFoundThem) {
+  OpenFileSet(bank_, 2, kTitles);
+  {
+    SlotScope inner(bank_);
+    inner.FileSet(2, kAuthors).FileSet(0, kKeywords).ReversePair(kKeywords);
+    EXPECT_EQ(SlotName(bank_, BankSlot::kDictionary), "au_ra2.ban");
+    EXPECT_EQ(SlotName(bank_, BankSlot::kValue), "kw0.ban");
+    EXPECT_EQ(SlotName(bank_, BankSlot::kReverseList), "1kw.rev");
+  }
+  EXPECT_EQ(SlotName(bank_, BankSlot::kDictionary), "ti_rt2.ban");
+  EXPECT_EQ(SlotName(bank_, BankSlot::kText), "ti_rt.ban");
+  EXPECT_FALSE(SlotOpen(bank_, BankSlot::kValue));
+  EXPECT_FALSE(SlotOpen(bank_, BankSlot::kReverseIndex));
+  EXPECT_FALSE(SlotOpen(bank_, BankSlot::kReverseList));
+  BankView other(bank_.bank());
+  OpenFileSet(other, 2, kKeywords);
+  EXPECT_EQ(SlotName(bank_, BankSlot::kDictionary), "ti_rt2.ban");
+  EXPECT_EQ(SlotName(other, BankSlot::kDictionary), "kw2.ban");
+}
 
 TEST_F(CompleteBankTest, JournalDictionaryIsOpenedByTheFirstValueOpen) {
   OpenIntoSlot(bank_, BankSlot::kReverseIndex, "0kw.rev");
@@ -230,7 +256,7 @@ TEST_F(CompleteBankTest, FileSetsFillTheirSlots) {
       {3, 10, {}},
   };
   for (const Case& c : cases) {
-    Bank bank;
+    TestBank bank;
     AimBankAt(bank, raw_.dir());
     OpenFileSet(bank, c.set, FieldKindOf(c.kind));
     for (BankSlot slot : {BankSlot::kValue, BankSlot::kDictionary, BankSlot::kText,
@@ -250,7 +276,7 @@ TEST_F(CompleteBankTest, FileSetsFillTheirSlots) {
 
 TEST_F(CompleteBankTest, JournalDictionaryKindOpensItsOwnSlotsForAnySet) {
   for (int set : {0, 1, 2}) {
-    Bank bank;
+    TestBank bank;
     AimBankAt(bank, raw_.dir());
     OpenFileSet(bank, set, kJournalDictionary);
     EXPECT_EQ(SlotName(bank, BankSlot::kJournalIndex), "joudic2.ban");
@@ -263,12 +289,12 @@ TEST_F(CompleteBankTest, ScanFilesOfMultiValuedFieldsIncludeTheValueList) {
   OpenScanFiles(bank_, kKeywords);
   EXPECT_EQ(SlotName(bank_, BankSlot::kValue), "kw0.ban");
   EXPECT_EQ(SlotName(bank_, BankSlot::kDictionary), "kw1.ban");
-  Bank titles;
+  TestBank titles;
   AimBankAt(titles, raw_.dir());
   OpenScanFiles(titles, kTitles);
   EXPECT_EQ(SlotName(titles, BankSlot::kValue), "ti_rt0.ban");
   EXPECT_FALSE(SlotOpen(titles, BankSlot::kDictionary));
-  Bank abstracts;
+  TestBank abstracts;
   AimBankAt(abstracts, raw_.dir());
   OpenScanFiles(abstracts, kAbstracts);
   EXPECT_FALSE(SlotOpen(abstracts, BankSlot::kValue));
@@ -277,20 +303,20 @@ TEST_F(CompleteBankTest, ScanFilesOfMultiValuedFieldsIncludeTheValueList) {
 TEST_F(CompleteBankTest, ReversePairExistsOnlyWhenBothFilesAreThere) {
   raw_.Remove("1ti_rt.rev");
   raw_.Remove("0so_rl.rev");
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, raw_.dir());
-  EXPECT_EQ(ReversePairExists(bank, kIndexNames), 1);
-  EXPECT_EQ(ReversePairExists(bank, kAuthors), 1);
-  EXPECT_EQ(ReversePairExists(bank, kTitles), 0);
-  EXPECT_EQ(ReversePairExists(bank, kJournalReferences), 0);
-  EXPECT_EQ(ReversePairExists(bank, kAbstracts), 0);
-  EXPECT_EQ(ReversePairExists(bank, kJournalDictionary), 0);
+  EXPECT_EQ(bank.bank().ReversePairExists(kIndexNames), 1);
+  EXPECT_EQ(bank.bank().ReversePairExists(kAuthors), 1);
+  EXPECT_EQ(bank.bank().ReversePairExists(kTitles), 0);
+  EXPECT_EQ(bank.bank().ReversePairExists(kJournalReferences), 0);
+  EXPECT_EQ(bank.bank().ReversePairExists(kAbstracts), 0);
+  EXPECT_EQ(bank.bank().ReversePairExists(kJournalDictionary), 0);
 }
 
 TEST_F(CompleteBankTest, ReverseOpensReportWhatTheSlotsHold) {
   raw_.Write("1kw.rev", RecordFile({0, 4, 0}));
   raw_.Remove("0ti_rt.rev");
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, raw_.dir());
   EXPECT_EQ(OpenReverseIndex(bank, kKeywords), 1);
   EXPECT_EQ(OpenReverseList(bank, kKeywords), 5);

@@ -13,6 +13,7 @@
 namespace velmorandet {
 namespace {
 
+using testing::TestBank;
 using testing::AimBankAt;
 using testing::RawBank;
 using testing::RawBankContents;
@@ -43,11 +44,8 @@ class ConversionTest : public ::testing::Test {
  protected:
   void SetUp() override { Reopen(); }
   void Reopen() {
-    bank_ = Bank();
-    AimBankAt(bank_, raw_.dir());
     if (contents_.fields.empty()) contents_ = WriteRawBank(raw_, SampleReferences());
-    ProbeBankConfiguration(bank_);
-    bank_.overflow_warning = [this](const char* text) { warnings_.push_back(text); };
+    AimBankAt(bank_, raw_.dir());
   }
   std::vector<std::string> TextsOf(FieldKind kind, const std::vector<std::int32_t>& pointers) {
     OpenFileSet(bank_, 2, kind);
@@ -65,8 +63,7 @@ class ConversionTest : public ::testing::Test {
   }
   RawBank raw_;
   RawBankContents contents_;
-  Bank bank_;
-  std::vector<std::string> warnings_;
+  TestBank bank_;
 };
 
 TEST_F(ConversionTest, ThreeAuthorsGiveThreeAndTheEntryAfterTheRunHoldsZero) {
@@ -162,7 +159,6 @@ TEST_F(ConversionTest, SharedReferenceIsReturnedOncePerObjectLaterObjectsFirst) 
   EXPECT_EQ(ConvertObjectsToReferences(bank_, out, 1998, objects, kAuthors), 3);
   EXPECT_EQ((std::vector<std::int32_t>(out.begin(), out.begin() + 3)),
             (std::vector<std::int32_t>{2, 2, 4}));
-  EXPECT_TRUE(warnings_.empty());
   EXPECT_FALSE(SlotOpen(bank_, BankSlot::kReverseIndex));
   EXPECT_FALSE(SlotOpen(bank_, BankSlot::kReverseList));
 }
@@ -179,13 +175,13 @@ TEST_F(ConversionTest, ReverseSlotsOpenedByTheCallerStayOpen) {
 }
 
 TEST_F(ConversionTest, AbsentFieldConvertsToNothingSilently) {
-  bank_.field_presence[kKeywords] = false;
-  std::array<std::int32_t, 20> out;
   const std::vector<std::int32_t> objects = {ObjectOf(kKeywords, "helix")};
+  raw_.Remove(ReferenceTableName(kKeywords));  // the reverse files stay
+  Reopen();
+  std::array<std::int32_t, 20> out;
   EXPECT_EQ(ConvertObjectsToReferences(bank_, out, 1998, objects, kKeywords), 0);
   EXPECT_EQ(ConvertObjectsToReferences(bank_, out, 1998, objects, FieldKindOf(60)), 0);
   EXPECT_EQ(ConvertObjectsToReferences(bank_, out, 1998, objects, FieldKindOf(-1)), 0);
-  EXPECT_TRUE(warnings_.empty());
 }
 
 TEST_F(ConversionTest, DamagedRunStartsGiveNoReferences) {
@@ -228,13 +224,13 @@ void WriteCrowdedKeyword(const RawBank& raw, std::int32_t references) {
   raw.Write("1kw.rev", RecordFile(run));
 }
 
-TEST_F(ConversionTest, OverflowGivesLimitPlusOneEntriesAndOneWarning) {
+// An overflow is told by the count: limit + 1 (the caller then shows the warning).
+TEST_F(ConversionTest, OverflowGivesLimitPlusOneEntries) {
   WriteCrowdedKeyword(raw_, 2100);
   Reopen();
   std::vector<std::int32_t> out(2000, kSentinel);
   const std::vector<std::int32_t> objects = {2, 2};  // 4200 references behind them
   EXPECT_EQ(ConvertObjectsToReferences(bank_, out, 1998, objects, kKeywords), 1999);
-  EXPECT_EQ(warnings_, std::vector<std::string>{" Internal buffer overflow! Cut some data.. "});
   for (int i = 0; i < 1999; ++i) ASSERT_EQ(out[i], i + 2) << "entry " << i;
   EXPECT_EQ(out[1999], kSentinel);
 }
@@ -244,9 +240,7 @@ TEST_F(ConversionTest, ExactlyTheLimitDoesNotOverflow) {
   Reopen();
   std::array<std::int32_t, 4> out;
   EXPECT_EQ(ConvertObjectsToReferences(bank_, out, 3, std::vector<std::int32_t>{2}, kKeywords), 3);
-  EXPECT_TRUE(warnings_.empty());
   EXPECT_EQ(ConvertObjectsToReferences(bank_, out, 2, std::vector<std::int32_t>{2}, kKeywords), 3);
-  EXPECT_EQ(warnings_.size(), 1u);
 }
 
 TEST_F(ConversionTest, OutputShorterThanLimitPlusOneIsNeverOverrun) {
@@ -256,8 +250,7 @@ TEST_F(ConversionTest, OutputShorterThanLimitPlusOneIsNeverOverrun) {
   storage.fill(kSentinel);
   const int n = ConvertObjectsToReferences(bank_, std::span(storage).first(10), 1998,
                                            std::vector<std::int32_t>{2}, kKeywords);
-  EXPECT_EQ(n, 10);
-  EXPECT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(n, 10);  // the limit cut to what out holds, 9, and passed
   EXPECT_EQ(storage[10], kSentinel);
 }
 

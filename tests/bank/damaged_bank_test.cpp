@@ -19,6 +19,7 @@
 namespace velmorandet {
 namespace {
 
+using testing::TestBank;
 using testing::AimBankAt;
 using testing::Bytes;
 using testing::RawBank;
@@ -48,8 +49,7 @@ std::vector<RawReference> DamageReferences() {
 }
 
 // Runs every reading operation over every item; checks the bounds of the results.
-void ReadEverything(Bank& bank) {
-  ProbeBankConfiguration(bank);
+void ReadEverything(TestBank& bank) {
   std::string text;
   std::int32_t scratch = 0;
   std::vector<std::int32_t> list(kListSize);
@@ -126,7 +126,7 @@ class DamagedBankTest : public ::testing::Test {
     SCOPED_TRACE(name + ": " + what);
     raw_.Write(name, damaged);
     {
-      Bank bank;
+      TestBank bank;
       AimBankAt(bank, raw_.dir());
       ReadEverything(bank);
     }
@@ -145,7 +145,7 @@ class DamagedBankTest : public ::testing::Test {
 };
 
 TEST_F(DamagedBankTest, SoundBankIsReadWhole) {
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, raw_.dir());
   ReadEverything(bank);
   EXPECT_EQ(FindReferenceByIndex(bank, "LEE94"), 6);
@@ -184,7 +184,7 @@ TEST_F(DamagedBankTest, MissingFiles) {
     raw_.Remove(name);
     {
       SCOPED_TRACE(name + " removed");
-      Bank bank;
+      TestBank bank;
       AimBankAt(bank, raw_.dir());
       ReadEverything(bank);
     }

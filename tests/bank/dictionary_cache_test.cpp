@@ -1,6 +1,7 @@
 #include "bank/dictionary_cache.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,14 @@
 #include "bank/dictionary.h"
 #include "bank/record_access.h"
 #include "gtest/gtest.h"
+#include "search/dictionary_scan.h"
 #include "support/fixture_bank.h"
 #include "support/raw_bank.h"
 
 namespace velmorandet {
 namespace {
 
+using testing::TestBank;
 using testing::AimBankAt;
 using testing::Bytes;
 using testing::FixtureBank;
@@ -37,11 +40,21 @@ std::vector<SourceReference> CacheReferences() {
   };
 }
 
+// The dictionary of kind as the dictionary search keeps it: a search that finds nothing meets
+// every object once.
+std::shared_ptr<const ExpandedDictionary> KeptDictionary(const Bank& bank, FieldKind kind) {
+  ObjectSearchProgress quiet;
+  (void)SearchDictionaryObjects(bank, kind, ContextMatcher("\x01", ContextRule::kSubstring), 0,
+                                quiet);
+  return bank.dictionary_cache().Find(kind);
+}
+
 // Compares the kept texts of kind with ReadObjectText's for every object and around them.
-void ExpectSameTexts(Bank& bank, FieldKind kind, const ExpandedDictionary& dictionary) {
+void ExpectSameTexts(TestBank& bank, FieldKind kind, const ExpandedDictionary& dictionary) {
   OpenFileSet(bank, 2, kind);
   const std::int32_t end = EndRecord(bank, BankSlot::kDictionary);
-  EXPECT_EQ(dictionary.end_record, end) << "kind " << kind;
+  EXPECT_EQ(dictionary.end_record, ReadableEndRecord(bank, BankSlot::kDictionary, 4))
+      << "kind " << kind;
   std::string text;
   std::int32_t scratch = 0;
   std::vector<std::int32_t> objects = {-2, 0, 1, INT32_MIN, INT32_MAX, end < INT32_MAX ? end + 1 : end};
@@ -58,15 +71,15 @@ class DictionaryCacheTest : public ::testing::Test {
  protected:
   DictionaryCacheTest() : fixture_(CacheReferences()) {
     AimBankAt(bank_, fixture_.dir());
-    bank_.dictionary_cache.SetBound(std::size_t{1} << 30);
+    bank_.bank().dictionary_cache().SetBound(std::size_t{1} << 30);
   }
   FixtureBank fixture_;
-  Bank bank_;
+  TestBank bank_;
 };
 
 TEST_F(DictionaryCacheTest, KeptTextsAreThoseOfReadObjectText) {
   for (FieldKind kind : kDictionaryKinds) {
-    const ExpandedDictionary* dictionary = ExpandedDictionaryOf(bank_, kind);
+    const std::shared_ptr<const ExpandedDictionary> dictionary = KeptDictionary(bank_, kind);
     ASSERT_NE(dictionary, nullptr) << "kind " << kind;
     EXPECT_GT(dictionary->end_record, 2) << "kind " << kind;
     ExpectSameTexts(bank_, kind, *dictionary);
@@ -77,16 +90,16 @@ TEST_F(DictionaryCacheTest, LaterSearchesReuseTheBlockAndTheSlotsAreGivenBack) {
   OpenFileSet(bank_, 2, kAuthors);
   const MappedFile* dictionary_slot = SlotFile(bank_, BankSlot::kDictionary);
   const MappedFile* text_slot = SlotFile(bank_, BankSlot::kText);
-  const ExpandedDictionary* titles = ExpandedDictionaryOf(bank_, kTitles);
+  const std::shared_ptr<const ExpandedDictionary> titles = KeptDictionary(bank_, kTitles);
   ASSERT_NE(titles, nullptr);
   EXPECT_EQ(SlotFile(bank_, BankSlot::kDictionary), dictionary_slot);
   EXPECT_EQ(SlotFile(bank_, BankSlot::kText), text_slot);
-  EXPECT_EQ(ExpandedDictionaryOf(bank_, kTitles), titles);
-  EXPECT_EQ(bank_.dictionary_cache.Bytes(), titles->Bytes());
+  EXPECT_EQ(KeptDictionary(bank_, kTitles), titles);
+  EXPECT_EQ(bank_.bank().dictionary_cache().Bytes(), titles->Bytes());
 }
 
 TEST_F(DictionaryCacheTest, ObjectAtFindsTheObjectHoldingEachByte) {
-  const ExpandedDictionary* keywords = ExpandedDictionaryOf(bank_, kKeywords);
+  const std::shared_ptr<const ExpandedDictionary> keywords = KeptDictionary(bank_, kKeywords);
   ASSERT_NE(keywords, nullptr);
   ASSERT_FALSE(keywords->block.empty());
   for (std::int32_t e = 2; e < keywords->end_record; ++e) {
@@ -101,57 +114,57 @@ TEST_F(DictionaryCacheTest, ObjectAtFindsTheObjectHoldingEachByte) {
 TEST_F(DictionaryCacheTest, LeastRecentlyUsedFieldIsDroppedFirst) {
   std::size_t sizes[3] = {};
   const FieldKind kinds[3] = {kTitles, kAuthors, kKeywords};
-  for (int i = 0; i < 3; ++i) sizes[i] = ExpandedDictionaryOf(bank_, kinds[i])->Bytes();
-  Bank bank;
+  for (int i = 0; i < 3; ++i) sizes[i] = KeptDictionary(bank_, kinds[i])->Bytes();
+  TestBank bank;
   AimBankAt(bank, fixture_.dir());
   // Any two fit, all three do not.
-  bank.dictionary_cache.SetBound(sizes[0] + sizes[1] + sizes[2] - 1);
-  ASSERT_NE(ExpandedDictionaryOf(bank, kTitles), nullptr);
-  ASSERT_NE(ExpandedDictionaryOf(bank, kAuthors), nullptr);
-  ASSERT_NE(ExpandedDictionaryOf(bank, kTitles), nullptr);  // titles used last
-  ASSERT_NE(ExpandedDictionaryOf(bank, kKeywords), nullptr);
-  EXPECT_NE(bank.dictionary_cache.Find(kTitles), nullptr);
-  EXPECT_EQ(bank.dictionary_cache.Find(kAuthors), nullptr);
-  EXPECT_NE(bank.dictionary_cache.Find(kKeywords), nullptr);
-  EXPECT_LE(bank.dictionary_cache.Bytes(), bank.dictionary_cache.bound_bytes());
+  bank.bank().dictionary_cache().SetBound(sizes[0] + sizes[1] + sizes[2] - 1);
+  ASSERT_NE(KeptDictionary(bank, kTitles), nullptr);
+  ASSERT_NE(KeptDictionary(bank, kAuthors), nullptr);
+  ASSERT_NE(KeptDictionary(bank, kTitles), nullptr);  // titles used last
+  ASSERT_NE(KeptDictionary(bank, kKeywords), nullptr);
+  EXPECT_NE(bank.bank().dictionary_cache().Find(kTitles), nullptr);
+  EXPECT_EQ(bank.bank().dictionary_cache().Find(kAuthors), nullptr);
+  EXPECT_NE(bank.bank().dictionary_cache().Find(kKeywords), nullptr);
+  EXPECT_LE(bank.bank().dictionary_cache().Bytes(), bank.bank().dictionary_cache().bound_bytes());
   // Authors come back, expanded anew, in place of the titles (now the least recently used).
-  const ExpandedDictionary* authors = ExpandedDictionaryOf(bank, kAuthors);
+  const std::shared_ptr<const ExpandedDictionary> authors = KeptDictionary(bank, kAuthors);
   ASSERT_NE(authors, nullptr);
   ExpectSameTexts(bank, kAuthors, *authors);
-  EXPECT_EQ(bank.dictionary_cache.Find(kTitles), nullptr);
-  EXPECT_NE(bank.dictionary_cache.Find(kKeywords), nullptr);
+  EXPECT_EQ(bank.bank().dictionary_cache().Find(kTitles), nullptr);
+  EXPECT_NE(bank.bank().dictionary_cache().Find(kKeywords), nullptr);
 }
 
 TEST_F(DictionaryCacheTest, DictionaryLargerThanTheBoundIsNotKept) {
-  const std::size_t title_bytes = ExpandedDictionaryOf(bank_, kTitles)->Bytes();
-  const std::size_t keyword_bytes = ExpandedDictionaryOf(bank_, kKeywords)->Bytes();
+  const std::size_t title_bytes = KeptDictionary(bank_, kTitles)->Bytes();
+  const std::size_t keyword_bytes = KeptDictionary(bank_, kKeywords)->Bytes();
   ASSERT_GT(title_bytes, keyword_bytes);
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, fixture_.dir());
-  bank.dictionary_cache.SetBound(title_bytes - 1);
-  EXPECT_EQ(ExpandedDictionaryOf(bank, kTitles), nullptr);
-  EXPECT_TRUE(bank.dictionary_cache.KnownTooLarge(kTitles));
-  EXPECT_EQ(bank.dictionary_cache.Bytes(), 0u);
-  EXPECT_NE(ExpandedDictionaryOf(bank, kKeywords), nullptr);
-  EXPECT_EQ(ExpandedDictionaryOf(bank, kTitles), nullptr);
-  EXPECT_NE(bank.dictionary_cache.Find(kKeywords), nullptr);
+  bank.bank().dictionary_cache().SetBound(title_bytes - 1);
+  EXPECT_EQ(KeptDictionary(bank, kTitles), nullptr);
+  EXPECT_TRUE(bank.bank().dictionary_cache().KnownTooLarge(kTitles));
+  EXPECT_EQ(bank.bank().dictionary_cache().Bytes(), 0u);
+  EXPECT_NE(KeptDictionary(bank, kKeywords), nullptr);
+  EXPECT_EQ(KeptDictionary(bank, kTitles), nullptr);
+  EXPECT_NE(bank.bank().dictionary_cache().Find(kKeywords), nullptr);
   // A larger bound lets it in.
-  bank.dictionary_cache.SetBound(title_bytes + keyword_bytes);
-  EXPECT_NE(ExpandedDictionaryOf(bank, kTitles), nullptr);
-  EXPECT_EQ(bank.dictionary_cache.Bytes(), title_bytes + keyword_bytes);
+  bank.bank().dictionary_cache().SetBound(title_bytes + keyword_bytes);
+  EXPECT_NE(KeptDictionary(bank, kTitles), nullptr);
+  EXPECT_EQ(bank.bank().dictionary_cache().Bytes(), title_bytes + keyword_bytes);
   // A smaller one drops the least recently used field at once.
-  bank.dictionary_cache.SetBound(title_bytes);
-  EXPECT_EQ(bank.dictionary_cache.Find(kKeywords), nullptr);
-  EXPECT_NE(bank.dictionary_cache.Find(kTitles), nullptr);
+  bank.bank().dictionary_cache().SetBound(title_bytes);
+  EXPECT_EQ(bank.bank().dictionary_cache().Find(kKeywords), nullptr);
+  EXPECT_NE(bank.bank().dictionary_cache().Find(kTitles), nullptr);
 }
 
 TEST_F(DictionaryCacheTest, BoundZeroTurnsTheCacheOffAndAbstractsAreNeverKept) {
-  EXPECT_EQ(ExpandedDictionaryOf(bank_, kAbstracts), nullptr);
-  EXPECT_EQ(ExpandedDictionaryOf(bank_, kJournalDictionary), nullptr);
-  EXPECT_EQ(ExpandedDictionaryOf(bank_, FieldKindOf(30)), nullptr);
-  bank_.dictionary_cache.SetBound(0);
-  for (FieldKind kind : kDictionaryKinds) EXPECT_EQ(ExpandedDictionaryOf(bank_, kind), nullptr);
-  EXPECT_EQ(bank_.dictionary_cache.Bytes(), 0u);
+  EXPECT_EQ(KeptDictionary(bank_, kAbstracts), nullptr);
+  EXPECT_EQ(KeptDictionary(bank_, kJournalDictionary), nullptr);
+  EXPECT_EQ(KeptDictionary(bank_, FieldKindOf(30)), nullptr);
+  bank_.bank().dictionary_cache().SetBound(0);
+  for (FieldKind kind : kDictionaryKinds) EXPECT_EQ(KeptDictionary(bank_, kind), nullptr);
+  EXPECT_EQ(bank_.bank().dictionary_cache().Bytes(), 0u);
 }
 
 TEST(DictionaryCacheSettingTest, VelmorandetCacheMbSetsTheBound) {
@@ -169,7 +182,7 @@ TEST(DictionaryCacheSettingTest, VelmorandetCacheMbSetsTheBound) {
     } else {
       setenv("VELMORANDET_CACHE_MB", c.setting, 1);
     }
-    EXPECT_EQ(Bank().dictionary_cache.bound_bytes(), c.bound) << (c.setting ? c.setting : "unset");
+    EXPECT_EQ(Bank().dictionary_cache().bound_bytes(), c.bound) << (c.setting ? c.setting : "unset");
   }
   unsetenv("VELMORANDET_CACHE_MB");
 }
@@ -193,9 +206,9 @@ class DamagedDictionaryCacheTest : public ::testing::Test {
     SCOPED_TRACE(name);
     const Bytes original = raw_.Read(name);
     raw_.Write(name, bytes);
-    Bank bank;
+    TestBank bank;
     AimBankAt(bank, raw_.dir());
-    const ExpandedDictionary* dictionary = ExpandedDictionaryOf(bank, kind);
+    const std::shared_ptr<const ExpandedDictionary> dictionary = KeptDictionary(bank, kind);
     ASSERT_NE(dictionary, nullptr);
     ExpectSameTexts(bank, kind, *dictionary);
     raw_.Write(name, original);

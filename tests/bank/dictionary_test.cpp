@@ -10,6 +10,7 @@
 namespace velmorandet {
 namespace {
 
+using testing::TestBank;
 using testing::AimBankAt;
 using testing::RawBank;
 using testing::RawBankOptions;
@@ -49,18 +50,17 @@ TEST(CompareDictionaryTest, FoldsLettersThenOrdersByExactBytes) {
 class DictionaryTest : public ::testing::Test {
  protected:
   void UseDictionary(const std::vector<std::string>& texts) {
-    bank_ = Bank();
-    AimBankAt(bank_, raw_.dir());
     raw_.WriteJournals({"J. Mol. Biol."});
     TextFileWriter text_file;
     pointers_.clear();
     for (const std::string& text : texts) pointers_.push_back(text_file.AddCoded(text));
     raw_.Write("ti_rt2.ban", RecordFile(pointers_));
     raw_.Write("ti_rt.ban", text_file.Finish());
+    AimBankAt(bank_, raw_.dir());
     OpenFileSet(bank_, 2, kTitles);
   }
   RawBank raw_;
-  Bank bank_;
+  TestBank bank_;
   std::vector<std::int32_t> pointers_;
 };
 
@@ -157,9 +157,8 @@ TEST_F(DictionaryTest, UnsortedDamagedDictionaryStillEnds) {
 }
 
 TEST_F(DictionaryTest, JournalDictionaryIsSearchedAsKind101) {
-  bank_ = Bank();
-  AimBankAt(bank_, raw_.dir());
   raw_.WriteJournals({"Cell", "Gene", "Nature"});
+  AimBankAt(bank_, raw_.dir());
   OpenFileSet(bank_, 2, kJournalDictionaryAsDictionary);
   const DictionarySearch search = FindInDictionary(bank_, kJournalDictionaryAsDictionary, "Gene");
   EXPECT_EQ(search.not_found, 0);
@@ -176,7 +175,7 @@ std::vector<RawReference> IndexedReferences() {
   return refs;
 }
 
-void ExpectAllSlotsClosedButTheJournal(const Bank& bank) {
+void ExpectAllSlotsClosedButTheJournal(const TestBank& bank) {
   for (BankSlot slot : {BankSlot::kValue, BankSlot::kDictionary, BankSlot::kText,
                         BankSlot::kReverseIndex, BankSlot::kReverseList}) {
     EXPECT_FALSE(SlotOpen(bank, slot)) << "slot " << static_cast<int>(slot);
@@ -188,7 +187,7 @@ TEST(FindReferenceByIndexTest, ThroughTheReverseFiles) {
   WriteRawBank(raw, IndexedReferences());
   // Make the reverse list disagree with ind0.ban, so that the test sees which one was read.
   raw.Write("1ind.rev", RecordFile({3, 0, 5, 2, 0, 4, 0}));
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, raw.dir());
   EXPECT_EQ(FindReferenceByIndex(bank, "ALPHA"), 3);
   EXPECT_EQ(FindReferenceByIndex(bank, "BETA"), 5);
@@ -204,7 +203,7 @@ TEST(FindReferenceByIndexTest, WithoutReverseFilesScansTheIndexTable) {
   RawBankOptions options;
   options.reverse_files = false;
   WriteRawBank(raw, IndexedReferences(), options);
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, raw.dir());
   EXPECT_EQ(FindReferenceByIndex(bank, "ALPHA"), 3);
   EXPECT_EQ(FindReferenceByIndex(bank, "BETA"), 2);  // the first reference holding it
@@ -217,7 +216,7 @@ TEST(FindReferenceByIndexTest, OnlyOneReverseFileCountsAsNone) {
   RawBank raw;
   WriteRawBank(raw, IndexedReferences());
   raw.Remove("1ind.rev");
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, raw.dir());
   EXPECT_EQ(FindReferenceByIndex(bank, "GAMMA"), 4);
   ExpectAllSlotsClosedButTheJournal(bank);
@@ -227,7 +226,7 @@ TEST(FindReferenceByIndexTest, PositionBeyondTheReverseIndexGivesZero) {
   RawBank raw;
   WriteRawBank(raw, IndexedReferences());
   raw.Write("0ind.rev", RecordFile({2, 4}));  // covers ALPHA and BETA only
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, raw.dir());
   EXPECT_EQ(FindReferenceByIndex(bank, "BETA"), 2);
   EXPECT_EQ(FindReferenceByIndex(bank, "GAMMA"), 0);
@@ -240,7 +239,7 @@ TEST(FindReferenceByIndexTest, IndexNameWithoutAReferenceGivesZero) {
   options.reverse_files = false;
   WriteRawBank(raw, IndexedReferences(), options);
   raw.Write("ind0.ban", RecordFile({0, 0, 0, 0}));
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, raw.dir());
   EXPECT_EQ(FindReferenceByIndex(bank, "ALPHA"), 0);
 }

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bank/mapped_file.h"
 #include "gtest/gtest.h"
 #include "support/raw_bank.h"
 
 namespace velmorandet {
 namespace {
 
+using testing::TestBank;
 using testing::AimBankAt;
 using testing::Bytes;
 using testing::RawBank;
@@ -21,16 +23,16 @@ class RecordAccessTest : public ::testing::Test {
     raw_.WriteJournals({"J. Mol. Biol."});
     AimBankAt(bank_, raw_.dir());
   }
-  // Writes ind0.ban and opens it into kValue of a fresh Bank (a Bank maps each file once).
+  // Writes ind0.ban and opens it into kValue of the bank opened afresh (a bank maps its files
+  // when it opens).
   void Open(const Bytes& bytes) {
-    bank_ = Bank();
-    AimBankAt(bank_, raw_.dir());
     raw_.Write("ind0.ban", bytes);
+    AimBankAt(bank_, raw_.dir());
     OpenIntoSlot(bank_, BankSlot::kValue, "ind0.ban");
     ASSERT_TRUE(SlotOpen(bank_, BankSlot::kValue));
   }
   RawBank raw_;
-  Bank bank_;
+  TestBank bank_;
 };
 
 TEST_F(RecordAccessTest, RecordNStartsAtNMinusOneTimesSize) {
@@ -96,10 +98,14 @@ TEST_F(RecordAccessTest, MappedFileReadChecksEveryBound) {
   EXPECT_EQ(dest[0], 11);
 }
 
-TEST(MappedFileTest, AbsentFileAndDirectoryDoNotMap) {
+TEST(MappedFileTest, AbsentFileAndDirectoryDoNotMapAndAreNoBankFiles) {
   RawBank raw;
-  EXPECT_EQ(MappedFile::Open(raw.dir() + "nothing.ban"), nullptr);
-  EXPECT_EQ(MappedFile::Open(raw.dir()), nullptr);
+  for (const std::string& path : {raw.dir() + "nothing.ban", raw.dir()}) {
+    const MappedFile::Opening opening = MappedFile::Open(path);
+    EXPECT_EQ(opening.file, nullptr) << path;
+    EXPECT_TRUE(opening.unreadable) << path;
+    EXPECT_FALSE(opening.reason.empty()) << path;
+  }
 }
 
 }  // namespace

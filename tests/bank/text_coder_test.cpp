@@ -1,9 +1,11 @@
 #include "bank/text_coder.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "bank/field_kind.h"
+#include "bank/word_tables.h"
 #include "gtest/gtest.h"
 
 namespace velmorandet {
@@ -52,6 +54,58 @@ TEST(WordCoderTest, StopsBeforeTheCodeWouldPassItsLimit) {
   // One code byte may stand for many characters: "sequence" is one byte.
   EXPECT_EQ(WordCoder(kAbstracts).Append("sequence sequence", code, 2), 9u);
   EXPECT_EQ(code, std::string("\xAF "));
+}
+
+// The coder by its definition: at every place the longest table entry that matches there (the
+// first of the table among equal ones), else the byte itself; stopped before max_code.
+std::size_t ReferenceCode(FieldKind kind, std::string_view text, std::string& code,
+                          std::size_t max_code) {
+  const std::vector<std::string_view>& words = WordTable(kind);
+  std::size_t i = 0;
+  std::size_t written = 0;
+  while (i < text.size() && written < max_code) {
+    std::size_t best = words.size();
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      if (!words[w].empty() && text.substr(i).starts_with(words[w]) &&
+          (best == words.size() || words[w].size() > words[best].size())) {
+        best = w;
+      }
+    }
+    code.push_back(best == words.size() ? text[i] : static_cast<char>(127 + best));
+    i += best == words.size() ? 1 : words[best].size();
+    ++written;
+  }
+  return i;
+}
+
+// Texts made of the table's words, pieces of them, blanks and other bytes, near the ends of the
+// text too, each coded whole and with limits.
+TEST(WordCoderTest, AgreesWithTheDefinitionOnRandomTexts) {
+  std::mt19937 random(1994);
+  for (const FieldKind kind : {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences,
+                               kAuthors, kKeywords}) {
+    const WordCoder coder(kind);
+    const std::vector<std::string_view>& words = WordTable(kind);
+    for (int trial = 0; trial < 300; ++trial) {
+      std::string text;
+      const std::size_t pieces = random() % 40;
+      for (std::size_t p = 0; p < pieces; ++p) {
+        if (!words.empty() && random() % 2 == 0) {
+          const std::string_view word = words[random() % words.size()];
+          text += word.substr(random() % 3 == 0 ? random() % word.size() : 0);
+        } else {
+          const std::size_t run = 1 + random() % 20;
+          for (std::size_t k = 0; k < run; ++k) text.push_back(static_cast<char>(1 + random() % 126));
+        }
+      }
+      for (const std::size_t max_code : {kMaxCodeLength, text.size() / 2 + 1, std::size_t{3}}) {
+        std::string expected = "prefix", actual = "prefix";
+        const std::size_t expected_taken = ReferenceCode(kind, text, expected, max_code);
+        ASSERT_EQ(coder.Append(text, actual, max_code), expected_taken) << text;
+        ASSERT_EQ(actual, expected) << "kind " << kind << " limit " << max_code << " text " << text;
+      }
+    }
+  }
 }
 
 TEST(StorableTextTest, OnlyBytesOneTo126And254) {

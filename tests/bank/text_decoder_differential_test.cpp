@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bank/file_bytes.h"
 #include "bank/record_access.h"
 #include "bank/text_decoder.h"
 #include "bank/text_expansion.h"
@@ -19,6 +20,7 @@
 namespace velmorandet {
 namespace {
 
+using testing::TestBank;
 using testing::AimBankAt;
 using testing::Bytes;
 using testing::RawBank;
@@ -29,12 +31,12 @@ using testing::TextFileWriter;
 // The reference decoder: one code byte at a time, appending to a string.
 namespace reference {
 
-std::string_view TextFrom(const Bank& bank, BankSlot slot, std::int32_t p) {
+std::string_view TextFrom(const BankView& bank, BankSlot slot, std::int32_t p) {
   const MappedFile* file = SlotFile(bank, slot);
   if (file == nullptr || p < 2 || p >= EndRecord(bank, slot)) return {};
   const std::uint64_t offset = static_cast<std::uint64_t>(p - 1) * 8;
   if (offset >= file->size()) return {};
-  return std::string_view(reinterpret_cast<const char*>(file->data()) + offset,
+  return std::string_view(reinterpret_cast<const char*>(FileBytes::Of(file).data()) + offset,
                           file->size() - offset);
 }
 
@@ -43,13 +45,13 @@ std::string_view UpToZero(std::string_view bytes) {
   return zero == std::string_view::npos ? bytes : bytes.substr(0, zero);
 }
 
-void AppendJournal(const Bank& bank, std::string& dest, std::uint16_t n) {
+void AppendJournal(const BankView& bank, std::string& dest, std::uint16_t n) {
   std::string_view bytes = TextFrom(bank, BankSlot::kJournalText, n);
   if (bytes.size() > 499) bytes = bytes.substr(0, 499);
   dest.append(UpToZero(bytes));
 }
 
-void Decode(const Bank& bank, FieldKind kind, std::string_view code, std::string& dest) {
+void Decode(const BankView& bank, FieldKind kind, std::string_view code, std::string& dest) {
   const std::vector<std::string_view>& words = WordTable(kind);
   for (std::size_t i = 0; i < code.size(); ++i) {
     const auto c = static_cast<std::uint8_t>(code[i]);
@@ -71,7 +73,7 @@ void Decode(const Bank& bank, FieldKind kind, std::string_view code, std::string
   }
 }
 
-void ExpandText(const Bank& bank, FieldKind kind, std::string& dest, std::int32_t p) {
+void ExpandText(const BankView& bank, FieldKind kind, std::string& dest, std::int32_t p) {
   dest.clear();
   const std::string_view bytes = TextFrom(bank, BankSlot::kText, p);
   if (kind == kJournalDictionary || kind == kJournalDictionaryAsDictionary) {
@@ -170,10 +172,10 @@ class DecoderDifferentialTest : public ::testing::Test {
     }
     Bytes bytes = writer.Finish();
     if (cut_to < bytes.size()) bytes.resize(cut_to);
-    raw_.Write("texts.ban", bytes);
-    Bank bank;
+    raw_.Write("ti_rt.ban", bytes);  // a name the bank maps; the kind decides the decoding
+    TestBank bank;
     AimBankAt(bank, raw_.dir());
-    OpenIntoSlot(bank, BankSlot::kText, "texts.ban");
+    OpenIntoSlot(bank, BankSlot::kText, "ti_rt.ban");
     ASSERT_TRUE(SlotOpen(bank, BankSlot::kText));
     std::string expected;
     std::string actual = "stale";
@@ -250,13 +252,14 @@ TEST_F(DecoderDifferentialTest, EveryCodeAloneAndBetweenPlainRuns) {
 }
 
 TEST_F(DecoderDifferentialTest, TheKernelAppendsAndReadsAheadOnlyAsFarAsItMay) {
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, raw_.dir());
   OpenIntoSlot(bank, BankSlot::kJournalText, "joudic.ban");
-  const MappedFile* journal_file = SlotFile(bank, BankSlot::kJournalText);
-  ASSERT_NE(journal_file, nullptr);
+  const std::span<const std::uint8_t> journal_bytes =
+      FileBytes::Of(SlotFile(bank, BankSlot::kJournalText));
+  ASSERT_FALSE(journal_bytes.empty());
   const JournalNames journals{
-      std::string_view(reinterpret_cast<const char*>(journal_file->data()), journal_file->size()),
+      std::string_view(reinterpret_cast<const char*>(journal_bytes.data()), journal_bytes.size()),
       journal_end_};
   CodeGenerator generator(23);
   // Lengths around the windows' edges, and longer ones.

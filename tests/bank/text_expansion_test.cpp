@@ -11,6 +11,7 @@
 namespace velmorandet {
 namespace {
 
+using testing::TestBank;
 using testing::AimBankAt;
 using testing::Bytes;
 using testing::CodeOf;
@@ -36,17 +37,16 @@ class ExpansionTest : public ::testing::Test {
     AimBankAt(bank_, raw_.dir());
   }
 
-  // Writes the text file of kind and opens file set 2 of it in a fresh Bank (a Bank lists its
-  // directory and maps each file once). Abstracts have no dictionary and so no file set 2: their
-  // text file goes into the Text slot directly.
+  // Writes the text file of kind and opens file set 2 of it in the bank opened afresh (a bank
+  // maps its files when it opens). Abstracts have no dictionary and so no file set 2: their text
+  // file goes into the Text slot directly.
   void UseTexts(FieldKind kind, const TextFileWriter& texts) {
-    bank_ = Bank();
-    AimBankAt(bank_, raw_.dir());
     raw_.Write(TextFileName(kind), texts.Finish());
+    if (kind != kAbstracts) raw_.Write(DictionaryIndexName(kind), RecordFile({}));
+    AimBankAt(bank_, raw_.dir());
     if (kind == kAbstracts) {
       OpenIntoSlot(bank_, BankSlot::kText, TextFileName(kind));
     } else {
-      raw_.Write(DictionaryIndexName(kind), RecordFile({}));
       OpenFileSet(bank_, 2, kind);
     }
     ASSERT_TRUE(SlotOpen(bank_, BankSlot::kText));
@@ -62,7 +62,7 @@ class ExpansionTest : public ::testing::Test {
   }
 
   RawBank raw_;
-  Bank bank_;
+  TestBank bank_;
 };
 
 TEST_F(ExpansionTest, CodeBytesDecodeByTheFieldTable) {
@@ -168,6 +168,7 @@ TEST_F(ExpansionTest, LengthRunningPastTheFileStopsAtItsEnd) {
   bytes[9] = 0xFF;
   raw_.Write("ti_rt.ban", bytes);
   raw_.Write("ti_rt2.ban", RecordFile({}));
+  AimBankAt(bank_, raw_.dir());
   OpenFileSet(bank_, 2, kTitles);
   std::string text;
   ExpandText(bank_, kTitles, text, p);
@@ -224,7 +225,7 @@ TEST_F(ExpansionTest, JournalNamesAreCutAt499CharactersAndAtTheFileEnd) {
   bytes.insert(bytes.end(), {'E', 'n', 'd'});  // a name without its 0 at the end of the file
   SetInt32(bytes, 0, unended + 1);
   raw_.Write("joudic.ban", bytes);
-  Bank bank;
+  TestBank bank;
   AimBankAt(bank, raw_.dir());
   OpenFileSet(bank, 0, kJournalDictionary);
   std::string name;
@@ -245,6 +246,7 @@ class AbstractTest : public ExpansionTest {
     // references 2 (abstract), 3 (none), 4 (pointer past ab.ban), 5 (pointer to the header)
     raw_.Write("ab0.ban", RecordFile({p, 0, 1000, 1}));
     raw_.Write("ab.ban", texts.Finish());
+    AimBankAt(bank_, raw_.dir());
     OpenFileSet(bank_, 0, kAbstracts);
     OpenFileSet(bank_, 1, kAbstracts);
   }

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "app/app_test_harness.h"
 #include "gtest/gtest.h"
 #include "support/scoped_environment.h"
+#include "support/work_dir.h"
 
 namespace velmorandet::testing {
 namespace {
@@ -54,7 +54,7 @@ TEST(AdminPasswordsTest, ConfigurationLinesGiveTheHashesOfTheirRoles) {
                  "unknown = $y$x\n"
                  "no equals sign here\n"
                  "administrator = $y$again\n"
-                 "second-level = $y$third\n");
+                 "second-level = $y$third\n", 0600);
   std::string warnings;
   const AdminPasswords passwords = LoadAdminPasswords(path, &warnings);
   EXPECT_EQ(passwords.Hash(AdminRole::kAdministrator), "$y$first");
@@ -163,7 +163,7 @@ TEST(AdminPasswordsTest, WeakHashesAreAcceptedWithAWarningToRewriteThem) {
     const std::string hash = HashWithMethod(c.prefix, "lintel");
     ASSERT_FALSE(hash.empty()) << "libcrypt offers the method";
     EXPECT_EQ(WeakHashMethod(hash), c.method) << hash;
-    WriteFileBytes(path, "# roles\noperator = " + hash + "\n");
+    WriteFileBytes(path, "# roles\noperator = " + hash + "\n", 0600);
     std::string warnings;
     const AdminPasswords passwords = LoadAdminPasswords(path, &warnings);
     EXPECT_EQ(passwords.Hash(AdminRole::kOperator), hash);

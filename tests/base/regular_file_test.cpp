@@ -18,6 +18,7 @@
 namespace velmorandet {
 namespace {
 
+using testing::TestBank;
 using testing::AimBankAt;
 using testing::kFifoLimit;
 using testing::RawBank;
@@ -120,18 +121,18 @@ TEST(OpenRegularFileTest, FifoInPlaceOfABankFileIsAnAbsentFile) {
 
   bool mapped = true;
   EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] {
-    mapped = MappedFile::Open(fifo.path()) != nullptr;
+    mapped = MappedFile::Open(fifo.path()).file != nullptr;
   })) << "MappedFile::Open held";
   EXPECT_FALSE(mapped);
 
-  Bank bank;
-  AimBankAt(bank, raw.dir());
-  int probed = -1;
-  EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] { probed = ProbeBankConfiguration(bank); }))
-      << "the bank probe held";
-  EXPECT_EQ(probed, 1);
-  EXPECT_FALSE(bank.field_presence[kIndexNames]) << "the FIFO is no index table";
-  EXPECT_TRUE(bank.field_presence[kJournalReferences]);
+  TestBank bank;
+  bool opened = false;
+  EXPECT_TRUE(fifo.ReturnsWithin(kFifoLimit, [&] { opened = bank.Open(raw.dir()); }))
+      << "the bank's opening held";
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(bank.bank().FieldPresent(kIndexNames)) << "the FIFO is no index table";
+  EXPECT_TRUE(bank.bank().FieldPresent(kJournalReferences));
+  EXPECT_TRUE(bank.bank().ListedButUnreadable("IND0.BAN"));
 }
 
 }  // namespace

@@ -497,9 +497,8 @@ TEST_F(BankMapBrowserTest, AnAddedReferenceIsShownBufferedWhenTheMapOpensAgain) 
 }
 
 TEST_F(BankMapBrowserTest, APageIsReadFromTheFileOnlyWhenAnotherPageIsDrawn) {
-  const auto it = rig().prepared.bank.names.find(kBankMapFile);
-  ASSERT_NE(it, rig().prepared.bank.names.end());
-  const std::string path = rig().prepared.bank.path + it->second;
+  const std::string path = rig().prepared.bank.bank().PathOf(kBankMapFile);
+  ASSERT_FALSE(path.empty());
   const auto write_cell_2 = [path](char ch) {
     const int fd = open(path.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);

@@ -12,6 +12,7 @@
 
 #include "buffer/session.h"
 #include "support/fixture_bank.h"
+#include "support/test_session.h"
 #include "ui/console.h"
 #include "ui/prompts.h"
 #include "ui/virtual_terminal.h"

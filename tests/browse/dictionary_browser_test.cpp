@@ -357,7 +357,7 @@ TEST(DictionaryEmptyTest, AnEmptyDictionaryHasNothingToTake) {
   }
   ASSERT_TRUE(cut);
   BrowseRig rig(bank.dir());
-  ASSERT_TRUE(rig.session.bank.field_presence[kKeywords]);
+  ASSERT_TRUE(rig.session.bank.bank().FieldPresent(kKeywords));
   std::int32_t object = 0;
   rig.terminal.AddKey(kKeyEnter);  // an empty start text
   rig.terminal.AddSnapshot();

@@ -12,6 +12,7 @@
 #include "gtest/gtest.h"
 #include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
+#include "support/test_session.h"
 #include "ui/key_codes.h"
 #include "base/text_util.h"
 #include "ui/window_manager.h"
@@ -486,8 +487,8 @@ TEST(ReferenceDisplayBareBankTest, AbsentFieldsLeaveTheirRowsAsDescribed) {
   FixtureBank bank(ReferencesWithAuthors(), WithoutIndexNamesAndAbstracts());
   TestSession t(bank.dir());
   ASSERT_EQ(InitWindows(t.ui()), 1);
-  ASSERT_FALSE(t.bank.field_presence[kIndexNames]);
-  ASSERT_FALSE(t.bank.field_presence[kAbstracts]);
+  ASSERT_FALSE(t.bank.bank().FieldPresent(kIndexNames));
+  ASSERT_FALSE(t.bank.bank().FieldPresent(kAbstracts));
   const std::vector<Cell> before = Grid(t.ui());
   ScreenLog log(t.terminal());
   AddLine(t.terminal(), "3");

@@ -12,6 +12,7 @@
 #include "gtest/gtest.h"
 #include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
+#include "support/test_session.h"
 #include "ui/key_codes.h"
 #include "base/text_util.h"
 #include "ui/window_manager.h"

@@ -10,6 +10,7 @@
 #include "gtest/gtest.h"
 #include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
+#include "support/test_session.h"
 #include "ui/key_codes.h"
 #include "ui/window_manager.h"
 

@@ -8,6 +8,7 @@
 
 #include "buffer/session.h"
 #include "support/fixture_bank.h"
+#include "support/test_session.h"
 #include "ui/key_codes.h"
 #include "ui/virtual_terminal.h"
 #include "ui/window_manager.h"

@@ -45,6 +45,14 @@ wait_for() {
   return 1
 }
 
+# Waits for the main menu, chooses DOS_SHELL (three lines up from the first) and waits for its
+# greeting.
+open_dos_shell() {
+  wait_for "Personal Reference DataBank v1.0" 150 || return 1
+  tmux_cmd send-keys -t menu Up Up Up Enter
+  wait_for "type EXIT to return" 50
+}
+
 # Wait until the program has ended, for at most `tries` tenths of a second; prints its status.
 wait_for_status() {
   tries="$1"

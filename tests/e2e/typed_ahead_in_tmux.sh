@@ -55,9 +55,7 @@ socket="velmorandet-test-$$-shell"
 rm -f "$status_file" "$read_file"
 extra_env="SHELL=/bin/sh"
 start_session
-wait_for "Personal Reference DataBank v1.0" 150 || exit 1
-tmux_cmd send-keys -t menu Up Up Up Enter
-wait_for "type EXIT to return" 50 || exit 1
+open_dos_shell || exit 1
 tmux_cmd send-keys -t menu "echo IN-SHELL-\$\$" Enter
 wait_for "^IN-SHELL-[0-9]" 50 || exit 1
 shell_pid=$(screen | sed -n 's/^IN-SHELL-\([0-9][0-9]*\).*/\1/p' | head -n 1)

@@ -86,10 +86,8 @@ inline ImportOptions SkippingBad() {
 // The texts of every reference of a bank built from refs.
 inline std::vector<ReferenceTexts> BankTexts(const std::vector<SourceReference>& refs) {
   FixtureBank fixture(refs);
-  Bank bank;
-  bank.search.candidates = {fixture.dir()};
-  EXPECT_EQ(LocateBank(bank), 1);
-  EXPECT_EQ(ProbeBankConfiguration(bank), 1);
+  TestBank bank;
+  EXPECT_TRUE(bank.Open(fixture.dir()));
   std::vector<std::int32_t> pointers(100000);
   std::vector<ReferenceTexts> texts;
   for (std::size_t i = 0; i < refs.size(); ++i) {

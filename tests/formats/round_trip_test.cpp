@@ -8,6 +8,7 @@
 #include "gtest/gtest.h"
 #include "io/print_file.h"
 #include "support/fixture_bank.h"
+#include "support/test_session.h"
 
 namespace velmorandet {
 namespace {

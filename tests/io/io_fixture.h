@@ -14,6 +14,7 @@
 #include "support/directory_names.h"
 #include "support/file_size_limit.h"
 #include "support/fixture_bank.h"
+#include "support/test_session.h"
 #include "support/work_dir.h"
 #include "ui/key_codes.h"
 #include "ui/virtual_terminal.h"

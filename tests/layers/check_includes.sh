@@ -12,7 +12,7 @@ set -u
 root=${1:?usage: check_includes.sh ROOT}
 cd "$root" || exit 2
 
-internal='bank/record_access\.h|bank/int32_records\.h|bank/mapped_file\.h'
+internal='bank/record_access\.h|bank/int32_records\.h|bank/mapped_file\.h|bank/file_bytes\.h'
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]'
 
 status=0

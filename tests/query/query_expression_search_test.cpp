@@ -88,9 +88,7 @@ struct ReadBank {
 
 ReadBank ReadBack(const std::string& dir) {
   ReadBank read{dir, {}};
-  Bank bank;
-  bank.search.candidates = {dir};
-  ProbeBankConfiguration(bank);
+  const TestBank bank(dir);
   const std::int32_t bound = ReadReferenceBound(bank);
   for (std::int32_t r = 2; r < bound; ++r) read.refs.push_back(ReadReference(bank, r));
   return read;

@@ -11,6 +11,7 @@
 #include "search/number_file_format.h"
 #include "select/sample_bank.h"
 #include "support/raw_bank.h"
+#include "support/test_session.h"
 #include "support/work_dir.h"
 #include "tools/program_runner.h"
 

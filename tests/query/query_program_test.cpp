@@ -12,6 +12,7 @@
 #include "search/number_file_format.h"
 #include "select/sample_bank.h"
 #include "support/buffer_contents.h"
+#include "support/test_session.h"
 #include "support/work_dir.h"
 #include "tools/program_runner.h"
 

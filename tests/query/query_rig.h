@@ -1,6 +1,5 @@
-// Running velmorandet-query's search on a fixture bank in the test's own process: a Bank located
-// in the fixture's directory and probed as the program probes it, the search run without a
-// progress line.
+// Running velmorandet-query's search on a fixture bank in the test's own process: the bank of the
+// fixture's directory opened as the program opens it, the search run without a progress line.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +8,14 @@
 #include <vector>
 
 #include "bank/bank.h"
+#include "support/fixture_bank.h"
 #include "query/progress_line.h"
 #include "query/query_search.h"
 
 namespace velmorandet::testing {
 
 inline QueryResult QueryBank(const std::string& bank_dir, const QueryConditions& conditions) {
-  Bank bank;
-  bank.search.candidates = {bank_dir};
-  ProbeBankConfiguration(bank);
+  const TestBank bank(bank_dir);
   ProgressLine silent(nullptr, false);
   return RunQuery(bank, conditions, silent);
 }

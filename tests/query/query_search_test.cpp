@@ -395,18 +395,17 @@ TEST(QueryFieldsTest, AConditionOnAFieldTheBankLacksIsAnError) {
 }
 
 TEST(QueryOneShotTest, KeepsNoExpandedDictionaryForSearchesThatWillNotCome) {
-  Bank bank;
-  bank.search.candidates = {SampleDir(true)};
-  ASSERT_EQ(ProbeBankConfiguration(bank), 1);
-  const std::size_t bound = bank.dictionary_cache.bound_bytes();
+  TestBank bank;
+  ASSERT_TRUE(bank.Open(SampleDir(true)));
+  const std::size_t bound = bank.bank().dictionary_cache().bound_bytes();
   ASSERT_GT(bound, 0u) << "the test needs the cache on (VELMORANDET_CACHE_MB unset)";
   ProgressLine silent(nullptr, false);
   for (const FieldKind kind : {kTitles, kJournalReferences, kAuthors, kKeywords}) {
     QueryConditions conditions;
     conditions.contexts = {Context(kind, "A")};
     EXPECT_TRUE(RunQuery(bank, conditions, silent).ok);
-    EXPECT_EQ(bank.dictionary_cache.Bytes(), 0u) << "field " << kind;
-    EXPECT_EQ(bank.dictionary_cache.bound_bytes(), bound);
+    EXPECT_EQ(bank.bank().dictionary_cache().Bytes(), 0u) << "field " << kind;
+    EXPECT_EQ(bank.bank().dictionary_cache().bound_bytes(), bound);
   }
 }
 

@@ -30,9 +30,7 @@ std::vector<std::int32_t> Ordered(const std::string& dir, ResultOrder order,
                                   std::optional<std::int64_t> limit = std::nullopt) {
   QueryResult result = QueryBank(dir, {});
   EXPECT_TRUE(result.ok) << result.error;
-  Bank bank;
-  bank.search.candidates = {dir};
-  ProbeBankConfiguration(bank);
+  const TestBank bank(dir);
   OrderReferences(bank, order, limit, result);
   return result.references;
 }
@@ -87,9 +85,7 @@ TEST(ReferenceOrderTest, AbstractMatchesMoveWithTheirReferences) {
   for (std::size_t i = 0; i < result.references.size(); ++i) {
     text_of[result.references[i]] = result.matches[i].text;
   }
-  Bank bank;
-  bank.search.candidates = {dir};
-  ProbeBankConfiguration(bank);
+  const TestBank bank(dir);
   OrderReferences(bank, {SortKey::kYear, true}, std::nullopt, result);
   ASSERT_EQ(result.matches.size(), result.references.size());
   EXPECT_FALSE(std::is_sorted(result.references.begin(), result.references.end()));

@@ -63,8 +63,8 @@ TEST_F(ObjectSearchTest, ContextsFindTheirObjectsInEitherLetterCase) {
 TEST_F(ObjectSearchTest, ReportsEachObjectInOrderAndFoundTexts) {
   struct Progress : Recording<ObjectSearchProgress> {
     void Found(int count, ObjectNumber object, std::string_view text) override {
-      calls.push_back("F" + std::to_string(count) + ":" + std::to_string(object) + ":" +
-                      std::string(text));
+      calls.push_back(
+          Numbered('F', count).append(":").append(std::to_string(object)).append(":").append(text));
     }
   } progress;
   const DictionaryObjects keywords(bank_.bank, kKeywords);

@@ -38,13 +38,9 @@ inline std::vector<SourceReference> MixedCaseReferences() {
   };
 }
 
-// A located, probed bank in dir.
+// The bank opened in dir.
 struct EngineBank {
-  explicit EngineBank(const std::string& dir) {
-    bank.search.candidates = {dir};
-    bank.search.setting_note = "test bank";
-    ProbeBankConfiguration(bank);
-  }
+  explicit EngineBank(const std::string& dir) : bank(dir) {}
   // The ObjectNumber of the dictionary entry text of kind (0 when absent).
   ObjectNumber ObjectOf(FieldKind kind, const std::string& text) {
     SlotScope slots(bank);
@@ -52,7 +48,7 @@ struct EngineBank {
     const DictionarySearch found = FindInDictionary(bank, kind, text);
     return found.not_found == 0 ? found.position : 0;
   }
-  Bank bank;
+  TestBank bank;
 };
 
 inline BuildOptions WithReverseFiles(bool reverse) {

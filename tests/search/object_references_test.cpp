@@ -59,8 +59,22 @@ TEST_P(ObjectReferencesTest, ObjectsGiveEveryReferenceThatHoldsThem) {
   }
 }
 
+// Either way the overflow is reported once, to the caller's progress, as the list stops.
 TEST_P(ObjectReferencesTest, TheListStopsAfterTheEntryThatPassesTheCapacity) {
   EXPECT_EQ(References(kKeywords, {"T-cell"}, 1).size(), 2u);
+  struct Overflows : ReferenceScanProgress {
+    void Overflow() override { ++count; }
+    int count = 0;
+  };
+  const ObjectNumber object = bank_.ObjectOf(kKeywords, "T-cell");
+  std::vector<ReferenceNumber> dest(10);
+  for (const int capacity : {1, 2, 3}) {
+    Overflows overflows;
+    const int count =
+        ReferencesOfObjects(bank_.bank, std::span(&object, 1), kKeywords, dest, capacity, overflows);
+    EXPECT_EQ(count, std::min(capacity + 1, 3)) << capacity;
+    EXPECT_EQ(overflows.count, capacity < 3 ? 1 : 0) << capacity;
+  }
 }
 
 TEST(ObjectReferencesScanTest, ReportsEveryReferenceAndStopsOnCancel) {
@@ -70,7 +84,7 @@ TEST(ObjectReferencesScanTest, ReportsEveryReferenceAndStopsOnCancel) {
   std::vector<ReferenceNumber> dest(10);
   struct Progress : Recording<ReferenceScanProgress> {
     using Recording::Recording;
-    void Found(ReferenceNumber r) override { calls.push_back("F" + std::to_string(r)); }
+    void Found(ReferenceNumber r) override { calls.push_back(Numbered('F', r)); }
   };
   Progress all;
   EXPECT_EQ(ScanObjectReferences(bank.bank, std::span(&object, 1), kAuthors, dest, 1998, all), 2);

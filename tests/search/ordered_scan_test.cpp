@@ -1,5 +1,6 @@
 #include "search/ordered_scan.h"
 
+#include <atomic>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -39,7 +40,99 @@ TEST(OrderedScanTest, VisitsEveryItemInOrderWithItsOutcomeAndStopsWhereTheVisitS
   }
 }
 
-// Every search of the fixture bank reports the same calls and results on one thread and on
+// A tester that counts its copies alive (one per worker, besides the caller's) and throws for one
+// item, or from its copy made for the n-th worker.
+class CountedTester {
+ public:
+  CountedTester(std::atomic<int>& alive, std::int64_t throw_at, int throw_on_copy = -1)
+      : alive_(&alive), throw_at_(throw_at), throw_on_copy_(throw_on_copy), copies_(0) {
+    ++*alive_;
+  }
+  CountedTester(const CountedTester& other)
+      : alive_(other.alive_), throw_at_(other.throw_at_), throw_on_copy_(other.throw_on_copy_),
+        copies_(other.copies_ + 1) {
+    if (copies_ == throw_on_copy_) throw std::runtime_error("no room for a copy");
+    ++*alive_;
+  }
+  ~CountedTester() { --*alive_; }
+  CountedTester& operator=(const CountedTester&) = delete;
+
+  std::optional<int> operator()(std::int64_t item, std::string&) const {
+    if (item == throw_at_) throw std::runtime_error("tester failed at " + std::to_string(item));
+    return item % 7 == 0 ? std::optional<int>(static_cast<int>(item)) : std::nullopt;
+  }
+
+ private:
+  std::atomic<int>* alive_;
+  std::int64_t throw_at_;
+  int throw_on_copy_;
+  int copies_;
+};
+
+// An exception of the tester or of the visit reaches the caller, after the visit has seen every
+// item before the tester's failing one and none after, and once every worker has stopped (their
+// copies of the tester are gone).
+TEST(OrderedScanTest, ExceptionsReachTheCallerAfterEveryWorkerStopped) {
+  struct Case {
+    const char* what;
+    std::int64_t tester_throws_at;
+    std::int64_t visit_throws_at;
+    std::int64_t visited;  // items visited before the exception
+    const char* message;
+  };
+  const Case cases[] = {
+      {"tester, first item", 0, -1, 0, "tester failed at 0"},
+      {"tester, inside a block", 1234, -1, 1234, "tester failed at 1234"},
+      {"tester, last item", 4999, -1, 4999, "tester failed at 4999"},
+      {"visit", -1, 2500, 2501, "visit failed"},
+  };
+  for (const Case& c : cases) {
+    for (int threads : {1, 2, 8}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads");
+      std::atomic<int> alive{0};
+      std::int64_t visited = 0;
+      std::string caught;
+      {
+        const CountedTester tester(alive, c.tester_throws_at);
+        try {
+          OrderedScan<int>(0, 5000, threads, 64, tester,
+                           [&](std::int64_t item, const std::optional<int>& outcome,
+                               std::string_view) {
+                             EXPECT_EQ(item, visited);
+                             EXPECT_EQ(outcome.has_value(), item % 7 == 0);
+                             ++visited;
+                             if (item == c.visit_throws_at) throw std::runtime_error("visit failed");
+                             return true;
+                           });
+        } catch (const std::runtime_error& error) {
+          caught = error.what();
+          EXPECT_EQ(alive.load(), 1) << "a worker's tester outlived the scan";
+        }
+      }
+      EXPECT_EQ(caught, c.message);
+      EXPECT_EQ(visited, c.visited);
+      EXPECT_EQ(alive.load(), 0);
+    }
+  }
+}
+
+TEST(OrderedScanTest, WorkersThatCannotCopyTheTesterFailTheScan) {
+  std::atomic<int> alive{0};
+  std::string caught;
+  {
+    const CountedTester tester(alive, -1, /*throw_on_copy=*/1);
+    try {
+      OrderedScan<int>(0, 100000, 4, 64, tester,
+                       [](std::int64_t, const std::optional<int>&, std::string_view) { return true; });
+    } catch (const std::runtime_error& error) {
+      caught = error.what();
+      EXPECT_EQ(alive.load(), 1);
+    }
+  }
+  EXPECT_EQ(caught, "no room for a copy");
+  EXPECT_EQ(alive.load(), 0);
+}
+
 // Memory that runs out in a worker, or a visit that fails, ends the scan with the exception for
 // the caller, every worker joined (a thread left running would end the program).
 TEST(OrderedScanTest, AnExceptionInAWorkerOrAVisitReachesTheCaller) {
@@ -66,6 +159,7 @@ TEST(OrderedScanTest, AnExceptionInAWorkerOrAVisitReachesTheCaller) {
   }
 }
 
+// Every search of the fixture bank reports the same calls and results on one thread and on
 // several.
 class ThreadsTest : public ::testing::Test {
  protected:
@@ -124,11 +218,11 @@ TEST_F(ThreadsTest, SearchesOverKeptDictionariesAgree) {
         progress.calls.push_back("objects " + std::to_string(result.objects.size()));
         return progress.calls;
       };
-      bank_.bank.dictionary_cache.SetBound(0);
+      bank_.bank.bank().dictionary_cache().SetBound(0);
       const std::vector<std::string> without_cache = calls();
-      bank_.bank.dictionary_cache.SetBound(DictionaryCache::kDefaultMegabytes << 20);
+      bank_.bank.bank().dictionary_cache().SetBound(DictionaryCache::kDefaultMegabytes << 20);
       EXPECT_EQ(calls(), without_cache) << "the first search keeps the texts";
-      ASSERT_NE(bank_.bank.dictionary_cache.Find(kind), nullptr) << kind;
+      ASSERT_NE(bank_.bank.bank().dictionary_cache().Find(kind), nullptr) << kind;
       EXPECT_EQ(calls(), without_cache) << "a repeated search reads the kept texts";
       ExpectSameOnEveryThreadCount(calls);
     }

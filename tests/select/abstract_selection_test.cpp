@@ -48,7 +48,7 @@ class MatchWithMismatchesTest : public ::testing::Test {
     return MatchWithMismatches(session, text, context, marks, reference, 1, position);
   }
   TestScreen screen;
-  Bank bank;
+  TestBank bank;
   Session session{screen.ui, bank};
   std::string marks;
 };

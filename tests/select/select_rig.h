@@ -18,6 +18,7 @@
 #include "buffer/session.h"
 #include "support/buffer_contents.h"
 #include "support/fixture_bank.h"
+#include "support/test_session.h"
 #include "support/test_screen.h"
 #include "ui/console.h"
 #include "ui/pointer.h"

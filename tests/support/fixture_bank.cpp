@@ -14,10 +14,8 @@
 #include "bank/dictionary.h"
 #include "bank/record_access.h"
 #include "bank/text_expansion.h"
-#include "gtest/gtest.h"
-#include "ui/prompts.h"
 #include "base/text_util.h"
-#include "ui/window_manager.h"
+#include "gtest/gtest.h"
 
 namespace velmorandet::testing {
 
@@ -44,8 +42,7 @@ FixtureBank::FixtureBank(const std::vector<SourceReference>& refs, BuildOptions 
 }
 
 void ExpectSoundBank(const std::string& dir) {
-  Bank bank;
-  bank.search.candidates = {dir};
+  TestBank bank(dir);
   std::string problems;
   const long found = CheckBank(bank, [&problems](const BankProblem& problem) {
     problems.append(FormatProblem(problem)).append("\n");
@@ -78,30 +75,20 @@ std::vector<SourceReference> NumberedReferences(int n) {
   return refs;
 }
 
-TestSession::TestSession(const std::string& bank_dir, bool has_pointer)
-    : screen(has_pointer), session(screen.ui, bank) {
-  bank.search.candidates = {bank_dir};
-  bank.search.setting_note = "test bank";
-  bank.overflow_warning = [this](const char* text) { ShowAlert(screen.ui, text); };
-  ProbeBankConfiguration(bank);
-  OpenFileSet(bank, 0, kJournalReferences);
-  session.reference_bound = EndRecord(bank, BankSlot::kValue);
-  CloseSlot(bank, BankSlot::kValue);
-  session.map.page_count = MapPageCountFor(session.reference_bound);
-  if (bank.located && FileExists(bank, kBankMapFile)) {
-    const auto it = bank.names.find(kBankMapFile);
-    const std::string name = it != bank.names.end() ? it->second : kBankMapFile;
-    session.map.available = session.map.file.Open(bank.path + name) != 0;
+bool TestBank::Open(const std::string& dir) {
+  const std::string located = LocateBank(SearchOfDirectory(dir, "test bank"));
+  std::unique_ptr<Bank> opened = std::make_unique<Bank>();
+  if (!located.empty()) {
+    std::string error;
+    opened = Bank::Open(located, &error);
+    if (opened == nullptr) {
+      ADD_FAILURE() << "the bank in " << dir << " does not open: " << error;
+      opened = std::make_unique<Bank>();
+    }
   }
-}
-
-TestSession::~TestSession() = default;
-
-void AdoptStartUp(TestSession& prepared, Ui& ui, Session& session) {
-  ui.scan_poll_interval_ms = 0;
-  prepared.bank.overflow_warning = [&ui](const char* text) { ShowAlert(ui, text); };
-  session.reference_bound = prepared.session.reference_bound;
-  InitWindows(ui);
+  owned = std::move(opened);
+  static_cast<BankView&>(*this) = BankView(*owned);
+  return !located.empty();
 }
 
 std::string SharedDataDir() {
@@ -115,12 +102,13 @@ namespace {
 
 constexpr std::size_t kValueListCapacity = 2000;
 
-std::vector<std::string> FieldTexts(Bank& bank, std::int32_t r, FieldKind kind) {
+std::vector<std::string> FieldTexts(const Bank& bank, std::int32_t r, FieldKind kind) {
   std::vector<std::int32_t> pointers(kValueListCapacity);
-  return FieldValueTexts(bank, r, kind, pointers);
+  BankView view(bank);
+  return FieldValueTexts(view, r, kind, pointers);
 }
 
-std::string FieldText(Bank& bank, std::int32_t r, FieldKind kind) {
+std::string FieldText(const Bank& bank, std::int32_t r, FieldKind kind) {
   const std::vector<std::string> texts = FieldTexts(bank, r, kind);
   return texts.empty() ? std::string() : texts.front();
 }
@@ -132,7 +120,7 @@ std::string ReadWholeFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-SourceReference ReadReference(Bank& bank, std::int32_t r) {
+SourceReference ReadReference(const Bank& bank, std::int32_t r) {
   SourceReference ref;
   ref.id = FieldText(bank, r, kIndexNames);
   ref.authors = FieldTexts(bank, r, kAuthors);
@@ -140,11 +128,10 @@ SourceReference ReadReference(Bank& bank, std::int32_t r) {
   ref.journal = FieldText(bank, r, kJournalReferences);
   ref.keywords = FieldTexts(bank, r, kKeywords);
   ref.cc = FieldText(bank, r, kCcField);
-  OpenFileSet(bank, 0, kAbstracts);
-  OpenFileSet(bank, 1, kAbstracts);
-  ExpandAbstract(bank, r, ref.abstract, kAbstracts);
-  CloseSlot(bank, BankSlot::kValue);
-  CloseSlot(bank, BankSlot::kDictionary);
+  BankView abstracts(bank);
+  OpenFileSet(abstracts, 0, kAbstracts);
+  OpenFileSet(abstracts, 1, kAbstracts);
+  ExpandAbstract(abstracts, r, ref.abstract, kAbstracts);
   return ref;
 }
 
@@ -165,18 +152,17 @@ void ExpectSameReferences(const std::vector<SourceReference>& actual,
   }
 }
 
-std::vector<std::string> DictionaryTexts(Bank& bank, FieldKind kind) {
-  OpenFileSet(bank, 2, kind);
+std::vector<std::string> DictionaryTexts(const Bank& bank, FieldKind kind) {
+  BankView view(bank);
+  OpenFileSet(view, 2, kind);
   std::vector<std::string> texts;
-  const std::int32_t end = EndRecord(bank, BankSlot::kDictionary);
+  const std::int32_t end = EndRecord(view, BankSlot::kDictionary);
   for (std::int32_t e = 2; e < end; ++e) {
     std::int32_t scratch = 0;
     std::string text;
-    ReadObjectText(bank, kind, text, e, scratch);
+    ReadObjectText(view, kind, text, e, scratch);
     texts.push_back(std::move(text));
   }
-  CloseSlot(bank, BankSlot::kDictionary);
-  CloseSlot(bank, BankSlot::kText);
   return texts;
 }
 

@@ -1,5 +1,5 @@
 // Fixture banks for tests: references written with the bank builder into a temporary directory
-// (removed again), and a Session opened on it as start-up would open it.
+// (removed again), and the bank opened on it as the programs open it.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "bank/bank.h"
-#include "buffer/session.h"
 #include "mkbank/bank_builder.h"
-#include "support/test_screen.h"
 
 namespace velmorandet::testing {
 
@@ -45,23 +43,29 @@ SourceReference MakeReference(std::string id, std::vector<std::string> authors, 
 // n references with distinct index names "REF0002".."REFnnnn" and titles, nothing else.
 std::vector<SourceReference> NumberedReferences(int n);
 
-// A TestScreen, a Bank located in dir and a Session prepared as start-up prepares it:
-// FieldPresence probed, ReferenceBound read from so_rl0.ban, the bank map opened when present,
-// the overflow warning shown with ShowAlert.
-struct TestSession {
-  explicit TestSession(const std::string& bank_dir, bool has_pointer = false);
-  ~TestSession();
-  TestScreen screen;
-  Bank bank;
-  Session session;
-  Ui& ui() { return screen.ui; }
-  VirtualTerminal& terminal() { return screen.terminal; }
+// Holds the bank of a TestBank, so that it is made before the view on it.
+struct TestBankHolder {
+  std::unique_ptr<Bank> owned = std::make_unique<Bank>();
 };
 
-// Readies session, which runs on ui, with the start-up values of prepared, for a rig that runs
-// the screen under test on a Ui and Session of its own: ReferenceBound taken over, the overflow
-// warning shown on ui, scans polling without pause, the window stack initialised.
-void AdoptStartUp(TestSession& prepared, Ui& ui, Session& session);
+// A bank opened as the programs open it, and a view of it: the slots that a test opens and reads
+// through. It stands for its bank too, so that a test hands it to the engine as it is. Opening a
+// directory that holds no bank gives a bank without files; one that fails to open is a test
+// failure.
+class TestBank : private TestBankHolder, public BankView {
+ public:
+  TestBank() : BankView(*owned) {}
+  explicit TestBank(const std::string& dir) : TestBank() { Open(dir); }
+  TestBank(const TestBank&) = delete;
+  TestBank& operator=(const TestBank&) = delete;
+
+  // Opens the bank in dir afresh (the view's slots empty again); false when none is there.
+  bool Open(const std::string& dir);
+  operator const Bank&() const { return *owned; }  // NOLINT: a test bank is its bank
+};
+
+// TestBank::Open, for the tests that aim a bank at a directory once it is made.
+inline void AimBankAt(TestBank& bank, const std::string& dir) { bank.Open(dir); }
 
 // The folder of the real reference data shipped beside the project, or "" when it is absent.
 std::string SharedDataDir();
@@ -72,7 +76,7 @@ std::string ReadWholeFile(const std::string& path);
 // Reference r of the bank as the storage layer gives it back: every field read with
 // FieldValuesOfReference and ExpandText, the abstract with ExpandAbstract (line is 0). Leaves the
 // slots as it found them, the journal dictionary aside.
-SourceReference ReadReference(Bank& bank, std::int32_t r);
+SourceReference ReadReference(const Bank& bank, std::int32_t r);
 
 // Adds a test failure for every field in which actual differs from expected, reference by
 // reference (the cc field only with with_cc).
@@ -80,6 +84,6 @@ void ExpectSameReferences(const std::vector<SourceReference>& actual,
                           const std::vector<SourceReference>& expected, bool with_cc = true);
 // The expanded texts of the objects of a field's dictionary, in ObjectNumber order (object e is
 // element e - 2).
-std::vector<std::string> DictionaryTexts(Bank& bank, FieldKind kind);
+std::vector<std::string> DictionaryTexts(const Bank& bank, FieldKind kind);
 
 }  // namespace velmorandet::testing

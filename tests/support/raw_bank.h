@@ -24,6 +24,7 @@
 #include "bank/bank.h"
 #include "bank/dictionary.h"
 #include "support/directory_names.h"
+#include "support/fixture_bank.h"
 #include "support/field_values.h"
 
 namespace velmorandet::testing {
@@ -151,12 +152,6 @@ class RawBank {
   std::string root_;
   std::string dir_;
 };
-
-// A Bank whose only place to search is dir (not yet located).
-inline void AimBankAt(Bank& bank, const std::string& dir) {
-  bank.search.candidates = {dir};
-  bank.search.setting_note = "test bank";
-}
 
 // One reference of a raw bank; empty texts and lists are absent values.
 struct RawReference {

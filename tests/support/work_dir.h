@@ -2,6 +2,7 @@
 // test's lifetime, and whole-file writes (reads: ReadWholeFile in support/fixture_bank.h).
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +17,11 @@ namespace velmorandet::testing {
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+// The same, the file then given mode.
+inline void WriteFileBytes(const std::string& path, const std::string& bytes, mode_t mode) {
+  WriteFileBytes(path, bytes);
+  chmod(path.c_str(), mode);
 }
 
 // Enters a fresh temporary directory; goes back on destruction.

@@ -35,6 +35,7 @@ namespace velmorandet {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TestBank;
 using testing::DictionaryTexts;
 using testing::DirectoryNames;
 using testing::DirectoryNameSet;
@@ -101,16 +102,12 @@ void ExpectSameReference(const SourceReference& actual, const SourceReference& e
 
 // A bank located in dir with its configuration probed, as start-up prepares it.
 struct OpenedBank {
-  explicit OpenedBank(const std::string& dir) {
-    testing::ExpectSoundBank(dir);
-    bank.search.candidates = {dir};
-    ProbeBankConfiguration(bank);
-  }
-  Bank bank;
+  explicit OpenedBank(const std::string& dir) : bank((testing::ExpectSoundBank(dir), dir)) {}
+  TestBank bank;
 };
 
 // Every reference reads back as it went in (index names as the builder gave them).
-void ExpectReferencesReadBack(Bank& bank, const std::vector<SourceReference>& refs) {
+void ExpectReferencesReadBack(const Bank& bank, const std::vector<SourceReference>& refs) {
   const std::vector<std::string> names = IndexNamesOf(refs);
   for (std::size_t i = 0; i < refs.size(); ++i) {
     SourceReference expected = refs[i];
@@ -132,7 +129,7 @@ TEST(BankBuilderTest, EveryFieldOfEveryReferenceReadsBack) {
     EXPECT_EQ(IndexNamesOf(refs)[2], "JONES");  // no ID and no year: the surname alone
     EXPECT_EQ(FindReferenceByIndex(opened.bank, "ROE93"), 5);
     EXPECT_EQ(FindReferenceByIndex(opened.bank, "JONES"), 4);
-    EXPECT_EQ(ReversePairExists(opened.bank, kTitles), reverse ? 1 : 0);
+    EXPECT_EQ(opened.bank.bank().ReversePairExists(kTitles), reverse ? 1 : 0);
   }
 }
 
@@ -160,7 +157,7 @@ TEST(BankBuilderTest, ObjectAndReferencesShareOneStoredText) {
   const std::vector<SourceReference> refs = SampleReferences();
   FixtureBank fixture(refs);
   OpenedBank opened(fixture.dir());
-  Bank& bank = opened.bank;
+  TestBank& bank = opened.bank;
   const std::vector<std::string> names = IndexNamesOf(refs);
   std::vector<std::int32_t> pointers(2000);
   for (const FieldKind kind : kDictionaryFields) {
@@ -184,7 +181,7 @@ TEST(BankBuilderTest, ReverseRunsListTheHoldersInAscendingOrderEachOnce) {
   const std::vector<SourceReference> refs = SampleReferences();
   FixtureBank fixture(refs);
   OpenedBank opened(fixture.dir());
-  Bank& bank = opened.bank;
+  TestBank& bank = opened.bank;
   std::vector<std::int32_t> out(2000);
   for (const FieldKind kind : kDictionaryFields) {
     const std::map<std::string, std::vector<std::int32_t>> holders = HoldersOf(refs, kind);
@@ -216,15 +213,17 @@ TEST(BankBuilderTest, CountsJournalsAndSummary) {
   std::string error;
   ASSERT_TRUE(WriteBank(refs, temp.path() + "VIZAZERI", BuildOptions(), &summary, &error)) << error;
   OpenedBank opened(temp.path() + "VIZAZERI/");
-  Bank& bank = opened.bank;
+  TestBank& bank = opened.bank;
   for (const FieldKind kind : {kAbstracts, kIndexNames, kTitles, kCcField, kJournalReferences, kAuthors,
                          kKeywords}) {
     OpenFileSet(bank, 0, kind);
     EXPECT_EQ(EndRecord(bank, BankSlot::kValue), 7) << "reference table of kind " << kind;
     CloseSlot(bank, BankSlot::kValue);
-    EXPECT_TRUE(bank.field_presence[kind]) << kind;
+    EXPECT_TRUE(bank.bank().FieldPresent(kind)) << kind;
   }
-  EXPECT_EQ(std::count(bank.field_presence.begin(), bank.field_presence.end(), true), 7);
+  int present = 0;
+  for (int code = 0; code < kFieldKindCount; ++code) present += bank.bank().FieldPresent(FieldKindOf(code));
+  EXPECT_EQ(present, 7);
   OpenFileSet(bank, 2, kTitles);
   EXPECT_EQ(EndRecord(bank, BankSlot::kDictionary), 5);  // three titles
   CloseSlot(bank, BankSlot::kDictionary);
@@ -238,7 +237,7 @@ TEST(BankBuilderTest, CountsJournalsAndSummary) {
   EXPECT_EQ(summary.escaped_journal_references, 3);
   std::vector<std::int32_t> pointer(1);
   ASSERT_EQ(FieldValuesOfReference(bank, 2, pointer, kJournalReferences), 1);
-  const std::string text_file = ReadWholeFile(bank.path + "so_rl.ban");
+  const std::string text_file = ReadWholeFile(bank.bank().path() + "so_rl.ban");
   const std::size_t code = static_cast<std::size_t>(pointer[0] - 1) * 8 + 2;
   ASSERT_LT(code, text_file.size());
   EXPECT_EQ(static_cast<unsigned char>(text_file[code]), kJournalEscapeCode);
@@ -272,10 +271,10 @@ TEST(BankBuilderTest, LeftOutFieldsHaveNoFiles) {
   options.omit_fields = {kKeywords, kAbstracts, kJournalReferences};
   FixtureBank fixture(refs, options);
   OpenedBank opened(fixture.dir());
-  EXPECT_FALSE(opened.bank.field_presence[kKeywords]);
-  EXPECT_FALSE(opened.bank.field_presence[kAbstracts]);
-  EXPECT_FALSE(opened.bank.field_presence[kJournalReferences]);
-  EXPECT_TRUE(opened.bank.field_presence[kTitles]);
+  EXPECT_FALSE(opened.bank.bank().FieldPresent(kKeywords));
+  EXPECT_FALSE(opened.bank.bank().FieldPresent(kAbstracts));
+  EXPECT_FALSE(opened.bank.bank().FieldPresent(kJournalReferences));
+  EXPECT_TRUE(opened.bank.bank().FieldPresent(kTitles));
   for (const std::string& name : DirectoryNames(fixture.dir())) {
     for (const char* prefix : {"kw", "ab", "so_rl"}) {
       EXPECT_EQ(name.find(prefix), std::string::npos) << name;
@@ -352,37 +351,51 @@ TEST(BankBuilderTest, GeneratedReferencesReadBack) {
   ExpectReferencesReadBack(opened.bank, refs);
 }
 
-// Threads change nothing in the files: abstracts coded in slices and batches, fields side by side.
-TEST(BankBuilderTest, FilesAreTheSameWhateverTheNumberOfThreads) {
+// Threads and the memory bound change nothing in the files: abstracts coded in slices and
+// batches, fields side by side, their values sorted in memory or in runs merged from scratch files.
+TEST(BankBuilderTest, FilesAreTheSameWhateverTheThreadsAndTheMemory) {
   std::vector<SourceReference> refs = GeneratedReferences(7, 12000);  // abstracts: some batches
   ASSERT_EQ(refs.size(), 12000u);
   refs[5].id.clear();  // a made index name
   refs[9].abstract = std::string(70000, 'x');  // cut, with a message
+  refs[20].journal = "J. Mol. Biol. 1:" + std::string(70000, 'y');  // cut after its escape
+  struct Setting {
+    int threads;
+    std::size_t kept_values_bytes;
+  };
+  const Setting settings[] = {{1, BuildOptions().kept_values_bytes}, {2, BuildOptions().kept_values_bytes},
+                              {7, BuildOptions().kept_values_bytes}, {1, 64 << 10}, {7, 64 << 10},
+                              {3, 1}};
   TempDir temp;
   std::vector<BuildSummary> summaries;
-  for (const int threads : {1, 2, 7}) {
+  for (std::size_t s = 0; s < std::size(settings); ++s) {
     BuildOptions options;
-    options.threads = threads;
+    options.threads = settings[s].threads;
+    options.kept_values_bytes = settings[s].kept_values_bytes;
     BuildSummary summary;
     std::string error;
-    ASSERT_TRUE(WriteBank(refs, temp.path() + std::to_string(threads), options, &summary, &error))
-        << error;
+    ASSERT_TRUE(WriteBank(refs, temp.path() + std::to_string(s), options, &summary, &error)) << error;
     summaries.push_back(summary);
   }
-  const std::vector<std::string> names = DirectoryNames(temp.path() + "1");
+  const std::vector<std::string> names = DirectoryNames(temp.path() + "0");
   ASSERT_EQ(names.size(), 33u);  // the motif index among them
-  for (const int threads : {2, 7}) {
-    ASSERT_EQ(DirectoryNames(temp.path() + std::to_string(threads)), names);
+  for (std::size_t s = 1; s < std::size(settings); ++s) {
+    SCOPED_TRACE(std::to_string(settings[s].threads) + " threads, " +
+                 std::to_string(settings[s].kept_values_bytes) + " bytes for the values");
+    ASSERT_EQ(DirectoryNames(temp.path() + std::to_string(s)), names);
     for (const std::string& name : names) {
-      EXPECT_TRUE(ReadWholeFile(temp.path() + "1/" + name) ==
-                  ReadWholeFile(temp.path() + std::to_string(threads) + "/" + name))
-          << name << " with " << threads << " threads";
+      EXPECT_TRUE(ReadWholeFile(temp.path() + "0/" + name) ==
+                  ReadWholeFile(temp.path() + std::to_string(s) + "/" + name))
+          << name;
     }
   }
   for (const BuildSummary& summary : summaries) {
-    EXPECT_EQ(summary.cut_texts, (std::vector<std::string>{"reference 11: abstract cut to 65535 code bytes"}));
+    EXPECT_EQ(summary.cut_texts, (std::vector<std::string>{
+                                     "reference 22: journal reference cut to 65535 code bytes",
+                                     "reference 11: abstract cut to 65535 code bytes"}));
     EXPECT_EQ(summary.bytes, summaries[0].bytes);
     EXPECT_EQ(summary.dictionaries, summaries[0].dictionaries);
+    EXPECT_EQ(summary.escaped_journal_references, summaries[0].escaped_journal_references);
   }
 }
 

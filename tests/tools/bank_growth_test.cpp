@@ -70,15 +70,12 @@ std::vector<SourceReference> GrownReferences() {
   return refs;
 }
 
-std::unique_ptr<Bank> OpenBank(const std::string& dir) {
-  auto bank = std::make_unique<Bank>();
-  bank->search.candidates = {dir};
-  ProbeBankConfiguration(*bank);
-  return bank;
+std::unique_ptr<TestBank> OpenBank(const std::string& dir) {
+  return std::make_unique<TestBank>(dir);
 }
 
 std::vector<SourceReference> ReadAll(const std::string& dir) {
-  const std::unique_ptr<Bank> bank = OpenBank(dir);
+  const std::unique_ptr<TestBank> bank = OpenBank(dir);
   std::vector<SourceReference> refs;
   const std::int32_t bound = ReadReferenceBound(*bank);
   for (std::int32_t r = 2; r < bound; ++r) refs.push_back(ReadReference(*bank, r));
@@ -137,15 +134,15 @@ TEST(BankGrowthTest, TheGrownBankIsTheBankABuildOfTheSameReferencesWrites) {
 
 TEST(BankGrowthTest, SavedNumberFilesKeepTheirMeaning) {
   const FixtureBank bank(OldReferences());
-  const std::unique_ptr<Bank> before_bank = OpenBank(bank.dir());
-  Bank& before = *before_bank;
+  const std::unique_ptr<TestBank> before_bank = OpenBank(bank.dir());
+  const Bank& before = *before_bank;
   const std::vector<ReferenceNumber> saved = {5, 2, 4};
   const std::vector<std::string> names = IndexNamesOf(before, saved);
   GrowthReport report;
   std::string error;
   ASSERT_TRUE(Grow(bank.dir(), Additions(), &report, &error)) << error;
-  const std::unique_ptr<Bank> after_bank = OpenBank(bank.dir());
-  Bank& after = *after_bank;
+  const std::unique_ptr<TestBank> after_bank = OpenBank(bank.dir());
+  const Bank& after = *after_bank;
   EXPECT_EQ(IndexNamesOf(after, saved), names) << "read by numbers";
   ScanProgress quiet;
   EXPECT_EQ(ReferencesOfIndexNames(after, names, quiet), saved) << "read by index names";
@@ -160,11 +157,11 @@ TEST(BankGrowthTest, TheBankKeepsItsMakeUp) {
   GrowthReport report;
   std::string error;
   ASSERT_TRUE(Grow(bank.dir(), Additions(), &report, &error)) << error;
-  const std::unique_ptr<Bank> grown_bank = OpenBank(bank.dir());
-  Bank& grown = *grown_bank;
-  EXPECT_FALSE(FieldPresent(grown, kIndexNames)) << "the bank had no index names";
-  EXPECT_TRUE(FieldPresent(grown, kAbstracts)) << "a field left out only for want of values "
-                                                  "is written once references have some";
+  const std::unique_ptr<TestBank> grown_bank = OpenBank(bank.dir());
+  const Bank& grown = *grown_bank;
+  EXPECT_FALSE(grown.FieldPresent(kIndexNames)) << "the bank had no index names";
+  EXPECT_TRUE(grown.FieldPresent(kAbstracts)) << "a field left out only for want of values "
+                                                 "is written once references have some";
   for (const std::string& name : DirectoryNameSet(bank.dir())) {
     EXPECT_FALSE(name.ends_with(".rev") || name.ends_with(".REV")) << name;
     EXPECT_NE(name, "abmotif.ban") << "the bank had no motif index";
@@ -194,8 +191,8 @@ TEST(BankGrowthTest, AFailedAdditionLeavesTheBankAsItWas) {
 
 TEST(BankGrowthTest, AReaderThatHasTheBankOpenKeepsReadingTheOldFiles) {
   const FixtureBank bank(OldReferences());
-  const std::unique_ptr<Bank> reader_bank = OpenBank(bank.dir());
-  Bank& reader = *reader_bank;  // as the browser opens it at start-up
+  const std::unique_ptr<TestBank> reader_bank = OpenBank(bank.dir());
+  const Bank& reader = *reader_bank;  // as the browser opens it at start-up
   const std::int32_t bound = ReadReferenceBound(reader);
   GrowthReport report;
   std::string error;

@@ -25,6 +25,7 @@ namespace velmorandet {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TestBank;
 using testing::BuiltProgram;
 using testing::DirectoryNameSet;
 using testing::ProgramRun;
@@ -70,8 +71,7 @@ class MkbankTest : public ::testing::Test {
   // the bank check.
   std::int32_t ReferenceCount(const std::string& name) const {
     testing::ExpectSoundBank(Path(name) + "/");
-    Bank bank;
-    bank.search.candidates = {Path(name)};
+    TestBank bank(Path(name));
     OpenFileSet(bank, 0, kJournalReferences);
     return EndRecord(bank, BankSlot::kValue) - 2;
   }
@@ -133,9 +133,7 @@ TEST_F(MkbankTest, BuildsABankFromFilesAndStandardInput) {
   run = Mkbank({"-", "-o", "FROM_STDIN", "--quiet"}, kTwoReferences);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  Bank bank;
-  bank.search.candidates = {Path("FROM_STDIN")};
-  ProbeBankConfiguration(bank);
+  TestBank bank(Path("FROM_STDIN"));
   EXPECT_EQ(ReadReference(bank, 2).authors, (std::vector<std::string>{"Smith J.A.", "Jones B."}));
   EXPECT_EQ(ReadReference(bank, 3).title, "ABC transporters");
 }
@@ -145,9 +143,7 @@ TEST_F(MkbankTest, SeveralInputsMakeOneBankInTheirOrder) {
   WriteInput("b.txt", "RA   Lee K.;\nRT   Third\nRL   Gene 1:2(1994)\n//\n");
   const ProgramRun run = Mkbank({"a.txt", "b.txt", "-o", "BANK", "--quiet"});
   ASSERT_EQ(run.status, 0) << run.err;
-  Bank bank;
-  bank.search.candidates = {Path("BANK")};
-  ProbeBankConfiguration(bank);
+  TestBank bank(Path("BANK"));
   EXPECT_EQ(ReadReference(bank, 4).id, "LEE94");  // made from the author and the year
   EXPECT_EQ(ReadReference(bank, 4).title, "Third");
 }
@@ -279,9 +275,7 @@ TEST_F(MkbankTest, PrintFileReadsBack) {
              "//\r\n");
   const ProgramRun run = Mkbank({"print.txt", "-o", "BANK", "--quiet"});
   ASSERT_EQ(run.status, 0) << run.err;
-  Bank bank;
-  bank.search.candidates = {Path("BANK")};
-  ProbeBankConfiguration(bank);
+  TestBank bank(Path("BANK"));
   const SourceReference ref = ReadReference(bank, 2);
   EXPECT_EQ(ref.id, "SMITH90");
   EXPECT_EQ(ref.title,

@@ -75,16 +75,20 @@ int RunCheckCommand(const std::vector<std::string>& args, std::FILE* out, std::F
   line.answer.parsed = ParseCommandLine(args, &line);
   const int answered = AnswerCommandLine(kProgram, kUsage, line.answer);
   if (answered != kCommandLineAccepted) return answered;
-  Bank bank;
-  bank.search.candidates = {line.bank.back() == '/' ? line.bank : line.bank + "/"};
-  bank.search.setting_note = "given on the command line";
-  const long problems = CheckBank(bank, [&](const BankProblem& problem) {
-    if (!line.quiet) std::fprintf(out, "%s\n", FormatProblem(problem).c_str());
-  });
-  if (problems < 0) {
+  const std::string dir = LocateBank(SearchOfDirectory(line.bank, "given on the command line"));
+  if (dir.empty()) {
     std::fprintf(err, "%s: %s: %s\n", kProgram, line.bank.c_str(), NoBankReason(line.bank).c_str());
     return kCheckUnreadable;
   }
+  std::string error;
+  const std::unique_ptr<Bank> bank = Bank::Open(dir, &error);
+  if (bank == nullptr) {
+    std::fprintf(err, "%s: %s\n", kProgram, error.c_str());
+    return kCheckUnreadable;
+  }
+  const long problems = CheckBank(*bank, [&](const BankProblem& problem) {
+    if (!line.quiet) std::fprintf(out, "%s\n", FormatProblem(problem).c_str());
+  });
   if (!line.quiet) {
     std::fprintf(out, "%s: %s\n", line.bank.c_str(),
                  problems == 0 ? "sound" : Plural(problems, "problem").c_str());

@@ -9,6 +9,6 @@
 namespace velmorandet {
 
 // True when the bank is sound at open; false after the lines on standard error.
-bool BankSoundAtOpen(const char* program, Bank& bank);
+[[nodiscard]] bool BankSoundAtOpen(const char* program, const Bank& bank);
 
 }  // namespace velmorandet

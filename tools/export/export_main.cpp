@@ -97,7 +97,7 @@ struct FileCloser {
 };
 
 // The references to write: those of the number file, or all of the bank.
-bool ChooseReferences(Bank& bank, std::int32_t bound, const std::string& numbers,
+bool ChooseReferences(const Bank& bank, std::int32_t bound, const std::string& numbers,
                       std::vector<std::int32_t>* refs, std::string* error) {
   if (numbers.empty()) {
     for (std::int32_t r = 2; r < bound; ++r) refs->push_back(r);
@@ -136,7 +136,7 @@ bool ChooseReferences(Bank& bank, std::int32_t bound, const std::string& numbers
 }
 
 // Writes the references one after another, in blocks; false on a write failure.
-bool WriteAll(Bank& bank, const std::vector<std::int32_t>& numbers, ReferenceFormat format,
+bool WriteAll(const Bank& bank, const std::vector<std::int32_t>& numbers, ReferenceFormat format,
               std::FILE* out) {
   std::vector<std::int32_t> pointers;
   std::string text;
@@ -157,14 +157,17 @@ int Run(int argc, char** argv) {
     return status;
   }
   std::string error;
-  Bank bank;
-  std::string dir = command.bank;
-  if (dir.back() != '/') dir += '/';
-  bank.search.candidates = {dir};
-  if (LocateBank(bank) != 1 || ProbeBankConfiguration(bank) != 1) {
+  const std::string dir = LocateBank(SearchOfDirectory(command.bank, "given on the command line"));
+  if (dir.empty()) {
     std::fprintf(stderr, "%s: %s: not a bank (no JOUDIC.BAN)\n", kProgram, command.bank.c_str());
     return kExitFailure;
   }
+  const std::unique_ptr<Bank> opened = Bank::Open(dir, &error);
+  if (opened == nullptr) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return kExitFailure;
+  }
+  const Bank& bank = *opened;
   if (!BankSoundAtOpen(kProgram, bank)) return kExitFailure;
   const std::int32_t bound = ReadReferenceBound(bank);
   std::vector<std::int32_t> numbers;
@@ -177,7 +180,7 @@ int Run(int argc, char** argv) {
     return kExitNothing;
   }
   ProgramOutput output;
-  if (!output.Open(command.output, bank.path)) {
+  if (!output.Open(command.output, bank.path())) {
     std::fprintf(stderr, "%s: %s\n", kProgram, output.error().c_str());
     return kExitFailure;
   }

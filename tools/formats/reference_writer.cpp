@@ -296,7 +296,7 @@ constexpr std::size_t kFirstValueRoom = 2048;
 
 }  // namespace
 
-ReferenceTexts ReadWholeReference(Bank& bank, std::int32_t r, std::vector<std::int32_t>* pointers) {
+ReferenceTexts ReadWholeReference(const Bank& bank, std::int32_t r, std::vector<std::int32_t>* pointers) {
   if (pointers->size() < kFirstValueRoom) pointers->resize(kFirstValueRoom);
   for (;;) {
     ReferenceTexts texts = ReadReferenceTexts(bank, r, *pointers);

@@ -34,6 +34,6 @@ void AppendReference(ReferenceFormat format, const ReferenceTexts& texts, std::s
 
 // Reference r's texts (ReadReferenceTexts) with every author and keyword: *pointers, the room of
 // a field's values, grows until the longest run fits.
-ReferenceTexts ReadWholeReference(Bank& bank, std::int32_t r, std::vector<std::int32_t>* pointers);
+ReferenceTexts ReadWholeReference(const Bank& bank, std::int32_t r, std::vector<std::int32_t>* pointers);
 
 }  // namespace velmorandet

@@ -36,12 +36,6 @@ std::vector<DuplicateKey> KeysOf(const SourceReference& ref) {
   return DuplicateKeys(ref, PmidOfCc(ref.cc), DoiOfCc(ref.cc), year ? std::to_string(*year) : "");
 }
 
-std::unique_ptr<Bank> OpenBankIn(const std::string& dir) {
-  auto bank = std::make_unique<Bank>();
-  bank->search.candidates = {dir};
-  ProbeBankConfiguration(*bank);
-  return bank;
-}
 
 // A reference of the bank as a reading thread hands it on: its texts and the keys it is known
 // by, written one after the other into the block's arena (a count or a length as 4 bytes, then
@@ -90,14 +84,10 @@ class EncodedReader {
   std::string_view rest_;
 };
 
-// Reads references of the bank in dir, each copy through a Bank of its own, so that the reading
-// threads share nothing.
+// Reads references of the bank; each copy (one per reading thread) has buffers of its own.
 class BankReferenceReader {
  public:
-  explicit BankReferenceReader(std::string dir)
-      : dir_(std::move(dir)), bank_(OpenBankIn(dir_)), pointers_(kValueSlots) {}
-  BankReferenceReader(const BankReferenceReader& other) : BankReferenceReader(other.dir_) {}
-  BankReferenceReader& operator=(const BankReferenceReader&) = delete;
+  explicit BankReferenceReader(const Bank& bank) : bank_(&bank), pointers_(kValueSlots) {}
 
   std::optional<EncodedReference> operator()(std::int64_t r, std::string& arena) {
     ReferenceTexts texts = ReadReferenceTexts(*bank_, static_cast<ReferenceNumber>(r), pointers_);
@@ -125,23 +115,22 @@ class BankReferenceReader {
   }
 
  private:
-  std::string dir_;
-  std::unique_ptr<Bank> bank_;
+  const Bank* bank_;
   std::vector<TextPointer> pointers_;
   SourceReference ref_;
 };
 
 // What a bank lacks for good, the new one lacks too.
-void KeepMakeUp(Bank& bank, BuildOptions& options) {
+void KeepMakeUp(const Bank& bank, BuildOptions& options) {
   for (const FieldKind kind : {kIndexNames, kJournalReferences}) {
-    if (!FieldPresent(bank, kind)) options.omit_fields.insert(kind);
+    if (!bank.FieldPresent(kind)) options.omit_fields.insert(kind);
   }
   bool reverse = false;
   for (const FieldKind kind : {kIndexNames, kTitles, kJournalReferences, kAuthors, kKeywords}) {
-    reverse = reverse || ReversePairExists(bank, kind) != 0;
+    reverse = reverse || bank.ReversePairExists(kind) != 0;
   }
   options.reverse_files = options.reverse_files && reverse;
-  options.motif_index = options.motif_index && FileExists(bank, kMotifIndexFile) != 0;
+  options.motif_index = options.motif_index && bank.FileExists(kMotifIndexFile) != 0;
 }
 
 // Takes the bank's references and then the new ones into a builder, merging and naming.
@@ -234,11 +223,12 @@ bool GrowBank(const std::string& dir, std::vector<NewReference> additions, Build
               const std::function<void(double)>& progress, BuildSummary* summary,
               GrowthReport* report, std::string* error) {
   const std::string bank_dir = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-  const std::unique_ptr<Bank> bank = OpenBankIn(bank_dir);
-  if (!bank->located) {
+  if (LocateBank(SearchOfDirectory(bank_dir, "--add")).empty()) {
     *error = dir + ": no bank to add to (no JOUDIC.BAN in it; build one without --add)";
     return false;
   }
+  const std::unique_ptr<Bank> bank = Bank::Open(bank_dir, error);
+  if (bank == nullptr) return false;
   const ReferenceNumber bound = ReadReferenceBound(*bank);
   KeepMakeUp(*bank, options);
   options.force = true;
@@ -250,7 +240,7 @@ bool GrowBank(const std::string& dir, std::vector<NewReference> additions, Build
   bool taken = true;
   const int threads = options.threads > 0 ? options.threads : ScanThreadCount();
   OrderedScan<EncodedReference>(
-      2, bound, threads, kReferencesPerBlock, BankReferenceReader(bank_dir),
+      2, bound, threads, kReferencesPerBlock, BankReferenceReader(*bank),
       [&](std::int64_t r, const std::optional<EncodedReference>& read, std::string_view arena) {
         taken = growth.TakeBankReference(static_cast<ReferenceNumber>(r), arena, *read, error);
         if (progress && (r & 1023) == 0) progress(static_cast<double>(r) / bound);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "bank/bank.h"
 #include "bank/bank_file_writer.h"
@@ -17,6 +18,8 @@
 #include "bank/text_coder.h"
 #include "base/ascii_fold.h"
 #include "mkbank/bank_directory.h"
+#include "mkbank/dictionary_order.h"
+#include "mkbank/field_store.h"
 #include "mkbank/index_names.h"
 #include "mkbank/progress_bar.h"
 #include "mkbank/worker_thread.h"
@@ -26,162 +29,11 @@ namespace {
 
 constexpr int kRecordSize = 4;
 constexpr int kTextRecordSize = 8;
-constexpr std::size_t kArenaBlockBytes = std::size_t{4} << 20;
 constexpr std::size_t kAbstractBatchBytes = std::size_t{4} << 20;
 constexpr std::size_t kMaxReferences =
     static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 2);
 constexpr FieldKind kDictionaryFields[] = {kIndexNames, kTitles, kCcField, kJournalReferences,
                                            kAuthors, kKeywords};
-
-// Texts kept until the bank is written: appended into large blocks that never move, so the views
-// handed out stay valid as long as the arena.
-class TextArena {
- public:
-  std::string_view Add(std::string_view text) {
-    if (text.empty()) return {};
-    if (blocks_.empty() || block_size_ - used_ < text.size()) {
-      block_size_ = std::max(kArenaBlockBytes, text.size());
-      blocks_.push_back(std::make_unique<char[]>(block_size_));
-      used_ = 0;
-    }
-    char* at = blocks_.back().get() + used_;
-    std::memcpy(at, text.data(), text.size());
-    used_ += text.size();
-    return {at, text.size()};
-  }
-
- private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  std::size_t block_size_ = 0;
-  std::size_t used_ = 0;
-};
-
-// The values of one field over all references: refs[i] holds values[first[i] .. first[i+1]-1].
-struct FieldValues {
-  std::vector<std::string_view> values;
-  std::vector<std::uint32_t> first{0};
-  std::uint32_t CountOf(std::size_t i) const { return first[i + 1] - first[i]; }
-  void Add(std::string_view value) {
-    if (!value.empty()) values.push_back(value);
-  }
-  void EndReference() { first.push_back(static_cast<std::uint32_t>(values.size())); }
-};
-
-// The distinct values of a field in dictionary order, and the object of every value.
-struct Dictionary {
-  std::vector<std::string_view> texts;    // object k (ObjectNumber k + 2)
-  std::vector<std::uint32_t> object_of;   // per value of FieldValues::values
-};
-
-// 8 bytes of text from depth, folded as CompareDictionary folds them, big-endian: texts whose
-// keys differ at the first depth where they differ are in the keys' order. A text never holds a
-// 0 byte, so the padding of a text that ends sorts first, as CompareDictionary puts a prefix
-// first.
-std::uint64_t DictionaryKey(std::string_view text, std::size_t depth) {
-  std::uint64_t key = 0;
-  for (std::size_t i = depth; i < depth + 8; ++i) {
-    key = key << 8 | (i < text.size() ? FoldByte(static_cast<unsigned char>(text[i])) : 0);
-  }
-  return key;
-}
-
-struct KeyedText {
-  std::uint64_t key;
-  std::uint32_t index;
-};
-
-// Sorts [begin, end), whose texts agree in their first depth folded bytes, into dictionary order:
-// by 8-byte keys, a run of equal keys by the next 8 bytes, and texts that are equal folded (they
-// differ in letter case only, or not at all) by CompareDictionary itself.
-void SortInDictionaryOrder(KeyedText* begin, KeyedText* end, std::size_t depth,
-                           const std::vector<std::string_view>& texts) {
-  for (KeyedText* t = begin; t != end; ++t) t->key = DictionaryKey(texts[t->index], depth);
-  std::sort(begin, end, [](const KeyedText& a, const KeyedText& b) { return a.key < b.key; });
-  for (KeyedText* run = begin; run != end;) {
-    KeyedText* run_end = run + 1;
-    bool longer = texts[run->index].size() > depth + 8;
-    for (; run_end != end && run_end->key == run->key; ++run_end) {
-      longer = longer || texts[run_end->index].size() > depth + 8;
-    }
-    if (run_end - run > 1) {
-      if (longer) {
-        SortInDictionaryOrder(run, run_end, depth + 8, texts);
-      } else {
-        std::sort(run, run_end, [&texts](const KeyedText& a, const KeyedText& b) {
-          return CompareDictionary(texts[a.index], texts[b.index]) < 0;
-        });
-      }
-    }
-    run = run_end;
-  }
-}
-
-// The distinct values, in the order first seen, through an open-addressing table whose slots hold
-// a value's distinct index and the high half of its hash (so that most probes touch no text);
-// *distinct_of receives each value's distinct index.
-std::vector<std::string_view> DistinctValues(const std::vector<std::string_view>& values,
-                                             std::vector<std::uint32_t>* distinct_of) {
-  constexpr std::uint64_t kEmpty = 0;  // a slot holds (hash high half) << 32 | (index + 1)
-  std::vector<std::string_view> distinct;
-  std::vector<std::uint64_t> slots(1024, kEmpty);
-  const std::hash<std::string_view> hash;
-  const auto slot_of = [](std::uint64_t h, std::size_t d) {
-    return (h & 0xffffffff00000000u) | (d + 1);
-  };
-  const auto place = [&slots](std::uint64_t h, std::uint64_t slot) {
-    const std::size_t mask = slots.size() - 1;
-    std::size_t at = h & mask;
-    while (slots[at] != kEmpty) at = (at + 1) & mask;
-    slots[at] = slot;
-  };
-  distinct_of->resize(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::uint64_t h = hash(values[i]);
-    const std::size_t mask = slots.size() - 1;
-    std::size_t at = h & mask;
-    std::uint32_t found = std::numeric_limits<std::uint32_t>::max();
-    for (; slots[at] != kEmpty; at = (at + 1) & mask) {
-      const auto d = static_cast<std::uint32_t>((slots[at] & 0xffffffffu) - 1);
-      if ((slots[at] >> 32) == (h >> 32) && distinct[d] == values[i]) {
-        found = d;
-        break;
-      }
-    }
-    if (found == std::numeric_limits<std::uint32_t>::max()) {
-      found = static_cast<std::uint32_t>(distinct.size());
-      distinct.push_back(values[i]);
-      slots[at] = slot_of(h, found);
-      if (distinct.size() * 2 > slots.size()) {
-        std::vector<std::uint64_t> old(slots.size() * 2, kEmpty);
-        old.swap(slots);
-        for (const std::uint64_t slot : old) {
-          if (slot != kEmpty) place(hash(distinct[(slot & 0xffffffffu) - 1]), slot);
-        }
-      }
-    }
-    (*distinct_of)[i] = found;
-  }
-  return distinct;
-}
-
-// The distinct values in dictionary order (sorted by compact keys) and each value's object.
-Dictionary MakeDictionary(const std::vector<std::string_view>& values) {
-  std::vector<std::uint32_t> distinct_of;
-  const std::vector<std::string_view> distinct = DistinctValues(values, &distinct_of);
-  std::vector<KeyedText> order(distinct.size());
-  for (std::size_t d = 0; d < distinct.size(); ++d) order[d].index = static_cast<std::uint32_t>(d);
-  SortInDictionaryOrder(order.data(), order.data() + order.size(), 0, distinct);
-  std::vector<std::uint32_t> rank(distinct.size());
-  Dictionary dictionary;
-  dictionary.texts.reserve(distinct.size());
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    rank[order[k].index] = static_cast<std::uint32_t>(k);
-    dictionary.texts.push_back(distinct[order[k].index]);
-  }
-  dictionary.object_of.resize(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) dictionary.object_of[i] = rank[distinct_of[i]];
-  return dictionary;
-}
 
 const char* FieldLabel(FieldKind kind) {
   switch (kind) {
@@ -258,6 +110,7 @@ class BankBuilder::Writer {
       return false;
     }
     dir_ = temporary_.path();
+    for (auto& store : stores_) store = std::make_unique<FieldStore>(dir_);
     return true;
   }
 
@@ -271,18 +124,17 @@ class BankBuilder::Writer {
     if (ref.id.empty()) {
       generated_.emplace_back(static_cast<std::uint32_t>(i), IndexNameBase(ref));
     } else {
-      given_ids_.push_back(ref.id);
+      given_ids_.Add(ref.id);
     }
-    AddValue(kIndexNames, ref.id);
-    AddValue(kTitles, ref.title);
-    AddValue(kCcField, ref.cc);
-    AddValue(kJournalReferences, ref.journal);
-    for (const std::string& author : ref.authors) AddValue(kAuthors, author);
-    for (const std::string& keyword : ref.keywords) AddValue(kKeywords, keyword);
-    for (const FieldKind kind : kDictionaryFields) fields_[Slot(kind)].EndReference();
-    journals_.push_back(Wanted(kJournalReferences) ? JournalNameOf(Stored(kJournalReferences, i))
-                                                   : std::string_view());
+    AddValue(kIndexNames, i, ref.id);
+    AddValue(kTitles, i, ref.title);
+    AddValue(kCcField, i, ref.cc);
+    AddJournalReference(i, ref.journal);
+    for (const std::string& author : ref.authors) AddValue(kAuthors, i, author);
+    for (const std::string& keyword : ref.keywords) AddValue(kKeywords, i, keyword);
+    for (const FieldKind kind : {kAuthors, kKeywords}) first_[Slot(kind)].push_back(occurrences_[Slot(kind)]);
     abstract_records_.push_back(0);
+    if (!KeepValuesWithinBound(error)) return false;
     if (Wanted(kAbstracts) && !ref.abstract.empty()) return AddAbstract(i, std::move(ref.abstract), error);
     return true;
   }
@@ -292,12 +144,15 @@ class BankBuilder::Writer {
     if (!FinishAbstracts(error)) return false;
     NameReferencesWithoutId();
     if (!WriteJournalDictionary(error)) return false;
+    AddLongJournalReferences();
     std::vector<FieldKind> kinds;
     for (const FieldKind kind : kDictionaryFields) {
       if (!Wanted(kind)) continue;
-      FieldValues& field = fields_[Slot(kind)];
-      if (field.values.empty() && kind != kIndexNames && kind != kJournalReferences) continue;
-      FitValues(kind, field);
+      const auto& cuts = cut_texts_[Slot(kind)];
+      summary_->cut_texts.insert(summary_->cut_texts.end(), cuts.begin(), cuts.end());
+      if (stores_[Slot(kind)]->values() == 0 && kind != kIndexNames && kind != kJournalReferences) {
+        continue;
+      }
       kinds.push_back(kind);
     }
     summary_->cut_texts.insert(summary_->cut_texts.end(), abstract_cuts_.begin(),
@@ -320,14 +175,69 @@ class BankBuilder::Writer {
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
-  void AddValue(FieldKind kind, std::string_view value) {
-    if (Wanted(kind)) fields_[Slot(kind)].Add(arena_.Add(value));
+  // The value's number among its field's values: the reference's index in a field of one value
+  // per reference, else the next number.
+  ValueHolder HolderOf(FieldKind kind, std::size_t i) {
+    const auto reference = static_cast<std::uint32_t>(i);
+    if (!IsMultiValued(kind)) return {reference, reference};
+    return {occurrences_[Slot(kind)]++, reference};
   }
 
-  // The single value of reference i in a field of one value, or "".
-  std::string_view Stored(FieldKind kind, std::size_t i) const {
-    const FieldValues& field = fields_[Slot(kind)];
-    return field.CountOf(i) == 0 ? std::string_view() : field.values[field.first[i]];
+  void AddValue(FieldKind kind, std::size_t i, std::string_view value) {
+    if (!Wanted(kind) || value.empty()) return;
+    stores_[Slot(kind)]->Add(Fitted(kind, i, value), HolderOf(kind, i));
+  }
+
+  // A journal reference whose code might pass the 16-bit length waits for the journal
+  // dictionary, on which its code depends; every other is stored at once. Its journal name joins
+  // the journal dictionary.
+  void AddJournalReference(std::size_t i, std::string_view value) {
+    if (!Wanted(kJournalReferences) || value.empty()) return;
+    const std::string_view name = JournalNameOf(value);
+    if (!name.empty()) journal_names_.emplace(name);
+    if (value.size() + 2 > kMaxCodeLength) {
+      long_journal_references_.emplace_back(static_cast<std::uint32_t>(i), std::string(value));
+      return;
+    }
+    stores_[Slot(kJournalReferences)]->Add(value, HolderOf(kJournalReferences, i));
+  }
+
+  void AddLongJournalReferences() {
+    for (const auto& [i, value] : long_journal_references_) {
+      stores_[Slot(kJournalReferences)]->Add(Fitted(kJournalReferences, i, value),
+                                            HolderOf(kJournalReferences, i));
+    }
+    long_journal_references_.clear();
+  }
+
+  // value, cut where its code would pass the 16-bit length (and said so).
+  std::string_view Fitted(FieldKind kind, std::size_t i, std::string_view value) {
+    // Every code byte stands for at least one character, except the escape's three bytes,
+    // which stand for a name of at least one: texts this short always fit.
+    if (value.size() + 2 <= kMaxCodeLength) return value;
+    std::string code;
+    const std::size_t kept = Encode(kind, value, code);
+    if (kept == value.size()) return value;
+    cut_texts_[Slot(kind)].push_back(CutMessage(i, kind, code.size()));
+    return value.substr(0, kept);
+  }
+
+  // Writes the largest field's kept values out as a run while those of all fields pass the bound.
+  bool KeepValuesWithinBound(std::string* error) {
+    const auto kept = [this] {
+      std::size_t bytes = 0;
+      for (const auto& store : stores_) bytes += store->KeptBytes();
+      return bytes;
+    };
+    while (kept() > options_.kept_values_bytes) {
+      FieldStore* largest = stores_[0].get();
+      for (const auto& store : stores_) {
+        if (store->KeptBytes() > largest->KeptBytes()) largest = store.get();
+      }
+      if (largest->KeptBytes() == 0) break;
+      if (!largest->Spill(error)) return false;
+    }
+    return true;
   }
 
   // Every text of the reference must be storable in the bank's code.
@@ -364,40 +274,13 @@ class BankBuilder::Writer {
   // References without an ID get one from their author and year, unique among all the IDs given.
   void NameReferencesWithoutId() {
     if (!Wanted(kIndexNames) || generated_.empty()) return;
-    IndexNameAllocator allocator;
-    for (const std::string& id : given_ids_) allocator.Reserve(id);
-    FieldValues& names = fields_[Slot(kIndexNames)];
-    // Each reference has one index name: rebuild the field with the made names in place.
-    FieldValues named;
-    named.values.reserve(count_);
-    named.first.reserve(count_ + 1);
-    std::size_t next_generated = 0;
-    for (std::size_t i = 0; i < count_; ++i) {
-      if (next_generated < generated_.size() && generated_[next_generated].first == i) {
-        named.Add(arena_.Add(allocator.Allocate(generated_[next_generated++].second)));
-      } else {
-        named.Add(names.values[names.first[i]]);
-      }
-      named.EndReference();
+    given_ids_.Seal();
+    IndexNameAllocator allocator(
+        [this](const std::string& name) { return given_ids_.Contains(name); });
+    for (const auto& [i, base] : generated_) {
+      stores_[Slot(kIndexNames)]->Add(allocator.Allocate(base), HolderOf(kIndexNames, i));
     }
-    names = std::move(named);
-  }
-
-  // Cuts every value whose code would not fit the 16-bit length, and says so.
-  void FitValues(FieldKind kind, FieldValues& field) {
-    std::string code;
-    for (std::size_t i = 0; i < count_; ++i) {
-      for (std::uint32_t v = field.first[i]; v < field.first[i + 1]; ++v) {
-        std::string_view& value = field.values[v];
-        // Every code byte stands for at least one character, except the escape's three bytes,
-        // which stand for a name of at least one: texts this short always fit.
-        if (value.size() + 2 <= kMaxCodeLength) continue;
-        const std::size_t kept = Encode(kind, value, code);
-        if (kept == value.size()) continue;
-        summary_->cut_texts.push_back(CutMessage(i, kind, code.size()));
-        value = value.substr(0, kept);
-      }
-    }
+    generated_.clear();
   }
 
   // The code of text into code (emptied first); returns how much of text it holds.
@@ -547,10 +430,7 @@ class BankBuilder::Writer {
 
   // joudic.ban holds the journal names in dictionary order; joudic2.ban is their index.
   bool WriteJournalDictionary(std::string* error) {
-    std::vector<std::string_view> names;
-    for (const std::string_view name : journals_) {
-      if (!name.empty()) names.push_back(name);
-    }
+    const std::vector<std::string_view> names(journal_names_.begin(), journal_names_.end());
     const Dictionary dictionary = MakeDictionary(names);
     RecordFile text(kTextRecordSize);
     RecordFile index(kRecordSize);
@@ -598,8 +478,7 @@ class BankBuilder::Writer {
     std::vector<char> written(kinds.size(), 0);
     progress_.Show("writing fields", 0);
     const auto write_field = [&](unsigned f) {
-      written[f] = WriteDictionaryField(kinds[f], fields_[Slot(kinds[f])], files[f], &parts[f],
-                                        &errors[f]);
+      written[f] = WriteDictionaryField(kinds[f], files[f], &parts[f], &errors[f]);
     };
     if (threads_ > 1) {
       RunSlices(static_cast<unsigned>(kinds.size()), write_field);
@@ -618,129 +497,84 @@ class BankBuilder::Writer {
     return true;
   }
 
-  bool WriteDictionaryField(FieldKind kind, const FieldValues& field, FieldFiles& files,
-                            FieldSummary* part, std::string* error) const {
-    const Dictionary dictionary = MakeDictionary(field.values);
-    std::vector<std::int32_t> pointers;
-    if (!WriteDictionary(kind, dictionary, files, &pointers, part, error)) return false;
-    // The reverse files need the dictionary only: written beside the reference table.
-    FieldSummary reverse_part;
-    std::string reverse_error;
-    bool reverse_written = true;
-    const auto write_reverse = [&] {
-      reverse_written = WriteReverseFiles(field, dictionary, files, &reverse_part, &reverse_error);
+  // One field's files: its distinct values in dictionary order from its store, each coded into
+  // the text file and listed in the dictionary index, its holders noted for the reverse files;
+  // then the reference table (and value lists) from the TextPointer of every value.
+  bool WriteDictionaryField(FieldKind kind, FieldFiles& files, FieldSummary* part,
+                            std::string* error) {
+    const std::size_t slot = Slot(kind);
+    std::vector<std::int32_t> pointers(IsMultiValued(kind) ? occurrences_[slot] : count_, 0);
+    std::uint64_t reverse_records = 0;  // records of the reverse list so far
+    std::string code;
+    const auto write_object = [&](std::string_view text, std::span<const ValueHolder> holders) {
+      Encode(kind, text, code);
+      const auto pointer = static_cast<std::int32_t>(files.text.AppendCodedText(code));
+      files.index.AppendInt32(pointer);
+      ++part->objects;
+      if (kind == kJournalReferences && !code.empty() &&
+          static_cast<std::uint8_t>(code[0]) == kJournalEscapeCode) {
+        part->escaped_journal_references += static_cast<int>(holders.size());
+      }
+      for (const ValueHolder& holder : holders) pointers[holder.occurrence] = pointer;
+      if (options_.reverse_files) WriteReverseRun(holders, files, &reverse_records);
+      return true;
     };
-    std::thread reverse;
-    if (options_.reverse_files && threads_ > 1) reverse = StartWorkerThread(write_reverse);
-    const bool table_written =
-        WriteReferenceTable(kind, field, dictionary, pointers, files, part, error);
-    if (reverse.joinable()) {
-      reverse.join();
-    } else if (options_.reverse_files && table_written) {
-      write_reverse();
+    if (!stores_[slot]->ForEachValue(write_object, error)) return false;
+    if (!Finish(files.text, &part->bytes, error) || !Finish(files.index, &part->bytes, error)) {
+      return false;
     }
-    part->bytes += reverse_part.bytes;
-    if (table_written && !reverse_written) *error = reverse_error;
-    return table_written && reverse_written;
+    if (options_.reverse_files && (!Finish(files.reverse_index, &part->bytes, error) ||
+                                   !Finish(files.reverse_list, &part->bytes, error))) {
+      return false;
+    }
+    return WriteReferenceTable(kind, pointers, files, part, error);
   }
 
-  // The text file and the dictionary index of a field; gives the TextPointer of every object
-  // and, for journal references, counts the references stored with the journal escape.
-  bool WriteDictionary(FieldKind kind, const Dictionary& dictionary, FieldFiles& files,
-                       std::vector<std::int32_t>* pointers, FieldSummary* part,
-                       std::string* error) const {
-    pointers->reserve(dictionary.texts.size());
-    std::vector<bool> escaped(dictionary.texts.size(), false);
-    std::string code;
-    for (std::size_t k = 0; k < dictionary.texts.size(); ++k) {
-      Encode(kind, dictionary.texts[k], code);
-      escaped[k] = kind == kJournalReferences && !code.empty() &&
-                   static_cast<std::uint8_t>(code[0]) == kJournalEscapeCode;
-      const auto pointer = static_cast<std::int32_t>(files.text.AppendCodedText(code));
-      pointers->push_back(pointer);
-      files.index.AppendInt32(pointer);
+  // The object's run in 1xx.rev (its references ascending, each once, and a 0) and where it
+  // starts in 0xx.rev.
+  static void WriteReverseRun(std::span<const ValueHolder> holders, FieldFiles& files,
+                              std::uint64_t* records) {
+    files.reverse_index.AppendInt32(static_cast<std::int32_t>(std::min<std::uint64_t>(
+        *records + 2, static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))));
+    std::uint32_t last = std::numeric_limits<std::uint32_t>::max();
+    for (const ValueHolder& holder : holders) {
+      if (holder.reference == last) continue;  // a reference that lists the value twice
+      last = holder.reference;
+      files.reverse_list.AppendInt32(static_cast<std::int32_t>(holder.reference + 2));
+      ++*records;
     }
-    for (const std::uint32_t object : dictionary.object_of) {
-      if (escaped[object]) ++part->escaped_journal_references;
-    }
-    part->objects = static_cast<int>(dictionary.texts.size());
-    return Finish(files.text, &part->bytes, error) && Finish(files.index, &part->bytes, error);
+    files.reverse_list.AppendInt32(0);
+    ++*records;
   }
 
   // xx0.ban and, for authors and keywords, the value-list file.
-  bool WriteReferenceTable(FieldKind kind, const FieldValues& field, const Dictionary& dictionary,
-                           const std::vector<std::int32_t>& pointers, FieldFiles& files,
-                           FieldSummary* part, std::string* error) const {
+  bool WriteReferenceTable(FieldKind kind, const std::vector<std::int32_t>& pointers,
+                           FieldFiles& files, FieldSummary* part, std::string* error) const {
     RecordFile& table = files.table;
+    if (!IsMultiValued(kind)) {
+      for (std::size_t i = 0; i < count_; ++i) table.AppendInt32(pointers[i]);
+      return Finish(table, &part->bytes, error);
+    }
     RecordFile& value_list = files.value_list;
-    const bool lists = IsMultiValued(kind);
+    const std::vector<std::uint32_t>& first = first_[Slot(kind)];
     for (std::size_t i = 0; i < count_; ++i) {
-      const std::uint32_t count = field.CountOf(i);
-      if (count == 0) {
+      if (first[i] == first[i + 1]) {
         table.AppendInt32(0);
-      } else if (!lists) {
-        table.AppendInt32(pointers[dictionary.object_of[field.first[i]]]);
-      } else {
-        table.AppendInt32(static_cast<std::int32_t>(value_list.next_record()));
-        for (std::uint32_t v = field.first[i]; v < field.first[i + 1]; ++v) {
-          value_list.AppendInt32(pointers[dictionary.object_of[v]]);
-        }
-        value_list.AppendInt32(0);
+        continue;
       }
+      table.AppendInt32(static_cast<std::int32_t>(value_list.next_record()));
+      for (std::uint32_t v = first[i]; v < first[i + 1]; ++v) value_list.AppendInt32(pointers[v]);
+      value_list.AppendInt32(0);
     }
-    if (lists && !Finish(value_list, &part->bytes, error)) return false;
-    return Finish(table, &part->bytes, error);
-  }
-
-  // Calls hold(i, object) once for each object that reference i holds, in reference order: a
-  // reference that lists a value twice holds its object once.
-  template <typename Hold>
-  void ForEachHeldObject(const FieldValues& field, const Dictionary& dictionary, Hold hold) const {
-    std::vector<std::uint32_t> last_holder(dictionary.texts.size(),
-                                           std::numeric_limits<std::uint32_t>::max());
-    for (std::size_t i = 0; i < count_; ++i) {
-      for (std::uint32_t v = field.first[i]; v < field.first[i + 1]; ++v) {
-        const std::uint32_t object = dictionary.object_of[v];
-        if (last_holder[object] == i) continue;
-        last_holder[object] = static_cast<std::uint32_t>(i);
-        hold(i, object);
-      }
-    }
-  }
-
-  // 0xx.rev: where each object's run starts; 1xx.rev: the runs, in ObjectNumber order.
-  bool WriteReverseFiles(const FieldValues& field, const Dictionary& dictionary, FieldFiles& files,
-                         FieldSummary* part, std::string* error) const {
-    const std::size_t objects = dictionary.texts.size();
-    std::vector<std::uint32_t> count(objects, 0);
-    ForEachHeldObject(field, dictionary,
-                      [&count](std::size_t, std::uint32_t object) { ++count[object]; });
-    std::vector<std::uint64_t> run_start(objects);
-    std::uint64_t next = 0;
-    for (std::size_t k = 0; k < objects; ++k) {
-      run_start[k] = next;
-      next += count[k] + 1;
-    }
-    std::vector<std::int32_t> runs(next, 0);
-    std::vector<std::uint64_t> fill(run_start);
-    ForEachHeldObject(field, dictionary, [&runs, &fill](std::size_t i, std::uint32_t object) {
-      runs[fill[object]++] = static_cast<std::int32_t>(i + 2);
-    });
-    for (std::size_t k = 0; k < objects; ++k) {
-      files.reverse_index.AppendInt32(static_cast<std::int32_t>(std::min<std::uint64_t>(
-          run_start[k] + 2, static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))));
-    }
-    for (const std::int32_t reference : runs) files.reverse_list.AppendInt32(reference);
-    return Finish(files.reverse_index, &part->bytes, error) &&
-           Finish(files.reverse_list, &part->bytes, error);
+    return Finish(value_list, &part->bytes, error) && Finish(table, &part->bytes, error);
   }
 
   // bank1.map, its cells made by the storage layer's rule from the files just written.
   bool WriteBankMap(std::string* error) {
-    Bank bank;
-    bank.search.candidates = {dir_ + "/"};
-    if (LocateBank(bank) != 1) {
-      *error = dir_ + ": the bank just written cannot be opened";
+    std::string open_error;
+    const std::unique_ptr<Bank> bank = Bank::Open(dir_ + "/", &open_error);
+    if (bank == nullptr) {
+      *error = dir_ + ": the bank just written cannot be opened: " + open_error;
       return false;
     }
     // The ReferenceBound that start-up reads: so_rl0.ban's EndRecord, else ind0.ban's, else 2.
@@ -749,7 +583,7 @@ class BankBuilder::Writer {
     BufferedFile map;
     if (!map.Create(Path(kBankMapFile), error)) return false;
     {
-      const BankMapCells cells(bank, reference_bound);
+      const BankMapCells cells(*bank, reference_bound);
       std::vector<std::uint8_t> page(kMapPageBytes);
       const int pages = MapPageCountFor(reference_bound);
       for (int p = 0; p < pages; ++p) {
@@ -772,12 +606,17 @@ class BankBuilder::Writer {
   BuildSummary* summary_ = nullptr;
   std::unordered_map<FieldKind, WordCoder> coders_;
 
-  // What the references added so far hold.
+  // What the references added so far hold: the values of each dictionary field (by Slot), and
+  // for authors and keywords the number of values before each reference.
   std::size_t count_ = 0;
-  TextArena arena_;
-  FieldValues fields_[std::size(kDictionaryFields)];
-  std::vector<std::string_view> journals_;  // each reference's journal name, or ""
-  std::vector<std::string> given_ids_;
+  std::array<std::unique_ptr<FieldStore>, std::size(kDictionaryFields)> stores_;
+  std::array<std::uint32_t, std::size(kDictionaryFields)> occurrences_{};
+  std::array<std::vector<std::uint32_t>, std::size(kDictionaryFields)> first_{
+      {{0}, {0}, {0}, {0}, {0}, {0}}};
+  std::array<std::vector<std::string>, std::size(kDictionaryFields)> cut_texts_;
+  std::unordered_set<std::string> journal_names_;
+  std::vector<std::pair<std::uint32_t, std::string>> long_journal_references_;
+  CompactNameSet given_ids_;
   std::vector<std::pair<std::uint32_t, std::string>> generated_;  // (reference, name base)
   std::unordered_map<std::string_view, std::int64_t> journal_records_;
 

@@ -25,6 +25,7 @@
 //   other bytes are refused.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -56,6 +57,9 @@ struct BuildOptions {
   std::vector<std::string> inputs;  // the files the references came from: never replaced
   bool progress = false;       // progress bar on standard error
   int threads = 0;             // threads that code and write; 0: the machine's cores, at most 8
+  // The memory the values of the dictionary fields may take before the largest field's go to a
+  // scratch file as a sorted run (the files are the same whatever it is).
+  std::size_t kept_values_bytes = std::size_t{64} << 20;
 };
 
 // What a build wrote.
@@ -72,10 +76,13 @@ struct BuildSummary {
 // Builds a bank from references given one at a time, as they are read: Begin checks dir and makes
 // the temporary directory, Add takes the next reference (reference 2, 3, ...), Finish writes the
 // rest and moves the bank into place. The abstracts are coded on several threads and written by
-// a thread of their own as they come; the other fields are kept (their texts in large blocks)
-// until Finish writes them, one field per thread and its reverse files beside. With
-// options.threads 1 all of it runs on the calling thread. The files are the same, byte for byte,
-// whatever the number of threads.
+// a thread of their own as they come, the motif index made from them beside; the values of the
+// other fields are kept, and whenever they pass options.kept_values_bytes the largest field's
+// are sorted and written to a scratch file in the temporary directory (unnamed, so that nothing
+// is left of it), until Finish merges each field's runs into its files, one field per thread.
+// Memory thus stays within that bound, the abstracts' batches and a few numbers per reference.
+// With options.threads 1 all of it runs on the calling thread. The files are the same, byte for
+// byte, whatever the number of threads and the bound.
 // After a false return (error set) the builder is abandoned: its destructor removes what it wrote.
 class BankBuilder {
  public:

@@ -75,6 +75,44 @@ std::string IndexNameBase(const SourceReference& ref) {
   return surname.substr(0, letters) + year;
 }
 
+namespace {
+
+// The name in 7 bits per character, the first one highest; none when it is longer than 9 or has
+// a byte from 128 on (names hold no 0 byte, so the zeros of a short name stand for nothing).
+bool Packed(std::string_view name, std::uint64_t* packed) {
+  if (name.size() > kIndexNameLength) return false;
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < kIndexNameLength; ++i) {
+    const auto byte = i < name.size() ? static_cast<std::uint8_t>(name[i]) : std::uint8_t{0};
+    if (byte >= 128) return false;
+    value = value << 7 | byte;
+  }
+  *packed = value;
+  return true;
+}
+
+}  // namespace
+
+void CompactNameSet::Add(std::string_view name) {
+  std::uint64_t packed = 0;
+  if (Packed(name, &packed)) {
+    packed_.push_back(packed);
+  } else {
+    others_.emplace(name);
+  }
+}
+
+void CompactNameSet::Seal() {
+  std::sort(packed_.begin(), packed_.end());
+  packed_.erase(std::unique(packed_.begin(), packed_.end()), packed_.end());
+}
+
+bool CompactNameSet::Contains(std::string_view name) const {
+  std::uint64_t packed = 0;
+  if (Packed(name, &packed)) return std::binary_search(packed_.begin(), packed_.end(), packed);
+  return others_.count(std::string(name)) != 0;
+}
+
 std::string IndexNameAllocator::Allocate(const std::string& base) {
   if (Take(base)) return base;
   long& n = next_suffix_[base];

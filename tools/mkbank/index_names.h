@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "mkbank/bank_builder.h"
@@ -38,6 +39,20 @@ class IdSet {
 
 // The name before it is made unique ("SMITH89"; "REF" when there is no author with letters).
 std::string IndexNameBase(const SourceReference& ref);
+
+// A set of names kept in little memory, for the index names of a large build: a name of at most
+// 9 characters of 7 bits in one 64-bit number, any other as a string.
+class CompactNameSet {
+ public:
+  void Add(std::string_view name);
+  // Readies the set for Contains, after the last Add.
+  void Seal();
+  bool Contains(std::string_view name) const;
+
+ private:
+  std::vector<std::uint64_t> packed_;
+  std::unordered_set<std::string> others_;
+};
 
 // Hands out names not yet taken. Names given to Reserve, and those also_taken holds, are never
 // handed out.

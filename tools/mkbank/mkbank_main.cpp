@@ -12,12 +12,14 @@
 // that make the records and code the bank (1: one thread; the bank's bytes are the same). Exit
 // status 0 when the bank was written, 2 on bad input, a write failure or a bad command line;
 // then no directory is left behind and a bank in DIR stays as it was.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -269,9 +271,13 @@ int Build(CommandLine& command, bool progress_shown) {
 int Add(CommandLine& command, bool progress_shown) {
   {
     // A damaged bank is refused before anything of it is built again.
-    Bank bank;
-    bank.search.candidates = {command.output + "/"};
-    if (ProbeBankConfiguration(bank) != 0 && !BankSoundAtOpen(kProgram, bank)) return kExitFailure;
+    const std::string dir = LocateBank(SearchOfDirectory(command.output, "-o"));
+    if (!dir.empty()) {
+      std::string error;
+      const std::unique_ptr<Bank> bank = Bank::Open(dir, &error);
+      if (bank == nullptr) return Fail(error);
+      if (!BankSoundAtOpen(kProgram, *bank)) return kExitFailure;
+    }
   }
   std::string error;
   ProgressBar progress(progress_shown);
@@ -326,6 +332,10 @@ int Run(int argc, char** argv) {
 }  // namespace velmorandet
 
 int main(int argc, char** argv) {
+  // The builder's threads allocate and free buffers of megabytes; with the allocator's moving
+  // threshold those would stay in its arenas after they are freed, so a fixed one keeps them
+  // mapped apart and given back.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
   return velmorandet::RunGuarded(velmorandet::kProgram,
                                  [&] { return velmorandet::Run(argc, argv); });
 }

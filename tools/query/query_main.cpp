@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,34 +30,27 @@ int Fail(const std::string& message) {
   return kFailure;
 }
 
-// Locates the bank of --bank DIR, or by the browser's search; false with *error set.
-bool OpenBank(const QueryCommand& command, Bank& bank, std::string* error) {
-  if (command.bank_dir) {
-    std::string dir = *command.bank_dir;
-    if (dir.back() != '/') dir += '/';
-    bank.search.candidates = {dir};
-    bank.search.setting_note = "--bank " + *command.bank_dir;
-  } else {
-    bank.search = MakeDefaultBankSearch();
+// Opens the bank of --bank DIR, or the one the browser's search finds; null with *error set.
+std::unique_ptr<Bank> OpenBank(const QueryCommand& command, std::string* error) {
+  const BankSearch search = command.bank_dir
+                                ? SearchOfDirectory(*command.bank_dir, "--bank " + *command.bank_dir)
+                                : MakeDefaultBankSearch();
+  std::unique_ptr<Bank> bank = Bank::Find(search, error);
+  if (bank == nullptr) return nullptr;
+  if (!ReferenceTableBound(*bank, kJournalReferences) && !ReferenceTableBound(*bank, kIndexNames)) {
+    *error = "the bank in " + bank->path() + " has no reference table (so_rl0.ban, ind0.ban)";
+    return nullptr;
   }
-  if (!ProbeBankConfiguration(bank)) {
-    *error = DescribeBankSearch(bank);
-    return false;
-  }
-  if (!ReferenceTableBound(bank, kJournalReferences) && !ReferenceTableBound(bank, kIndexNames)) {
-    *error = "the bank in " + bank.path + " has no reference table (so_rl0.ban, ind0.ban)";
-    return false;
-  }
-  return true;
+  return bank;
 }
 
-int WriteResult(Bank& bank, const QueryCommand& command, const QueryResult& result) {
+int WriteResult(const Bank& bank, const QueryCommand& command, const QueryResult& result) {
   const OutputRequest request{.format = command.format,
                               .alignments = command.conditions.mismatches};
   std::string error;
   if (!command.count_only && !OutputPossible(result, request, &error)) return Fail(error);
   ProgramOutput output;
-  if (!output.Open(command.output_file.value_or(""), bank.path)) return Fail(output.error());
+  if (!output.Open(command.output_file.value_or(""), bank.path())) return Fail(output.error());
   std::FILE* out = output.stream();
   std::vector<std::string> warnings;
   bool written = true;
@@ -90,8 +84,9 @@ int Run(int argc, char** argv) {
     }
   }
   std::string error;
-  Bank bank;
-  if (!OpenBank(command, bank, &error)) return Fail(error);
+  const std::unique_ptr<Bank> opened = OpenBank(command, &error);
+  if (opened == nullptr) return Fail(error);
+  const Bank& bank = *opened;
   if (!BankSoundAtOpen(kProgram, bank)) return kFailure;
   ProgressLine progress(stderr, isatty(STDERR_FILENO) != 0);
   // Another order needs every reference found before the first ones can be told.

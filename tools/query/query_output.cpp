@@ -58,7 +58,7 @@ std::string JsonList(const std::vector<std::string>& texts) {
 // Reads one reference's fields for the JSON object.
 class JsonReferenceWriter {
  public:
-  explicit JsonReferenceWriter(Bank& bank) : bank_(bank), pointers_(kValueSlots) {}
+  explicit JsonReferenceWriter(const Bank& bank) : bank_(bank), view_(bank), pointers_(kValueSlots) {}
 
   // The index name as the bank holds it (not as a number file holds it, which writes a name
   // that cannot stand as one token as "-").
@@ -70,7 +70,7 @@ class JsonReferenceWriter {
     out += ",\"journal\":" + SingleValue(r, kJournalReferences);
     out += ",\"keywords\":" + JsonList(Values(r, kKeywords));
     const std::string abstract =
-        FieldPresent(bank_, kAbstracts) ? ReferenceAbstract(bank_, r) : std::string();
+        bank_.FieldPresent(kAbstracts) ? ReferenceAbstract(view_, r) : std::string();
     out += ",\"abstract\":" + (abstract.empty() ? std::string("null") : JsonString(abstract));
     out += ",\"cc\":" + SingleValue(r, kCcField);
     if (match != nullptr) {
@@ -85,22 +85,23 @@ class JsonReferenceWriter {
 
  private:
   std::vector<std::string> Values(ReferenceNumber r, FieldKind kind) {
-    if (!FieldPresent(bank_, kind)) return {};
-    return FieldValueTexts(bank_, r, kind, pointers_);
+    if (!bank_.FieldPresent(kind)) return {};
+    return FieldValueTexts(view_, r, kind, pointers_);
   }
   std::string SingleValue(ReferenceNumber r, FieldKind kind) {
     const std::vector<std::string> values = Values(r, kind);
     return values.empty() ? std::string("null") : JsonString(values.front());
   }
 
-  Bank& bank_;
+  const Bank& bank_;
+  BankView view_;
   std::vector<std::int32_t> pointers_;
 };
 
 // The csv and tsv formats: a header row, then one row a reference.
 class TableWriter {
  public:
-  TableWriter(Bank& bank, bool csv) : bank_(bank), csv_(csv), pointers_(kValueSlots) {}
+  TableWriter(const Bank& bank, bool csv) : bank_(bank), csv_(csv), pointers_(kValueSlots) {}
 
   void AppendHeader(std::string& out) const {
     AppendRow(out, {"number", "index", "authors", "title", "journal", "year", "keywords"});
@@ -157,12 +158,12 @@ class TableWriter {
     out += csv_ ? "\r\n" : "\n";
   }
 
-  Bank& bank_;
+  const Bank& bank_;
   bool csv_;
   std::vector<std::int32_t> pointers_;
 };
 
-bool WriteNom(Bank& bank, const QueryResult& result, std::FILE* out, std::string* error) {
+bool WriteNom(const Bank& bank, const QueryResult& result, std::FILE* out, std::string* error) {
   std::string text = FormatNumberPart(result.references);
   text += FormatIndexPart(IndexNamesOf(bank, result.references));
   return Write(out, text, error);
@@ -171,7 +172,7 @@ bool WriteNom(Bank& bank, const QueryResult& result, std::FILE* out, std::string
 // Writes the references block by block; append formats one reference (with its index name as
 // a number file holds it, when with_names).
 template <typename Append>
-bool WriteInBlocks(Bank& bank, const QueryResult& result, bool with_names, std::FILE* out,
+bool WriteInBlocks(const Bank& bank, const QueryResult& result, bool with_names, std::FILE* out,
                    std::string* error, Append append) {
   const std::span<const ReferenceNumber> all(result.references);
   std::string text;
@@ -192,7 +193,7 @@ bool WriteInBlocks(Bank& bank, const QueryResult& result, bool with_names, std::
 }
 
 // The print file's layouts: the line layout with every field marked, or the paper list.
-bool WritePrintLayout(Bank& bank, const QueryResult& result, bool paper, std::FILE* out,
+bool WritePrintLayout(const Bank& bank, const QueryResult& result, bool paper, std::FILE* out,
                       std::string* error) {
   std::vector<std::int32_t> pointers(kValueSlots);
   return WriteInBlocks(
@@ -207,7 +208,7 @@ bool WritePrintLayout(Bank& bank, const QueryResult& result, bool paper, std::FI
 }
 
 // BibTeX, RIS and MEDLINE, as velmorandet-export writes them.
-bool WriteReferenceFormat(Bank& bank, const QueryResult& result, ReferenceFormat format,
+bool WriteReferenceFormat(const Bank& bank, const QueryResult& result, ReferenceFormat format,
                           std::FILE* out, std::string* error) {
   std::vector<std::int32_t> pointers;
   return WriteInBlocks(bank, result, false, out, error,
@@ -241,7 +242,7 @@ bool OutputPossible(const QueryResult& result, const OutputRequest& request, std
   return true;
 }
 
-bool WriteQueryOutput(Bank& bank, const QueryResult& result, const OutputRequest& request,
+bool WriteQueryOutput(const Bank& bank, const QueryResult& result, const OutputRequest& request,
                       std::FILE* out, std::vector<std::string>* /*warnings*/, std::string* error) {
   if (!OutputPossible(result, request, error)) return false;
   switch (request.format) {

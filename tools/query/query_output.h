@@ -45,7 +45,7 @@ struct OutputRequest {
 bool OutputPossible(const QueryResult& result, const OutputRequest& request, std::string* error);
 
 // Writes result to out. False with *error set when writing failed.
-bool WriteQueryOutput(Bank& bank, const QueryResult& result, const OutputRequest& request,
+bool WriteQueryOutput(const Bank& bank, const QueryResult& result, const OutputRequest& request,
                       std::FILE* out, std::vector<std::string>* warnings, std::string* error);
 
 // A JSON string literal of text: quotes, backslashes and control characters escaped, the bytes

@@ -32,7 +32,7 @@ struct FileCloser {
 
 class QueryRun {
  public:
-  QueryRun(Bank& bank, const QueryConditions& conditions, ProgressLine& progress,
+  QueryRun(const Bank& bank, const QueryConditions& conditions, ProgressLine& progress,
            bool* overflowed)
       : bank_(bank), conditions_(conditions), progress_(progress),
         searcher_(bank, progress, overflowed), bound_(searcher_.bound()) {}
@@ -72,7 +72,7 @@ class QueryRun {
   }
 
   bool Require(FieldKind kind) {
-    if (FieldPresent(bank_, kind)) return true;
+    if (bank_.FieldPresent(kind)) return true;
     return Fail(std::string("the bank holds no ") + FieldLabel(kind));
   }
 
@@ -179,7 +179,7 @@ class QueryRun {
     for (std::int64_t r = 2; r < end; ++r) result_.references.push_back(static_cast<ReferenceNumber>(r));
   }
 
-  Bank& bank_;
+  const Bank& bank_;
   const QueryConditions& conditions_;
   ProgressLine& progress_;
   TermSearcher searcher_;
@@ -230,16 +230,13 @@ void QueryRun::KeepAbstract() {
 
 std::string SearchContextOf(const std::string& typed) { return UpperAscii(typed); }
 
-QueryResult RunQuery(Bank& bank, const QueryConditions& conditions, ProgressLine& progress) {
+QueryResult RunQuery(const Bank& bank, const QueryConditions& conditions, ProgressLine& progress) {
   // Gathering a whole dictionary costs more than the one search that would use it.
-  const std::size_t cache_bound = bank.dictionary_cache.bound_bytes();
-  bank.dictionary_cache.SetBound(0);
+  const std::size_t cache_bound = bank.dictionary_cache().bound_bytes();
+  bank.dictionary_cache().SetBound(0);
   bool overflowed = false;
-  std::function<void(const char*)> previous = std::move(bank.overflow_warning);
-  bank.overflow_warning = [&overflowed](const char*) { overflowed = true; };
   QueryResult result = QueryRun(bank, conditions, progress, &overflowed).Run();
-  bank.overflow_warning = std::move(previous);
-  bank.dictionary_cache.SetBound(cache_bound);
+  bank.dictionary_cache().SetBound(cache_bound);
   if (overflowed && result.ok) {
     result.warnings.push_back("the bank's reverse files list more references than it holds; "
                               "the list was cut (a damaged bank?)");

@@ -34,14 +34,15 @@ FieldKind FieldOfKey(SortKey key) {
 
 // The value each reference is sorted by, folded (a year as its four digits); nullopt when the
 // reference has none.
-std::vector<std::optional<std::string>> SortValues(Bank& bank, SortKey key,
+std::vector<std::optional<std::string>> SortValues(const Bank& bank, SortKey key,
                                                    const std::vector<ReferenceNumber>& references) {
   std::vector<std::optional<std::string>> values(references.size());
   const FieldKind kind = FieldOfKey(key);
-  if (!FieldPresent(bank, kind)) return values;
+  if (!bank.FieldPresent(kind)) return values;
   std::vector<TextPointer> pointers(kValueSlots);
+  BankView view(bank);
   for (std::size_t i = 0; i < references.size(); ++i) {
-    const std::vector<std::string> texts = FieldValueTexts(bank, references[i], kind, pointers);
+    const std::vector<std::string> texts = FieldValueTexts(view, references[i], kind, pointers);
     if (texts.empty()) continue;
     if (key != SortKey::kYear) {
       values[i] = UpperAscii(texts.front());
@@ -62,7 +63,7 @@ std::vector<T> Permuted(const std::vector<T>& items, const std::vector<std::size
 
 }  // namespace
 
-void OrderReferences(Bank& bank, const ResultOrder& order, std::optional<std::int64_t> limit,
+void OrderReferences(const Bank& bank, const ResultOrder& order, std::optional<std::int64_t> limit,
                      QueryResult& result) {
   std::vector<ReferenceNumber>& references = result.references;
   std::vector<std::size_t> positions(references.size());

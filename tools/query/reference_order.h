@@ -14,7 +14,7 @@ namespace velmorandet {
 
 // Puts result's references, and their matches with them, in order's order; then keeps only the
 // first limit of them when a limit is set.
-void OrderReferences(Bank& bank, const ResultOrder& order, std::optional<std::int64_t> limit,
+void OrderReferences(const Bank& bank, const ResultOrder& order, std::optional<std::int64_t> limit,
                      QueryResult& result);
 
 }  // namespace velmorandet

@@ -90,12 +90,12 @@ std::vector<FieldKind> FieldsOfTerm(const Bank& bank, TermField field) {
   std::vector<FieldKind> fields;
   for (const FieldKind kind :
        {kTitles, kAuthors, kJournalReferences, kKeywords, kAbstracts, kIndexNames}) {
-    if (FieldPresent(bank, kind)) fields.push_back(kind);
+    if (bank.FieldPresent(kind)) fields.push_back(kind);
   }
   return fields;
 }
 
-TermSearcher::TermSearcher(Bank& bank, ProgressLine& progress, bool* overflowed)
+TermSearcher::TermSearcher(const Bank& bank, ProgressLine& progress, bool* overflowed)
     : bank_(bank), progress_(progress), overflowed_(overflowed), bound_(ReadReferenceBound(bank)) {}
 
 References TermSearcher::Cleaned(References found) const {

@@ -35,7 +35,7 @@ std::vector<FieldKind> FieldsOfTerm(const Bank& bank, TermField field);
 class TermSearcher {
  public:
   // overflowed is set when a conversion's list overflowed (only a damaged bank makes one).
-  TermSearcher(Bank& bank, ProgressLine& progress, bool* overflowed);
+  TermSearcher(const Bank& bank, ProgressLine& progress, bool* overflowed);
 
   ReferenceNumber bound() const { return bound_; }
 
@@ -51,7 +51,7 @@ class TermSearcher {
  private:
   std::size_t ConversionListSize(FieldKind kind, const std::vector<ObjectNumber>& objects);
 
-  Bank& bank_;
+  const Bank& bank_;
   ProgressLine& progress_;
   bool* overflowed_;
   ReferenceNumber bound_;
