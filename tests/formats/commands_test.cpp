@@ -240,6 +240,29 @@ TEST_F(FormatCommandsTest, ExportErrors) {
   EXPECT_EQ(full.err, "velmorandet-export: standard output: No space left on device\n");
 }
 
+// Export formats blocks of references on several threads; the file must not depend on how many.
+TEST_F(FormatCommandsTest, ExportWritesTheSameBytesOnOneThreadAsOnMany) {
+  ASSERT_EQ(RunProgram(BuiltProgram("velmorandet-genrefs"), {"3000"}, dir_.path(), "",
+                       dir_.path() + "generated.txt")
+                .status,
+            0);
+  ASSERT_EQ(Run("velmorandet-mkbank", {"generated.txt", "-o", "BANK", "--quiet"}).status, 0);
+  for (const std::string format : {"bibtex", "ris", "medline", "lines"}) {
+    std::string texts[2];
+    for (const int threads : {1, 7}) {
+      const ProgramRun run =
+          RunProgram("env",
+                     {"VELMORANDET_THREADS=" + std::to_string(threads),
+                      BuiltProgram("velmorandet-export"), "BANK", "--to", format},
+                     dir_.path());
+      ASSERT_EQ(run.status, 0) << format << ": " << run.err;
+      texts[threads == 1 ? 0 : 1] = run.out;
+    }
+    EXPECT_GT(texts[0].size(), std::size_t{3000} * 100) << format;
+    EXPECT_TRUE(texts[0] == texts[1]) << format;
+  }
+}
+
 TEST_F(FormatCommandsTest, HelpAndVersion) {
   for (const std::string program : {"velmorandet-export", "velmorandet-mkbank"}) {
     ProgramRun run = Run(program, {"--version"});

@@ -27,6 +27,7 @@
 #include "formats/input_format.h"
 #include "formats/reference_writer.h"
 #include "search/number_file_format.h"
+#include "search/ordered_scan.h"
 #include "search/reference_text.h"
 #include "search/scan_progress.h"
 
@@ -38,6 +39,8 @@ constexpr int kExitNothing = 1;
 constexpr int kExitFailure = 2;
 // Text gathered before it is written.
 constexpr std::size_t kWriteBlockBytes = std::size_t{64} << 10;
+// References a worker formats at a time.
+constexpr std::int64_t kReferencesPerBlock = 256;
 
 constexpr const char* kUsage =
     "usage: velmorandet-export BANK [--numbers FILE.nom] --to bibtex|ris|medline|lines "
@@ -135,18 +138,50 @@ bool ChooseReferences(const Bank& bank, std::int32_t bound, const std::string& n
   return true;
 }
 
-// Writes the references one after another, in blocks; false on a write failure.
+// The text of one reference, made on a worker of the ordered scan: where it stands in the block's
+// arena.
+struct WrittenReference {
+  std::size_t start = 0;
+  std::size_t size = 0;
+};
+
+class ReferenceFormatter {
+ public:
+  ReferenceFormatter(const Bank& bank, const std::vector<std::int32_t>& numbers,
+                     ReferenceFormat format)
+      : bank_(bank), numbers_(numbers), format_(format) {}
+
+  std::optional<WrittenReference> operator()(std::int64_t item, std::string& arena) {
+    const std::size_t start = arena.size();
+    const ReferenceNumber r = numbers_[static_cast<std::size_t>(item)];
+    AppendReference(format_, ReadWholeReference(bank_, r, &pointers_), &arena);
+    return WrittenReference{start, arena.size() - start};
+  }
+
+ private:
+  const Bank& bank_;
+  const std::vector<std::int32_t>& numbers_;
+  ReferenceFormat format_;
+  std::vector<std::int32_t> pointers_;
+};
+
+// Writes the references in their order, made on several threads (VELMORANDET_THREADS) a block at
+// a time, so that memory holds a few blocks whatever the bank's size; false on a write failure.
 bool WriteAll(const Bank& bank, const std::vector<std::int32_t>& numbers, ReferenceFormat format,
               std::FILE* out) {
-  std::vector<std::int32_t> pointers;
   std::string text;
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    AppendReference(format, ReadWholeReference(bank, numbers[i], &pointers), &text);
-    if (text.size() < kWriteBlockBytes && i + 1 < numbers.size()) continue;
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) return false;
-    text.clear();
-  }
-  return true;
+  bool written = true;
+  OrderedScan<WrittenReference>(
+      0, static_cast<std::int64_t>(numbers.size()), ScanThreadCount(), kReferencesPerBlock,
+      ReferenceFormatter(bank, numbers, format),
+      [&](std::int64_t, const std::optional<WrittenReference>& reference, std::string_view arena) {
+        text.append(arena.substr(reference->start, reference->size));
+        if (text.size() < kWriteBlockBytes) return true;
+        written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        text.clear();
+        return written;
+      });
+  return written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }
 
 int Run(int argc, char** argv) {

@@ -171,8 +171,25 @@ constexpr std::pair<char, std::string_view> kSymbolCommands[] = {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// The characters that DecodeLatex does not copy as they are.
-constexpr std::string_view kMarkup = "{}$^_~-`'\\";
+// A set of characters, looked up by table.
+class CharacterSet {
+ public:
+  constexpr explicit CharacterSet(std::string_view characters) {
+    for (const char c : characters) in_[static_cast<unsigned char>(c)] = true;
+  }
+  // Where the first character of text from at that is in the set is; text.size() if none.
+  std::size_t FirstIn(std::string_view text, std::size_t at) const {
+    while (at < text.size() && !in_[static_cast<unsigned char>(text[at])]) ++at;
+    return at;
+  }
+
+ private:
+  std::array<bool, 256> in_{};
+};
+
+// The characters that DecodeLatex does not copy as they are, and those EncodeLatex may change.
+constexpr CharacterSet kMarkup("{}$^_~-`'\\");
+constexpr CharacterSet kMarkupOrDoubled("\\{}$&%#_~^`-'");
 
 const Command* FindCommand(std::string_view name) {
   const auto* end = std::end(kCommands);
@@ -236,8 +253,7 @@ class Decoder {
 
   // Characters up to the next one that is markup, copied as they are.
   void Plain() {
-    std::size_t end = value_.find_first_of(kMarkup, at_ + 1);
-    if (end == std::string_view::npos) end = value_.size();
+    const std::size_t end = kMarkup.FirstIn(value_, at_ + 1);
     out_.append(value_.substr(at_, end - at_));
     at_ = end;
   }
@@ -349,22 +365,28 @@ const char* EscapeOf(char c) {
 }  // namespace
 
 std::string DecodeLatex(std::string_view value) {
-  if (value.find_first_of(kMarkup) == std::string_view::npos) return std::string(value);
+  if (kMarkup.FirstIn(value, 0) == value.size()) return std::string(value);
   return Decoder(value).Run();
 }
 
 std::string EncodeLatex(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+  out.reserve(text.size() + text.size() / 16);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // Plain characters up to the next one that may need its escape.
+    const std::size_t next = kMarkupOrDoubled.FirstIn(text, at);
+    out.append(text.substr(at, next - at));
+    if (next == text.size()) break;
+    const char c = text[next];
     if (const char* escape = EscapeOf(c)) {
       out += escape;
-      continue;
+    } else {
+      out.push_back(c);
+      // A second hyphen or quote after one would make a dash or a double quotation mark.
+      if (next + 1 < text.size() && text[next + 1] == c) out += "{}";
     }
-    out.push_back(c);
-    // A second hyphen or quote after one would make a dash or a double quotation mark.
-    if ((c == '-' || c == '\'') && i + 1 < text.size() && text[i + 1] == c) out += "{}";
+    at = next + 1;
   }
   return out;
 }

@@ -19,6 +19,11 @@ constexpr std::string_view kOwnIdSource = "VELMORANDET: ";
 
 // A bank text as one line (WithoutControlBytes), the bytes from 128 on in UTF-8 unless raw.
 std::string LineText(std::string_view text, bool raw = false) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F;
+  });
+  if (plain) return std::string(text);
   const std::string one_line = WithoutControlBytes(text);
   if (raw) return one_line;
   std::string out;
@@ -296,7 +301,8 @@ constexpr std::size_t kFirstValueRoom = 2048;
 
 }  // namespace
 
-ReferenceTexts ReadWholeReference(const Bank& bank, std::int32_t r, std::vector<std::int32_t>* pointers) {
+ReferenceTexts ReadWholeReference(const Bank& bank, std::int32_t r,
+                                  std::vector<std::int32_t>* pointers) {
   if (pointers->size() < kFirstValueRoom) pointers->resize(kFirstValueRoom);
   for (;;) {
     ReferenceTexts texts = ReadReferenceTexts(bank, r, *pointers);
