@@ -55,11 +55,15 @@ build-asan: deps
 build-tsan: deps
 	@echo "Building the engine's tests with ThreadSanitizer in $(TSAN_BUILD)/"
 	@$(call CONFIGURE,$(TSAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORANDET_TSAN=ON)
-	@$(call COMPILE,$(TSAN_BUILD),--target velmorandet_search_tests)
+	@$(call COMPILE,$(TSAN_BUILD),--target velmorandet_search_tests velmorandet_query_tests velmorandet_tools_tests)
 
+# The engine's tests, and the programs' own threads on one bank: an expression's scans run at
+# once (velmorandet-query), the reading threads of --add (velmorandet-mkbank).
 test-tsan: build-tsan
-	@echo "Testing $(TSAN_BUILD)/ (the engine's tests)"
+	@echo "Testing $(TSAN_BUILD)/ (the engine's tests, the expressions' scans, --add's readers)"
 	@scripts/run-tsan $(TSAN_BUILD)/bin/velmorandet_search_tests
+	@scripts/run-tsan $(TSAN_BUILD)/bin/velmorandet_query_tests --gtest_filter='QueryExpressionSearch*'
+	@scripts/run-tsan $(TSAN_BUILD)/bin/velmorandet_tools_tests --gtest_filter='BankGrowth*'
 
 run: build-run
 	$(BUILD)/bin/velmorandet
@@ -108,7 +112,6 @@ bench: build
 	@$(call COMPILE,$(BUILD),--target velmorandet_benchmarks)
 	bench/run $(BUILD)
 	bench/open_bench $(BUILD)
-	bench/expression_and_growth $(BUILD)
 	bench/formats_bench $(BUILD)
 
 clean:

@@ -21,6 +21,12 @@
 //
 // A search is a row of the table kSearches builds below: its label, the query's arguments and
 // its peers; a new one is a line there.
+//
+// Two more tables: search expressions, each beside the sum of its terms searched one by one (each
+// a process of its own) and SQLite given the same condition in one statement, their answers
+// checked against the singles' sets combined left to right; and velmorandet-mkbank --add of 1000
+// references to a copy of the bank beside the building of the bank, with the split --timings
+// gives.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +38,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +70,7 @@ struct Setting {
   bool cold = false;
   // Made by Prepare.
   std::string refs, texts, db, bank;
+  std::string new_refs;  // the references --add adds
 };
 
 // One row: velmorandet-query with args (after --bank BANK) beside its peers.
@@ -150,11 +159,153 @@ void RunCold(const Setting& s, const Search& search, SearchFigures& f) {
   }
 }
 
+// ---- Expressions ----
+
+// A search expression beside its terms searched one by one (singles[i] the query of term i,
+// operators[i] what joins term i + 1 to what comes before) and its peers.
+struct ExpressionSearch {
+  std::string label;
+  std::string expression;
+  std::vector<std::vector<std::string>> singles;
+  std::vector<std::string> operators;
+  std::vector<PeerQuery> peers;
+};
+
+std::vector<ExpressionSearch> ExpressionSearches(const Setting& s) {
+  std::vector<ExpressionSearch> searches;
+  searches.push_back(
+      {"five tagged terms `z-dna[ti] OR kinase[ti] AND 1980:1989[dp] NOT smith[au] OR repair[kw]`",
+       "z-dna[ti] OR kinase[ti] AND 1980:1989[dp] NOT smith[au] OR repair[kw]",
+       {{"--title", "z-dna"}, {"--title", "kinase"}, {"--year", "1980:1989"}, {"--author", "smith"},
+        {"--keyword", "repair"}},
+       {"OR", "AND", "NOT", "OR"},
+       // The generated journal references end in "(YEAR)".
+       {{"SQLite LIKE",
+         {"sqlite3", "-batch", s.db,
+          "SELECT count(*) FROM t WHERE ((((title LIKE '%z-dna%' OR title LIKE '%kinase%') AND "
+          "(journal GLOB '*([0-9][0-9][0-9][0-9])' AND substr(journal, -5, 4) BETWEEN '1980' AND "
+          "'1989')) AND NOT authors LIKE '%smith%') OR keywords LIKE '%repair%');"}}}});
+  searches.push_back({"five untagged terms (each in six fields) `z-dna OR kinase AND gatcgatc NOT "
+                      "smith OR repair`",
+                      "z-dna OR kinase AND gatcgatc NOT smith OR repair",
+                      {{"z-dna"}, {"kinase"}, {"gatcgatc"}, {"smith"}, {"repair"}},
+                      {"OR", "AND", "NOT", "OR"},
+                      {}});
+  if (!s.sqlite_search) {
+    for (ExpressionSearch& search : searches) search.peers.clear();
+  }
+  return searches;
+}
+
+struct ExpressionFigures {
+  Runs expression, expression_one_thread;
+  Runs singles, singles_one_thread;  // the sums over the terms, per repetition
+  std::map<std::string, Runs> peers;
+  bool sets_agree = false;
+};
+
+std::vector<std::string> QueryOf(const Setting& s, std::vector<std::string> args, bool count) {
+  std::vector<std::string> argv = {bench::ProgramDir() + "/velmorandet-query", "--bank", s.bank};
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (count) argv.push_back("--count");
+  return argv;
+}
+
+// The single searches, one process each, summed into one run.
+ChildRun RunSingles(const Setting& s, const ExpressionSearch& search,
+                    const std::vector<std::string>& env) {
+  ChildRun sum;
+  sum.status = 0;
+  for (const std::vector<std::string>& single : search.singles) {
+    const ChildRun run = RunChild(QueryOf(s, single, true), "", env);
+    sum.wall_s += run.wall_s;
+    sum.cpu_s += run.cpu_s;
+    sum.peak_kb = std::max(sum.peak_kb, run.peak_kb);
+    if (run.status < 0 || run.status > 1) sum.status = run.status;
+  }
+  return sum;
+}
+
+void RunExpressionOnce(const Setting& s, const ExpressionSearch& search, ExpressionFigures& f) {
+  f.expression.Add(RunChild(QueryOf(s, {search.expression}, true)));
+  f.expression_one_thread.Add(RunChild(QueryOf(s, {search.expression}, true), "", kOneThread));
+  f.singles.Add(RunSingles(s, search, {}));
+  f.singles_one_thread.Add(RunSingles(s, search, kOneThread));
+  for (const PeerQuery& peer : search.peers) f.peers[peer.peer].Add(RunChild(peer.argv));
+}
+
+// The reference numbers of velmorandet-query's numbers output ("N<TAB>NAME" lines).
+std::set<long> NumbersOf(const std::string& output) {
+  std::set<long> numbers;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) numbers.insert(std::strtol(line.c_str(), nullptr, 10));
+  return numbers;
+}
+
+// Whether the expression's references are the singles' sets combined left to right.
+bool SetsAgree(const Setting& s, const ExpressionSearch& search) {
+  const std::set<long> found = NumbersOf(RunChild(QueryOf(s, {search.expression}, false)).output);
+  std::set<long> combined = NumbersOf(RunChild(QueryOf(s, search.singles[0], false)).output);
+  for (std::size_t i = 1; i < search.singles.size(); ++i) {
+    const std::set<long> term = NumbersOf(RunChild(QueryOf(s, search.singles[i], false)).output);
+    std::set<long> next;
+    const std::string& op = search.operators[i - 1];
+    if (op == "AND") {
+      std::set_intersection(combined.begin(), combined.end(), term.begin(), term.end(),
+                            std::inserter(next, next.end()));
+    } else if (op == "OR") {
+      std::set_union(combined.begin(), combined.end(), term.begin(), term.end(),
+                     std::inserter(next, next.end()));
+    } else {
+      std::set_difference(combined.begin(), combined.end(), term.begin(), term.end(),
+                          std::inserter(next, next.end()));
+    }
+    combined = std::move(next);
+  }
+  return found == combined;
+}
+
 // ---- Building ----
 
 struct BuildFigures {
   Runs mkbank, sqlite_load;
+  Runs add;  // velmorandet-mkbank --add of the new references to a copy of the bank
+  std::vector<double> reading_s, adding_s, writing_s;  // the split --timings gives
 };
+
+constexpr int kNewReferences = 1000;
+constexpr int kNewReferencesSeed = 2024;
+
+// The seconds that follow each marker in the line --timings writes.
+std::vector<double> SecondsAfter(const std::string& output, const std::vector<std::string>& markers) {
+  std::vector<double> seconds;
+  for (const std::string& marker : markers) {
+    const std::size_t at = output.find(marker);
+    seconds.push_back(at == std::string::npos ? 0 : std::strtod(output.c_str() + at + marker.size(), nullptr));
+  }
+  return seconds;
+}
+
+// --add of the new references to a copy of the bank just built (the copy is not timed).
+bool AddToCopy(const Setting& s, BuildFigures& f, std::string* error) {
+  const std::string copy = s.work + "/grown/VIZAZERI";
+  std::error_code failed;
+  fs::remove_all(s.work + "/grown", failed);
+  fs::create_directories(copy, failed);
+  fs::copy(s.bank, copy, fs::copy_options::recursive, failed);
+  if (failed) return *error = "cannot copy the bank: " + failed.message(), false;
+  const ChildRun add = RunChild({bench::ProgramDir() + "/velmorandet-mkbank", "--add", s.new_refs,
+                                 "-o", copy, "--quiet", "--timings"});
+  fs::remove_all(s.work + "/grown", failed);
+  if (add.status != 0) return *error = "velmorandet-mkbank --add failed", false;
+  f.add.Add(add);
+  const std::vector<double> split =
+      SecondsAfter(add.output, {"read back in ", "taken in ", "moved into place in "});
+  f.reading_s.push_back(split[0]);
+  f.adding_s.push_back(split[1]);
+  f.writing_s.push_back(split[2]);
+  return true;
+}
 
 bool MakeReferences(const Setting& s, std::string* error) {
   const std::string stamp_path = s.refs + ".made-with";
@@ -189,6 +340,9 @@ bool Build(const Setting& s, BuildFigures& f, std::string* error) {
     }
     if (load.status != 0) return *error = "the SQLite load failed", false;
     f.sqlite_load.Add(load);
+    std::fprintf(stderr, "adding %d references to the bank (%d of %d)\n", kNewReferences, r + 1,
+                 s.build_repeat);
+    if (!AddToCopy(s, f, error)) return false;
   }
   return true;
 }
@@ -202,6 +356,14 @@ bool Prepare(Setting& s, BuildFigures& build, std::string* error) {
   s.bank = s.work + "/bank/VIZAZERI/";
   fs::create_directories(s.texts);
   if (!MakeReferences(s, error)) return false;
+  s.new_refs = s.work + "/new-" + std::to_string(kNewReferences) + ".txt";
+  if (!fs::exists(s.new_refs) &&
+      RunChild({bench::ProgramDir() + "/velmorandet-genrefs", std::to_string(kNewReferences),
+                "--seed", std::to_string(kNewReferencesSeed)},
+               s.new_refs)
+              .status != 0) {
+    return *error = "velmorandet-genrefs failed", false;
+  }
   std::fprintf(stderr, "writing the peers' texts\n");
   if (!bench::WritePeerTexts(s.refs, s.texts, error)) return false;
   return Build(s, build, error);
@@ -386,6 +548,48 @@ std::string ColdTable(const std::vector<Search>& searches, const std::vector<Sea
   return out;
 }
 
+std::string ExpressionTable(const std::vector<ExpressionSearch>& searches,
+                            const std::vector<ExpressionFigures>& figures,
+                            std::vector<std::string>* disagreements) {
+  std::string out =
+      "| expression | hits | expression wall / CPU | its five single searches, summed, wall / CPU "
+      "| expression to the sum (wall) | one thread: expression | one thread: the sum | one thread, "
+      "to the sum (wall) | SQLite LIKE, one statement | expression to SQLite (wall) |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  for (std::size_t i = 0; i < searches.size(); ++i) {
+    const ExpressionFigures& f = figures[i];
+    const long hits = f.expression.count;
+    out += "| " + searches[i].label + " | " + std::to_string(hits) + " | " + WallAndCpu(f.expression) +
+           " | " + WallAndCpu(f.singles) + " |";
+    AddCell(out, bench::Ratio(Median(f.expression.wall), Median(f.singles.wall)));
+    AddCell(out, WallAndCpu(f.expression_one_thread));
+    AddCell(out, WallAndCpu(f.singles_one_thread));
+    AddCell(out, bench::Ratio(Median(f.expression_one_thread.wall), Median(f.singles_one_thread.wall)));
+    const auto sqlite = f.peers.find("SQLite LIKE");
+    if (sqlite == f.peers.end()) {
+      out += " | |\n";
+    } else {
+      AddCell(out, WallAndCpu(sqlite->second) + " (" + std::to_string(sqlite->second.count) + ")");
+      AddCell(out, bench::Ratio(Median(f.expression.wall), Median(sqlite->second.wall)));
+      out += '\n';
+      if (sqlite->second.count != hits) {
+        disagreements->push_back(searches[i].label + ": SQLite counted " +
+                                 std::to_string(sqlite->second.count) + ", velmorandet-query " +
+                                 std::to_string(hits));
+      }
+    }
+    if (f.expression_one_thread.count != hits) {
+      disagreements->push_back(searches[i].label + ": one thread counted " +
+                               std::to_string(f.expression_one_thread.count));
+    }
+    if (!f.sets_agree) {
+      disagreements->push_back(searches[i].label +
+                               ": not the single searches' sets combined left to right");
+    }
+  }
+  return out;
+}
+
 std::string BuildTable(const Setting& s, const BuildFigures& f) {
   const double bank_mb = static_cast<double>(bench::DirectoryBytes(s.bank)) / 1048576.0;
   std::string out =
@@ -398,6 +602,20 @@ std::string BuildTable(const Setting& s, const BuildFigures& f) {
          " | " + Fixed(Median(f.sqlite_load.peak_mb), 0) + " | | |\n";
   out += "| mkbank to SQLite | " + bench::Ratio(Median(f.mkbank.wall), Median(f.sqlite_load.wall)) +
          " | " + bench::Ratio(Median(f.mkbank.cpu), Median(f.sqlite_load.cpu)) + " | | | |\n";
+  out += "| velmorandet-mkbank --add of " + std::to_string(kNewReferences) +
+         " references to the bank | " + bench::Seconds(Median(f.add.wall)) + " | " +
+         bench::Seconds(Median(f.add.cpu)) + " | " + Fixed(Median(f.add.peak_mb), 0) + " | | |\n";
+  out += "| --add to building from scratch | " + bench::Ratio(Median(f.add.wall), Median(f.mkbank.wall)) +
+         " | " + bench::Ratio(Median(f.add.cpu), Median(f.mkbank.cpu)) + " | " +
+         bench::Ratio(Median(f.add.peak_mb), Median(f.mkbank.peak_mb)) + " | | |\n";
+  out += "\n--add builds the bank again whole. Its split (medians, --timings): the bank's references "
+         "read back and given to the builder " + bench::Seconds(Median(f.reading_s)) +
+         ", the new ones taken (the bank's index names sorted, merges, renames) " +
+         bench::Seconds(Median(f.adding_s)) + ", the new bank written and moved into place " +
+         bench::Seconds(Median(f.writing_s)) +
+         "; the rest is start-up and reading the new references. Its peak memory counts the old "
+         "bank's mapped files once for each thread that reads them back (each maps the bank): "
+         "pages of the page cache, shared.\n";
   return out;
 }
 
@@ -468,9 +686,17 @@ int Main(int argc, char** argv) {
     }
   }
   std::vector<SearchFigures> figures(searches.size());
+  const std::vector<ExpressionSearch> expressions = ExpressionSearches(s);
+  std::vector<ExpressionFigures> expression_figures(expressions.size());
   for (int r = 0; r < s.repeat; ++r) {
     std::fprintf(stderr, "searches, repetition %d of %d\n", r + 1, s.repeat);
     for (std::size_t i = 0; i < searches.size(); ++i) RunOnce(s, searches[i], figures[i], r == 0);
+    for (std::size_t i = 0; i < expressions.size(); ++i) {
+      RunExpressionOnce(s, expressions[i], expression_figures[i]);
+    }
+  }
+  for (std::size_t i = 0; i < expressions.size(); ++i) {
+    expression_figures[i].sets_agree = SetsAgree(s, expressions[i]);
   }
   if (s.cold) {
     for (int r = 0; r < s.repeat; ++r) {
@@ -490,6 +716,11 @@ int Main(int argc, char** argv) {
   out += "Whole processes, files in the page cache. Cells: median wall / CPU seconds (the peers' "
          "counts in brackets).\n\n";
   out += SearchTable(searches, figures, &disagreements) + "\n";
+  out += "Search expressions: each one velmorandet-query process beside its five terms searched "
+         "one by one, five processes whose times are summed, and SQLite given the same condition "
+         "in one statement; the expression's references are checked to be the singles' sets "
+         "combined left to right.\n\n" +
+         ExpressionTable(expressions, expression_figures, &disagreements) + "\n";
   if (s.cold) {
     out += "The same searches cold: the bank's files, or the peer's text file, evicted from the "
            "page cache (posix_fadvise) before each run; SQLite left out.\n\n" +

@@ -137,9 +137,10 @@ std::string DescribeBankSearch(const BankSearch& search) {
 Bank::Bank() = default;
 Bank::~Bank() = default;
 
-std::unique_ptr<Bank> Bank::Open(const std::string& dir, std::string* error) {
+std::unique_ptr<Bank> Bank::Open(const std::string& dir, std::string* error, DamagedReads reads) {
   std::unique_ptr<Bank> bank(new Bank());
   bank->path_ = WithTrailingSlash(dir);
+  bank->reads_ = reads;
   error->clear();
   const std::map<std::string, std::string> names = ListDirectory(bank->path_, error);
   if (!error->empty()) return nullptr;
@@ -163,13 +164,27 @@ std::unique_ptr<Bank> Bank::Open(const std::string& dir, std::string* error) {
   return bank;
 }
 
-std::unique_ptr<Bank> Bank::Find(const BankSearch& search, std::string* error) {
+std::unique_ptr<Bank> Bank::Find(const BankSearch& search, std::string* error,
+                                 DamagedReads reads) {
   const std::string dir = LocateBank(search);
   if (dir.empty()) {
     *error = DescribeBankSearch(search);
     return nullptr;
   }
-  return Open(dir, error);
+  return Open(dir, error, reads);
+}
+
+void MetDamage(const Bank& bank, const MappedFile* file, std::int64_t record,
+               const std::string& what) {
+  if (!bank.refuses_damage()) return;
+  const std::string path = file != nullptr ? file->path() : bank.path();
+  throw BankDamage(path + ": record " + std::to_string(record) + ": " + what);
+}
+
+std::string OutsideOf(const MappedFile* file, std::int64_t value, std::int64_t end_record) {
+  const std::string& path = file != nullptr ? file->path() : std::string();
+  return std::to_string(value) + " is outside " + path.substr(path.rfind('/') + 1) +
+         " (EndRecord " + std::to_string(end_record) + ")";
 }
 
 const MappedFile* Bank::File(std::string_view name) const {

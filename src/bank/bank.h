@@ -20,6 +20,11 @@
 // the program (<dir of the executable>/../share/velmorandet/VIZAZERI/). The first candidate that
 // holds a readable "JOUDIC.BAN" is the bank.
 //
+// A damaged place met while reading (a pointer outside the file it points into, a run without its
+// end) is read as an absent value by a bank opened to tolerate damage, as the browser reads; a
+// bank opened to refuse it (the programs that answer from a bank) throws BankDamage there, naming
+// the file and the place, so that no answer is given from a damaged bank.
+//
 // The storage layer shows no messages.
 #pragma once
 
@@ -27,6 +32,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +62,15 @@ BankSearch SearchOfDirectory(const std::string& dir, std::string note);
 [[nodiscard]] std::string LocateBank(const BankSearch& search);
 std::string DescribeBankSearch(const BankSearch& search);
 
+// How the readers of a bank meet a damaged place (see the top of this file).
+enum class DamagedReads { kTolerate, kRefuse };
+
+// A damaged place met by a reader of a bank that refuses damage: "PATH: PLACE: WHAT IS WRONG".
+class BankDamage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class Bank {
  public:
   // A bank without files: every field absent, every read empty (the bank of a program that has
@@ -68,9 +83,11 @@ class Bank {
   // Opens the bank in dir (ending in '/'), mapping every bank file it holds. Null, with *error
   // naming the file and the reason, when a present file cannot be mapped or the directory cannot
   // be listed.
-  [[nodiscard]] static std::unique_ptr<Bank> Open(const std::string& dir, std::string* error);
+  [[nodiscard]] static std::unique_ptr<Bank> Open(const std::string& dir, std::string* error,
+                                                  DamagedReads reads = DamagedReads::kTolerate);
   // LocateBank, then Open. Null with *error set: DescribeBankSearch when no candidate holds a bank.
-  [[nodiscard]] static std::unique_ptr<Bank> Find(const BankSearch& search, std::string* error);
+  [[nodiscard]] static std::unique_ptr<Bank> Find(const BankSearch& search, std::string* error,
+                                                  DamagedReads reads = DamagedReads::kTolerate);
 
   const std::string& path() const { return path_; }  // BankPath: the directory, ending in '/'
   // The mapped file of a bank file name (any letter case), or null when it is not there.
@@ -88,6 +105,8 @@ class Bank {
   // ReversePairExists: 1 when both reverse files of kind (10..13, 20, 21) are there, else 0.
   int ReversePairExists(FieldKind kind) const;
 
+  bool refuses_damage() const { return reads_ == DamagedReads::kRefuse; }
+
   // The expanded dictionaries kept for the bank's searches (thread-safe; see dictionary_cache.h).
   DictionaryCache& dictionary_cache() const { return dictionary_cache_; }
 
@@ -96,6 +115,7 @@ class Bank {
   std::map<std::string, std::unique_ptr<MappedFile>, std::less<>> files_;  // by lower-case name
   std::vector<std::string> unreadable_;                                   // lower-case names
   std::array<bool, kFieldKindCount> field_presence_{};
+  DamagedReads reads_ = DamagedReads::kTolerate;
   mutable DictionaryCache dictionary_cache_;
 };
 

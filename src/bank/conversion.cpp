@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bank/int32_records.h"
 #include "bank/record_access.h"
 #include "bank/slot_scope.h"
 
@@ -16,18 +17,38 @@ std::int32_t ReferenceTableValue(BankView& view, std::int32_t r, FieldKind kind)
 }
 
 // Reads the run that starts at record `start` of the value-list file in kValue into list: each
-// entry is cleared, then read; a 0 (or a record past the end of the file) ends the run and is not
-// counted. A run longer than the list stops at the list's capacity.
+// entry is cleared, then read; a 0 (or a record past the end of the file, a damaged place) ends
+// the run and is not counted. A run longer than the list stops at the list's capacity.
 int ReadValueRun(const BankView& view, std::int32_t start, std::span<std::int32_t> list) {
+  const std::int32_t end_record = EndRecord(view, BankSlot::kValue);
   std::int64_t record = start;
   for (std::size_t i = 0; i < list.size(); ++i, ++record) {
     list[i] = 0;
+    if (record >= end_record) {
+      MetDamage(view.bank(), SlotFile(view, BankSlot::kValue), start,
+                "the run has no 0 before the end of the file");
+    }
     if (record <= INT32_MAX) {
       list[i] = ReadInt32(view, BankSlot::kValue, static_cast<std::int32_t>(record));
     }
     if (list[i] == 0) return static_cast<int>(i);
   }
   return static_cast<int>(list.size());
+}
+
+// For a bank that refuses damage: each of the values read must name a text of kind's text file
+// (the values were read from record `record` of file).
+void CheckTextPointers(const BankView& view, FieldKind kind, std::span<const TextPointer> values,
+                       const MappedFile* file, std::int64_t record) {
+  if (!view.bank().refuses_damage()) return;
+  const MappedFile* texts = view.bank().File(TextFileName(kind));
+  const std::int32_t text_end = Int32Records(texts).At(1);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i] < 2 || values[i] >= text_end) {
+      MetDamage(view.bank(), file, record + static_cast<std::int64_t>(i),
+                "TextPointer " + OutsideOf(texts, values[i], text_end));
+    }
+  }
 }
 
 }  // namespace
@@ -41,12 +62,21 @@ int FieldValuesOfReference(BankView& view, ReferenceNumber r, std::span<TextPoin
   if (value == 0) return 0;
   if (!IsMultiValued(kind)) {
     list[0] = value;
+    CheckTextPointers(view, kind, list.first(1), view.bank().File(ReferenceTableName(kind)), r);
     return 1;
   }
   SlotScope slots(view);
   slots.FileSet(1, kind);
-  if (value < 2 || value >= EndRecord(view, BankSlot::kValue)) return 0;
-  return ReadValueRun(view, value, list);
+  const std::int32_t lists_end = EndRecord(view, BankSlot::kValue);
+  if (value < 2 || value >= lists_end) {
+    MetDamage(view.bank(), view.bank().File(ReferenceTableName(kind)), r,
+              "run start " + OutsideOf(SlotFile(view, BankSlot::kValue), value, lists_end));
+    return 0;
+  }
+  const int count = ReadValueRun(view, value, list);
+  CheckTextPointers(view, kind, list.first(static_cast<std::size_t>(count)),
+                    SlotFile(view, BankSlot::kValue), value);
+  return count;
 }
 
 int ConvertObjectsToReferences(BankView& view, std::span<ReferenceNumber> out, int limit,
@@ -60,11 +90,21 @@ int ConvertObjectsToReferences(BankView& view, std::span<ReferenceNumber> out, i
   const bool opened_list = !SlotOpen(view, BankSlot::kReverseList);
   if (opened_list) OpenReverseList(view, kind);
 
+  const std::int32_t index_end = EndRecord(view, BankSlot::kReverseIndex);
+  const std::int32_t list_end = EndRecord(view, BankSlot::kReverseList);
   int n = 0;
   bool overflow = false;
   for (auto object = objects.rbegin(); object != objects.rend() && !overflow; ++object) {
     const std::int32_t start = ReadInt32(view, BankSlot::kReverseIndex, *object);
+    if (*object >= 2 && *object < index_end && (start < 2 || start >= list_end)) {
+      MetDamage(view.bank(), SlotFile(view, BankSlot::kReverseIndex), *object,
+                "run start " + OutsideOf(SlotFile(view, BankSlot::kReverseList), start, list_end));
+    }
     for (std::int64_t record = start; record <= INT32_MAX; ++record) {
+      if (record >= list_end && start >= 2) {
+        MetDamage(view.bank(), SlotFile(view, BankSlot::kReverseList), start,
+                  "the run has no 0 before the end of the file");
+      }
       const std::int32_t reference =
           ReadInt32(view, BankSlot::kReverseList, static_cast<std::int32_t>(record));
       if (reference == 0) break;  // the end of the run, or of the file

@@ -83,6 +83,11 @@ namespace {
 std::int32_t FirstReferenceOfRun(const BankView& view, std::int32_t position) {
   if (position >= EndRecord(view, BankSlot::kReverseIndex)) return 0;
   const std::int32_t start = ReadInt32(view, BankSlot::kReverseIndex, position);
+  const std::int32_t list_end = EndRecord(view, BankSlot::kReverseList);
+  if (start < 2 || start >= list_end) {
+    MetDamage(view.bank(), SlotFile(view, BankSlot::kReverseIndex), position,
+              "run start " + OutsideOf(SlotFile(view, BankSlot::kReverseList), start, list_end));
+  }
   return ReadInt32(view, BankSlot::kReverseList, start);
 }
 

@@ -59,13 +59,24 @@ void TextPointerSet::Insert(TextPointer pointer) {
 }
 
 ReferenceValues::ReferenceValues(const Bank& bank, FieldKind kind)
-    : multi_valued_(IsMultiValued(kind)) {
+    : bank_(&bank), multi_valued_(IsMultiValued(kind)) {
   BankView view(bank);
   OpenScanFiles(view, kind);
   table_ = SlotFile(view, BankSlot::kValue);
   lists_ = multi_valued_ ? SlotFile(view, BankSlot::kDictionary) : nullptr;
   end_ = ReadableEndRecord(view, BankSlot::kValue, kWordBytes);
   lists_end_ = WordsOf(lists_).At(1);
+  if (bank.refuses_damage()) {
+    texts_ = bank.File(TextFileName(kind));
+    text_end_ = WordsOf(texts_).At(1);
+  }
+}
+
+void ReferenceValues::CheckValue(const MappedFile* file, std::int64_t record,
+                                 TextPointer value) const {
+  if (texts_ != nullptr && (value < 2 || value >= text_end_)) {
+    MetDamage(*bank_, file, record, "TextPointer " + OutsideOf(texts_, value, text_end_));
+  }
 }
 
 std::int32_t ReferenceValues::TableRecord(ReferenceNumber r) const {
@@ -75,33 +86,50 @@ std::int32_t ReferenceValues::TableRecord(ReferenceNumber r) const {
 
 std::int64_t ReferenceValues::RunStart(ReferenceNumber r) const {
   const std::int32_t start = TableRecord(r);
-  return start >= 2 && start < lists_end_ ? start : 0;
+  if (start >= 2 && start < lists_end_) return start;
+  if (start != 0) MetDamage(*bank_, table_, r, "run start " + OutsideOf(lists_, start, lists_end_));
+  return 0;
+}
+
+void ReferenceValues::MetRunEnd(std::int64_t start, std::int64_t s) const {
+  if (s >= lists_end_) MetDamage(*bank_, lists_, start, "the run has no 0 before the end of the file");
 }
 
 void ReferenceValues::AppendValues(ReferenceNumber r, std::vector<TextPointer>& out) const {
   if (!multi_valued_) {
     const std::int32_t value = TableRecord(r);
-    if (value != 0) out.push_back(value);
+    if (value != 0) {
+      CheckValue(table_, r, value);
+      out.push_back(value);
+    }
     return;
   }
   const std::int64_t start = RunStart(r);
   if (start == 0) return;
   const Int32Records lists = WordsOf(lists_);
   for (std::int64_t s = start;; ++s) {
+    MetRunEnd(start, s);
     const std::int32_t value = lists.At(s);  // 0 past the end of the file
     if (value == 0) return;
+    CheckValue(lists_, s, value);
     out.push_back(value);
   }
 }
 
 bool ReferenceValues::HoldsAny(ReferenceNumber r, const TextPointerSet& pointers) const {
-  if (!multi_valued_) return pointers.Holds(TableRecord(r));
+  if (!multi_valued_) {
+    const std::int32_t value = TableRecord(r);
+    if (value != 0) CheckValue(table_, r, value);
+    return pointers.Holds(value);
+  }
   const std::int64_t start = RunStart(r);
   if (start == 0) return false;
   const Int32Records lists = WordsOf(lists_);
   for (std::int64_t s = start;; ++s) {
+    MetRunEnd(start, s);
     const std::int32_t value = lists.At(s);
     if (value == 0) return false;
+    CheckValue(lists_, s, value);
     if (pointers.Holds(value)) return true;
   }
 }
@@ -118,7 +146,14 @@ TextPointer DictionaryObjects::PointerOf(ObjectNumber e) const {
   return WordsOf(index_).At(e);
 }
 
-void DictionaryObjects::TextOf(ObjectNumber e, std::string& dest) const { TextAt(PointerOf(e), dest); }
+void DictionaryObjects::TextOf(ObjectNumber e, std::string& dest) const {
+  const TextPointer p = PointerOf(e);
+  if ((p < 2 || p >= text_end_) && e >= 2 && e < end_) {
+    MetDamage(view_.bank(), index_, e,
+              "TextPointer " + OutsideOf(SlotFile(view_, BankSlot::kText), p, text_end_));
+  }
+  TextAt(p, dest);
+}
 
 void DictionaryObjects::TextAt(TextPointer p, std::string& dest) const {
   ExpandText(view_, kind_, dest, p);

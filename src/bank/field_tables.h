@@ -71,12 +71,20 @@ class ReferenceValues {
   std::int32_t TableRecord(ReferenceNumber r) const;
   // The start of reference r's value-list run, or 0 when it has none.
   std::int64_t RunStart(ReferenceNumber r) const;
+  // Record s of the run that starts at start is about to be read: a damaged place past the lists'
+  // EndRecord.
+  void MetRunEnd(std::int64_t start, std::int64_t s) const;
+  // For a bank that refuses damage: value, read at record `record` of file, names a text.
+  void CheckValue(const MappedFile* file, std::int64_t record, TextPointer value) const;
 
+  const Bank* bank_;
   bool multi_valued_;
   const MappedFile* table_;
   const MappedFile* lists_;
   ReferenceNumber end_;
   std::int32_t lists_end_;
+  const MappedFile* texts_ = nullptr;  // the field's text file, when damage is refused
+  std::int32_t text_end_ = 0;
 };
 
 // A field's dictionary (file set 2): its objects' TextPointers and texts.

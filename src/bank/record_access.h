@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "bank/bank.h"
 
@@ -22,6 +23,13 @@ std::int32_t EndRecord(const BankView& view, BankSlot slot);
 // The EndRecord cut to one past the last record of `size` bytes wholly inside the file (at least
 // 0), so that a loop over r < ReadableEndRecord stays inside the file whatever its header claims.
 std::int32_t ReadableEndRecord(const BankView& view, BankSlot slot, int size);
+
+// A damaged place at record `record` of file (see bank.h): nothing when the bank tolerates damage;
+// BankDamage ("PATH: record N: WHAT") when it refuses it.
+void MetDamage(const Bank& bank, const MappedFile* file, std::int64_t record,
+               const std::string& what);
+// "VALUE is outside NAME (EndRecord E)", NAME the file's name.
+std::string OutsideOf(const MappedFile* file, std::int64_t value, std::int64_t end_record);
 
 
 }  // namespace velmorandet

@@ -18,12 +18,19 @@ namespace {
 constexpr int kTextRecordBytes = 8;
 
 // The bytes of the file from record p on, or an empty view when p is not a data record (below 2
-// or not below the EndRecord) or lies past the end of the file.
+// or not below the EndRecord) or lies past the end of the file; a damaged place unless p is 0
+// (no value).
 std::string_view TextFrom(const BankView& bank, BankSlot slot, std::int32_t p) {
   const MappedFile* file = SlotFile(bank, slot);
-  if (file == nullptr || p < 2 || p >= EndRecord(bank, slot)) return {};
-  const std::uint64_t offset = static_cast<std::uint64_t>(p - 1) * kTextRecordBytes;
-  if (offset >= file->size()) return {};
+  if (file == nullptr) return {};
+  const std::int32_t end_record = EndRecord(bank, slot);
+  const std::uint64_t offset = static_cast<std::uint64_t>(std::max(p, 1) - 1) * kTextRecordBytes;
+  if (p < 2 || p >= end_record || offset >= file->size()) {
+    if (p != 0) {
+      MetDamage(bank.bank(), file, p, "no text there (EndRecord " + std::to_string(end_record) + ")");
+    }
+    return {};
+  }
   return std::string_view(reinterpret_cast<const char*>(FileBytes::Of(file).data()) + offset,
                           file->size() - offset);
 }
@@ -51,20 +58,24 @@ void DecodeCodeBytes(const BankView& bank, FieldKind kind, std::string_view code
 }
 
 // The code bytes of the coded text at the start of bytes: a 16-bit little-endian length L and the
-// L bytes after it, cut at the end of the file. False when not even the length is there.
-bool CodeBytesOf(std::string_view bytes, std::string_view& code) {
+// L bytes after it, cut at the end of the file (*cut set). False when not even the length is there.
+bool CodeBytesOf(std::string_view bytes, std::string_view& code, bool* cut) {
   if (bytes.size() < 2) return false;
   const std::size_t length = static_cast<std::uint8_t>(bytes[0]) |
                              static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[1])) << 8;
   code = bytes.substr(2, length);
+  *cut = code.size() < length;
   return true;
 }
 
 // Expands the coded text at record p of the slot's file; false when there is no such text.
-bool ExpandCodedText(const BankView& bank, BankSlot slot, FieldKind kind, std::int32_t p, std::string& dest) {
+bool ExpandCodedText(const BankView& bank, BankSlot slot, FieldKind kind, std::int32_t p,
+                     std::string& dest) {
   const std::string_view bytes = TextFrom(bank, slot, p);
   std::string_view code;
-  if (!CodeBytesOf(bytes, code)) return false;
+  bool cut = false;
+  if (!CodeBytesOf(bytes, code, &cut)) return false;
+  if (cut) MetDamage(bank.bank(), SlotFile(bank, slot), p, "the text runs past the end of the file");
   DecodeCodeBytes(bank, kind, code, bytes.substr(2), dest);
   return true;
 }
@@ -86,7 +97,14 @@ int ExpandAbstract(const BankView& bank, std::int32_t r, std::string& dest, Fiel
   if (kind >= kIndexNames) return 0;
   if (r < 2 || r >= EndRecord(bank, BankSlot::kValue)) return 0;
   const std::int32_t p = ReadInt32(bank, BankSlot::kValue, r);
-  if (p < 2) return 0;
+  const std::int32_t text_end = EndRecord(bank, BankSlot::kDictionary);
+  if (p < 2 || p >= text_end) {
+    if (p != 0) {
+      MetDamage(bank.bank(), SlotFile(bank, BankSlot::kValue), r,
+                "TextPointer " + OutsideOf(SlotFile(bank, BankSlot::kDictionary), p, text_end));
+    }
+    return 0;
+  }
   return ExpandCodedText(bank, BankSlot::kDictionary, kind, p, dest) ? 1 : 0;
 }
 

@@ -13,6 +13,7 @@
 #include "formats/line_format_reader.h"
 #include "query/query_rig.h"
 #include "select/sample_bank.h"
+#include "support/scoped_environment.h"
 
 namespace velmorandet::testing {
 namespace {
@@ -199,10 +200,15 @@ TEST(QueryExpressionSearchTest, GeneratedBankAnswersAsTheFieldsSay) {
        (Au("KAISER") || Au("SMITH") || Au("JONES")) &&
            (Dp(1975, 1975) || Dp(1985, 1985) || Dp(1995, 1995))},
   };
-  for (const ExpressionCase& c : cases) {
-    const ReferenceSet expected = Expected(bank, c.expected);
-    EXPECT_FALSE(expected.empty()) << c.expression << ": the case shows nothing on this bank";
-    EXPECT_EQ(Found(bank, c.expression), expected) << c.expression;
+  // One scan after the other (one thread), and several at once (the scans of the fields and of
+  // each abstract term run together, whatever the machine's cores).
+  for (const char* threads : {"1", "8"}) {
+    const ScopedEnvironment setting("VELMORANDET_THREADS", threads);
+    for (const ExpressionCase& c : cases) {
+      const ReferenceSet expected = Expected(bank, c.expected);
+      EXPECT_FALSE(expected.empty()) << c.expression << ": the case shows nothing on this bank";
+      EXPECT_EQ(Found(bank, c.expression), expected) << c.expression << ", threads " << threads;
+    }
   }
 }
 

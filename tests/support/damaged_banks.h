@@ -106,6 +106,59 @@ inline const std::vector<Damage> kDamages = {
      [](const std::string& d) { damage_detail::Cut(d + "bank1.map", 2); }},
 };
 
+// Banks whose sizes and headers are sound but which hold a damaged place that a reader meets when
+// it reads there: a pointer outside the file it points into, a run without its end. The check at
+// open lets them pass; velmorandet-check finds each, and velmorandet-query (with the arguments
+// that make it read the place) and, where it reads the place, velmorandet-export stop there.
+struct ReadDamage {
+  const char* what;
+  const char* file;  // the file the programs name, at the record that holds the damage
+  std::function<void(const std::string& dir)> apply;
+  std::vector<std::string> query_args;
+  bool export_reads;
+};
+
+namespace damage_detail {
+
+// Record n (from 1) of a file of 4-byte records, little-endian.
+inline void SetRecord(const std::string& path, std::int32_t n, std::int32_t value) {
+  std::string contents = ReadWholeFile(path);
+  for (int i = 0; i < 4; ++i) {
+    contents[static_cast<std::size_t>(n - 1) * 4 + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+  WriteFileBytes(path, contents);
+}
+
+// Record n of a file is set to the EndRecord of another file plus extra: outside it.
+inline std::function<void(const std::string&)> PointPast(const char* file, std::int32_t n,
+                                                         const char* target, std::int32_t extra) {
+  return [=](const std::string& d) { SetRecord(d + file, n, EndRecordOf(d + target) + extra); };
+}
+
+}  // namespace damage_detail
+
+inline const std::vector<ReadDamage> kReadDamages = {
+    {"a title pointer past the titles' text file", "ti_rt0.ban",
+     damage_detail::PointPast("ti_rt0.ban", 3, "ti_rt.ban", 5), {"--format", "lines"}, true},
+    {"an author run start past the value list", "au_ra0.ban",
+     damage_detail::PointPast("au_ra0.ban", 4, "au_ra1.ban", 3), {"--format", "json"}, true},
+    {"an author pointer past the authors' text file", "au_ra1.ban",
+     damage_detail::PointPast("au_ra1.ban", 2, "au_ra.ban", 1), {"--format", "lines"}, true},
+    {"an abstract pointer past the abstracts' text file", "ab0.ban",
+     damage_detail::PointPast("ab0.ban", 5, "ab.ban", 9), {"--abstract", "GATC"}, true},
+    {"a keyword object past the keywords' text file", "kw2.ban",
+     damage_detail::PointPast("kw2.ban", 3, "kw.ban", 2), {"--keyword", "KEY"}, false},
+    {"a keyword run start past the reverse list", "0kw.rev",
+     damage_detail::PointPast("0kw.rev", 2, "1kw.rev", 4), {"--keyword", "KEY"}, false},
+    {"a reverse run without its end", "1ti_rt.rev",
+     [](const std::string& d) {
+       const std::string path = d + "1ti_rt.rev";
+       damage_detail::Cut(path, 4);  // the 0 that ends the last run
+       damage_detail::SetEndRecord(path, damage_detail::EndRecordOf(path) - 1);
+     },
+     {"--title", "TITLE"}, false},
+};
+
 // The sound bank of DamagedBankReferences, built once.
 inline const FixtureBank& SoundDamageBank() {
   static const FixtureBank bank(DamagedBankReferences());

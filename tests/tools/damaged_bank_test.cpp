@@ -23,7 +23,9 @@ using testing::BuiltProgram;
 using testing::Damage;
 using testing::DamagedBankCopy;
 using testing::kDamages;
+using testing::kReadDamages;
 using testing::ProgramRun;
+using testing::ReadDamage;
 using testing::RunProgram;
 using testing::SoundDamageBank;
 using testing::TempDir;
@@ -52,6 +54,37 @@ TEST(DamagedBankTest, TheCheckAndTheProgramsAgreeOnEveryDamagedFile) {
       EXPECT_EQ(run->out, "");
       EXPECT_NE(run->err.find(bank.dir() + damage.file + ": "), std::string::npos) << run->err;
       EXPECT_NE(run->err.find("is damaged (velmorandet-check"), std::string::npos) << run->err;
+    }
+  }
+}
+
+// A damaged place that only a read meets: the check finds it, and the programs stop where they
+// read it, exit status 2, naming the file and the record, instead of answering as if the value
+// were absent.
+TEST(DamagedBankTest, TheProgramsStopWhereTheyReadADamagedPlace) {
+  for (const ReadDamage& damage : kReadDamages) {
+    SCOPED_TRACE(damage.what);
+    DamagedBankCopy bank;
+    damage.apply(bank.dir());
+    TempDir work;
+    const ProgramRun check = RunProgram(BuiltProgram("velmorandet-check"), {bank.dir()}, work.path());
+    EXPECT_EQ(check.status, 1) << check.out;
+    EXPECT_NE(check.out.find(std::string(damage.file) + ": "), std::string::npos) << check.out;
+    std::vector<std::string> query_args = {"--bank", bank.dir()};
+    query_args.insert(query_args.end(), damage.query_args.begin(), damage.query_args.end());
+    const ProgramRun query = RunProgram(BuiltProgram("velmorandet-query"), query_args, work.path());
+    const ProgramRun exported =
+        RunProgram(BuiltProgram("velmorandet-export"), {bank.dir(), "--to", "lines"}, work.path());
+    const std::string named = bank.dir() + damage.file + ": record ";
+    EXPECT_EQ(query.status, 2) << query.err;
+    EXPECT_NE(query.err.find(named), std::string::npos) << query.err;
+    if (damage.export_reads) {
+      EXPECT_EQ(exported.status, 2) << exported.err;
+      EXPECT_EQ(exported.out, "");
+      EXPECT_NE(exported.err.find(named), std::string::npos) << exported.err;
+    } else {
+      EXPECT_EQ(exported.status, 0) << "export reads nothing of " << damage.file << ": "
+                                    << exported.err;
     }
   }
 }

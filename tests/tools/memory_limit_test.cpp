@@ -75,5 +75,39 @@ TEST(MemoryLimitTest, EveryProgramEndsWithItsStatusAndSaysWhatFailed) {
   EXPECT_GT(out_of_memory, 0) << "no limit ran any program out of memory";
 }
 
+// A bank file that cannot be mapped is an error naming it, never an absent field: under every
+// limit the abstract search gives the count it gives without one, or fails with status 2 and the
+// reason (one thread, so that the limit meets the mappings rather than the threads' stacks).
+TEST(MemoryLimitTest, AnAnswerUnderALimitIsTheWholeAnswerOrAnError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer builds reserve more address space than any limit leaves";
+#endif
+  if (!std::filesystem::exists(kDemoBank + "joudic.ban")) GTEST_SKIP() << "no demo bank built";
+  const Case search = {"velmorandet-query", {"--bank", kDemoBank, "--abstract", "GATC", "--count"}};
+  TempDir work;
+  const ProgramRun whole = RunProgram(BuiltProgram(search.program), search.args, work.path());
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  int refused = 0;
+  for (int limit = kFirstLimitKb; limit <= kLastLimitKb; limit += kLimitStepKb / 12) {
+    std::vector<std::string> args = {"-c",
+                                     "ulimit -v " + std::to_string(limit) +
+                                         " && VELMORANDET_THREADS=1 exec \"$0\" \"$@\"",
+                                     BuiltProgram(search.program)};
+    args.insert(args.end(), search.args.begin(), search.args.end());
+    const ProgramRun run = RunProgram("sh", args, work.path());
+    if (DidNotStart(run)) continue;
+    const std::string what = "under " + std::to_string(limit) + " KB";
+    if (run.status == 2) {
+      ++refused;
+      EXPECT_EQ(run.err.rfind("velmorandet-query: ", 0), 0u) << what << ": " << run.err;
+      EXPECT_EQ(run.out, "") << what;
+    } else {
+      EXPECT_EQ(run.status, 0) << what << ": " << run.err;
+      EXPECT_EQ(run.out, whole.out) << what;
+    }
+  }
+  EXPECT_GT(refused, 0) << "no limit left the bank unmapped";
+}
+
 }  // namespace
 }  // namespace velmorandet

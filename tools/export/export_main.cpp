@@ -197,7 +197,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s: not a bank (no JOUDIC.BAN)\n", kProgram, command.bank.c_str());
     return kExitFailure;
   }
-  const std::unique_ptr<Bank> opened = Bank::Open(dir, &error);
+  const std::unique_ptr<Bank> opened = Bank::Open(dir, &error, DamagedReads::kRefuse);
   if (opened == nullptr) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
     return kExitFailure;

@@ -227,7 +227,7 @@ bool GrowBank(const std::string& dir, std::vector<NewReference> additions, Build
     *error = dir + ": no bank to add to (no JOUDIC.BAN in it; build one without --add)";
     return false;
   }
-  const std::unique_ptr<Bank> bank = Bank::Open(bank_dir, error);
+  const std::unique_ptr<Bank> bank = Bank::Open(bank_dir, error, DamagedReads::kRefuse);
   if (bank == nullptr) return false;
   const ReferenceNumber bound = ReadReferenceBound(*bank);
   KeepMakeUp(*bank, options);

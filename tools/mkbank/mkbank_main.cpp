@@ -57,7 +57,8 @@ constexpr const char* kUsage =
     "  --add         add the references to the bank in DIR: its references keep their numbers\n"
     "                and index names, the new ones follow; one the bank already holds (same\n"
     "                DOI or PMID, or same title, first author and year) is merged into it\n"
-    "  --timings     with --add, say on standard error how long each step took\n"
+    "  --timings     with --add, a line on standard output (also with --quiet) saying how\n"
+    "                long each step took\n"
     "  --no-reverse  leave out the reverse files (0xx.rev, 1xx.rev)\n"
     "  --no-motif-index\n"
     "                leave out the abstracts' motif index (abmotif.ban)\n"
@@ -302,11 +303,10 @@ int Add(CommandLine& command, bool progress_shown) {
   for (const std::string& note : growth.notes) std::fprintf(stderr, "%s\n", note.c_str());
   if (!grown) return Fail(std::string(kProgram) + ": " + error);
   if (command.timings) {
-    std::fprintf(stderr,
-                 "%s: %d references read back in %.2f s, %d new ones taken in %.2f s, the bank "
-                 "written and moved into place in %.2f s\n",
-                 kProgram, growth.kept, growth.reading_seconds, growth.added + growth.merged,
-                 growth.adding_seconds, growth.writing_seconds);
+    std::printf("%s: %d references read back in %.2f s, %d new ones taken in %.2f s, the bank "
+                "written and moved into place in %.2f s\n",
+                kProgram, growth.kept, growth.reading_seconds, growth.added + growth.merged,
+                growth.adding_seconds, growth.writing_seconds);
   }
   const std::string added = std::to_string(growth.kept) + " kept, " + std::to_string(growth.added) +
                             " added, " + std::to_string(growth.merged) + " already in the bank, " +

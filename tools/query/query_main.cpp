@@ -35,7 +35,7 @@ std::unique_ptr<Bank> OpenBank(const QueryCommand& command, std::string* error) 
   const BankSearch search = command.bank_dir
                                 ? SearchOfDirectory(*command.bank_dir, "--bank " + *command.bank_dir)
                                 : MakeDefaultBankSearch();
-  std::unique_ptr<Bank> bank = Bank::Find(search, error);
+  std::unique_ptr<Bank> bank = Bank::Find(search, error, DamagedReads::kRefuse);
   if (bank == nullptr) return nullptr;
   if (!ReferenceTableBound(*bank, kJournalReferences) && !ReferenceTableBound(*bank, kIndexNames)) {
     *error = "the bank in " + bank->path() + " has no reference table (so_rl0.ban, ind0.ban)";

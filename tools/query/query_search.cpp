@@ -153,12 +153,7 @@ class QueryRun {
 
   // Each term searched once, the sets combined.
   void KeepExpression(const QueryExpression& expression) {
-    std::vector<References> term_references;
-    term_references.reserve(expression.terms.size());
-    for (const ExpressionTerm& term : expression.terms) {
-      term_references.push_back(searcher_.ReferencesOfTerm(term));
-    }
-    Keep(CombineTerms(expression, term_references, bound_));
+    Keep(CombineTerms(expression, searcher_.ReferencesOfTerms(expression.terms), bound_));
   }
 
   void CheckCandidates(FieldKind kind, const ContextMatcher& matcher) {

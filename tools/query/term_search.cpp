@@ -1,13 +1,19 @@
 #include "query/term_search.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "bank/field_tables.h"
+#include "base/ascii_fold.h"
 #include "search/abstract_scan.h"
 #include "search/object_references.h"
+#include "search/ordered_scan.h"
 #include "search/publication_year.h"
-#include "base/ascii_fold.h"
 
 namespace velmorandet {
 namespace {
@@ -41,11 +47,58 @@ class AbstractHits : public ScanOnLine<AbstractSearchProgress> {
   References& found_;
 };
 
+// Sorts the objects a scan for several tests finds by the tests each passes, on the thread that
+// started the scan (each test is a copy of its own: a matcher keeps a buffer).
+class ObjectsSorted : public ScanOnLine<ObjectSearchProgress> {
+ public:
+  ObjectsSorted(ProgressLine& line, std::string stage, std::vector<ObjectTest> tests)
+      : ScanOnLine(line, std::move(stage)), tests_(std::move(tests)), objects_(tests_.size()) {}
+  void Found(int /*count*/, ObjectNumber object, std::string_view text) override {
+    for (std::size_t k = 0; k < tests_.size(); ++k) {
+      if (tests_.size() == 1 || tests_[k](text)) objects_[k].push_back(object);
+    }
+  }
+  std::vector<std::vector<ObjectNumber>> TakeObjects() { return std::move(objects_); }
+
+ private:
+  std::vector<ObjectTest> tests_;
+  std::vector<std::vector<ObjectNumber>> objects_;
+};
+
+// The fields with a dictionary that expression terms search, in the order they are searched.
+constexpr FieldKind kDictionaryFieldsOfTerms[] = {kTitles, kAuthors, kJournalReferences, kKeywords,
+                                                  kIndexNames};
+
+ObjectTest YearTest(YearRange years) {
+  return [years](std::string_view journal) {
+    const std::optional<int> year = PublicationYear(journal);
+    return year && *year >= years.first && *year <= years.last;
+  };
+}
+
+std::string YearText(YearRange years) {
+  return years.first == years.last ? std::to_string(years.first)
+                                   : std::to_string(years.first) + ":" + std::to_string(years.last);
+}
+
+// A term's test of a dictionary value: its year range, or its text as a plain substring.
+ObjectTest TestOf(const ExpressionTerm& term) {
+  if (term.field == TermField::kYear) return YearTest(term.years);
+  const ContextMatcher matcher(UpperAscii(term.text), ContextRule::kSubstring);
+  return [matcher](std::string_view text) { return matcher.Holds(text); };
+}
+
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
   quoted.append(text);
   quoted += '"';
   return quoted;
+}
+
+// What a term searches for, on the progress line.
+std::string WhatOf(const ExpressionTerm& term) {
+  return term.field == TermField::kYear ? "the year " + YearText(term.years)
+                                        : Quoted(UpperAscii(term.text));
 }
 
 }  // namespace
@@ -105,23 +158,35 @@ References TermSearcher::Cleaned(References found) const {
   return found;
 }
 
-References TermSearcher::ReferencesWhere(FieldKind kind, const ObjectTest& test,
-                                         std::string_view what) {
-  const std::string label = FieldLabel(kind);
+std::vector<std::vector<ObjectNumber>> TermSearcher::ObjectsPassing(
+    FieldKind kind, const std::vector<ObjectTest>& tests, std::string_view what) {
   const int capacity = std::max(DictionaryObjects(bank_, kind).End(), 2);
-  ObjectSearchResult found;
-  {
-    ScanOnLine<ObjectSearchProgress> search(progress_,
-                                            "searching the " + label + " for " + std::string(what));
-    found = SearchDictionaryObjects(bank_, kind, test, capacity, search);
-  }
-  if (found.objects.empty()) return {};
-  References references(ConversionListSize(kind, found.objects));
-  ConversionOnLine conversion(progress_, "finding the references of the " + label, overflowed_);
-  const int count = ReferencesOfObjects(bank_, found.objects, kind, references,
+  const auto any = [tests](std::string_view text) {
+    return std::any_of(tests.begin(), tests.end(), [text](const ObjectTest& t) { return t(text); });
+  };
+  ObjectsSorted search(
+      progress_, "searching the " + std::string(FieldLabel(kind)) + " for " + std::string(what),
+      tests);
+  SearchDictionaryObjects(bank_, kind, tests.size() == 1 ? tests.front() : ObjectTest(any),
+                          capacity, search);
+  return search.TakeObjects();
+}
+
+References TermSearcher::ReferencesOfObjectsFound(FieldKind kind,
+                                                  const std::vector<ObjectNumber>& objects) {
+  if (objects.empty()) return {};
+  References references(ConversionListSize(kind, objects));
+  ConversionOnLine conversion(
+      progress_, "finding the references of the " + std::string(FieldLabel(kind)), overflowed_);
+  const int count = ReferencesOfObjects(bank_, objects, kind, references,
                                         static_cast<int>(references.size()) - 1, conversion);
   references.resize(static_cast<std::size_t>(std::max(count, 0)));
   return Cleaned(std::move(references));
+}
+
+References TermSearcher::ReferencesWhere(FieldKind kind, const ObjectTest& test,
+                                         std::string_view what) {
+  return ReferencesOfObjectsFound(kind, ObjectsPassing(kind, {test}, what).front());
 }
 
 References TermSearcher::ReferencesHolding(FieldKind kind, const ContextMatcher& matcher) {
@@ -139,33 +204,105 @@ References TermSearcher::ReferencesOfAbstract(std::string_view context) {
 }
 
 References TermSearcher::ReferencesOfYears(YearRange years) {
-  const auto in_range = [years](std::string_view journal) {
-    const std::optional<int> year = PublicationYear(journal);
-    return year && *year >= years.first && *year <= years.last;
-  };
-  const std::string what = years.first == years.last
-                               ? std::to_string(years.first)
-                               : std::to_string(years.first) + ":" + std::to_string(years.last);
-  return ReferencesWhere(kJournalReferences, in_range, "the year " + what);
+  return ReferencesWhere(kJournalReferences, YearTest(years), "the year " + YearText(years));
 }
 
-References TermSearcher::ReferencesOfTerm(const ExpressionTerm& term) {
-  if (term.field == TermField::kYear) return ReferencesOfYears(term.years);
-  References all;
-  for (const FieldKind kind : FieldsOfTerm(bank_, term.field)) {
-    const References found = kind == kAbstracts
-                                 ? ReferencesOfAbstract(term.text)
-                                 : ReferencesHolding(kind, ContextMatcher(UpperAscii(term.text),
-                                                                          ContextRule::kSubstring));
-    if (all.empty()) {
-      all = found;
-      continue;
+std::vector<References> TermSearcher::ReferencesOfTerms(const std::vector<ExpressionTerm>& terms) {
+  // The scans: one per dictionary field for all the terms that search it, one per abstract term.
+  // Each writes the references it finds for its terms into a list of its own (by term).
+  std::vector<std::function<void(TermSearcher&, std::vector<References>&)>> scans;
+  const auto searches = [this, &terms](std::size_t i, FieldKind kind) {
+    const std::vector<FieldKind> fields = FieldsOfTerm(bank_, terms[i].field);
+    return std::find(fields.begin(), fields.end(), kind) != fields.end();
+  };
+  for (const FieldKind kind : kDictionaryFieldsOfTerms) {
+    std::vector<std::size_t> on_field;
+    std::vector<ObjectTest> tests;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+      if (!searches(i, kind)) continue;
+      on_field.push_back(i);
+      tests.push_back(TestOf(terms[i]));
     }
-    References both;
-    std::set_union(all.begin(), all.end(), found.begin(), found.end(), std::back_inserter(both));
-    all = std::move(both);
+    if (on_field.empty()) continue;
+    const std::string what = on_field.size() == 1 ? WhatOf(terms[on_field.front()])
+                                                  : std::to_string(on_field.size()) + " terms";
+    scans.push_back(
+        [kind, on_field, tests, what](TermSearcher& searcher, std::vector<References>& found) {
+          const std::vector<std::vector<ObjectNumber>> objects =
+              searcher.ObjectsPassing(kind, tests, what);
+          for (std::size_t k = 0; k < on_field.size(); ++k) {
+            found[on_field[k]] = searcher.ReferencesOfObjectsFound(kind, objects[k]);
+          }
+        });
   }
-  return all;
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    if (!searches(i, kAbstracts)) continue;
+    scans.push_back(
+        [i, context = terms[i].text](TermSearcher& searcher, std::vector<References>& found) {
+          found[i] = searcher.ReferencesOfAbstract(context);
+        });
+  }
+  std::vector<std::vector<References>> results(scans.size(), std::vector<References>(terms.size()));
+  RunScans(scans, results);
+  std::vector<References> found(terms.size());
+  for (const std::vector<References>& result : results) {
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+      References both;
+      std::set_union(found[i].begin(), found[i].end(), result[i].begin(), result[i].end(),
+                     std::back_inserter(both));
+      found[i] = std::move(both);
+    }
+  }
+  return found;
+}
+
+void TermSearcher::RunScans(
+    const std::vector<std::function<void(TermSearcher&, std::vector<References>&)>>& scans,
+    std::vector<std::vector<References>>& results) {
+  const std::size_t runners = std::min<std::size_t>(
+      scans.size(), static_cast<std::size_t>(std::max(1, ScanThreadCount() / 2)));
+  if (runners <= 1) {
+    for (std::size_t j = 0; j < scans.size(); ++j) scans[j](*this, results[j]);
+    return;
+  }
+  // Several at once, each scan on its own searcher (a silent line, an overflow flag of its own);
+  // the line here counts the scans done.
+  std::atomic<std::size_t> next{0}, done{0};
+  std::vector<std::exception_ptr> failures(scans.size());
+  std::vector<char> overflows(scans.size(), 0);
+  const auto run = [&]() {
+    for (std::size_t j; (j = next++) < scans.size();) {
+      bool overflowed = false;
+      ProgressLine silent(nullptr, false);
+      TermSearcher searcher(bank_, silent, &overflowed);
+      try {
+        scans[j](searcher, results[j]);
+      } catch (...) {
+        failures[j] = std::current_exception();
+      }
+      overflows[j] = overflowed ? 1 : 0;
+      ++done;
+    }
+  };
+  progress_.Start(
+      "searching the bank for the expression's terms (" + std::to_string(scans.size()) + " scans)",
+      static_cast<std::int64_t>(scans.size()));
+  std::vector<std::thread> threads;
+  for (std::size_t t = 1; t < runners; ++t) {
+    try {
+      threads.emplace_back(run);
+    } catch (const std::system_error&) {
+      break;  // runs on the threads it has
+    }
+  }
+  run();
+  for (std::thread& thread : threads) thread.join();
+  progress_.Step(static_cast<std::int64_t>(done));
+  progress_.Finish();
+  for (std::size_t j = 0; j < scans.size(); ++j) {
+    if (failures[j]) std::rethrow_exception(failures[j]);
+    if (overflows[j] != 0) *overflowed_ = true;
+  }
 }
 
 // Room for every reference of the objects (through the reverse files one may repeat), and

@@ -12,6 +12,7 @@
 // Letter case a..z is folded as in every search of the browser.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,22 @@ class TermSearcher {
   References ReferencesHolding(FieldKind kind, const ContextMatcher& matcher);
   References ReferencesOfAbstract(std::string_view context);
   References ReferencesOfYears(YearRange years);
-  References ReferencesOfTerm(const ExpressionTerm& term);
+  // The references of each term, in the order of terms.
+  std::vector<References> ReferencesOfTerms(const std::vector<ExpressionTerm>& terms);
 
  private:
+  // The objects of kind's dictionary that pass each test (element k: those of tests[k]), found in
+  // one scan; what names the search on the progress line.
+  std::vector<std::vector<ObjectNumber>> ObjectsPassing(FieldKind kind,
+                                                        const std::vector<ObjectTest>& tests,
+                                                        std::string_view what);
+  References ReferencesOfObjectsFound(FieldKind kind, const std::vector<ObjectNumber>& objects);
+  // Runs scans[j] into results[j]: on this searcher one after the other, or several at once when
+  // the machine has the cores, each on a searcher of its own. An exception of a scan reaches the
+  // caller once every scan has ended.
+  void RunScans(
+      const std::vector<std::function<void(TermSearcher&, std::vector<References>&)>>& scans,
+      std::vector<std::vector<References>>& results);
   std::size_t ConversionListSize(FieldKind kind, const std::vector<ObjectNumber>& objects);
 
   const Bank& bank_;
