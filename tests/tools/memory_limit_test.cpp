@@ -20,6 +20,8 @@ using testing::TempDir;
 constexpr int kFirstLimitKb = 30000;
 constexpr int kLastLimitKb = 126000;
 constexpr int kLimitStepKb = 6000;
+// The search needs no library of text conversions, so it starts under a far smaller limit.
+constexpr int kFirstSearchLimitKb = 4000;
 
 const std::string kDemoBank = std::string(VELMORANDET_BINARY_DIR) + "/share/velmorandet/VIZAZERI/";
 
@@ -88,7 +90,7 @@ TEST(MemoryLimitTest, AnAnswerUnderALimitIsTheWholeAnswerOrAnError) {
   const ProgramRun whole = RunProgram(BuiltProgram(search.program), search.args, work.path());
   ASSERT_EQ(whole.status, 0) << whole.err;
   int refused = 0;
-  for (int limit = kFirstLimitKb; limit <= kLastLimitKb; limit += kLimitStepKb / 12) {
+  for (int limit = kFirstSearchLimitKb; limit <= kLastLimitKb; limit += kLimitStepKb / 12) {
     std::vector<std::string> args = {"-c",
                                      "ulimit -v " + std::to_string(limit) +
                                          " && VELMORANDET_THREADS=1 exec \"$0\" \"$@\"",
