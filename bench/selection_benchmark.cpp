@@ -213,6 +213,7 @@ std::shared_ptr<const ExpandedDictionary> KeptDictionary(const Bank& bank, Field
   ObjectSearchProgress quiet;
   (void)SearchDictionaryObjects(bank, kind, ContextMatcher("\x01", ContextRule::kSubstring), 0,
                                 quiet);
+  bank.dictionary_cache().WaitForGathering();
   return bank.dictionary_cache().Find(kind);
 }
 

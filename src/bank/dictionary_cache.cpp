@@ -127,4 +127,44 @@ void DictionaryCache::DropLeastRecentlyUsed() {
   if (oldest != entries_.end()) entries_.erase(oldest);
 }
 
+void DictionaryCache::GatherInBackground(FieldKind kind,
+                                         std::function<void(std::stop_token)> gather) {
+  std::vector<Gatherer> ended;
+  {
+    const std::lock_guard lock(mutex_);
+    // The threads of gatherings that have ended are joined (outside the lock: they are past it).
+    for (auto it = gatherers_.begin(); it != gatherers_.end();) {
+      if (std::find(gathering_.begin(), gathering_.end(), it->kind) == gathering_.end()) {
+        ended.push_back(std::move(*it));
+        it = gatherers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    const bool kept = std::any_of(entries_.begin(), entries_.end(), [kind](const Entry& entry) {
+      return entry.dictionary->kind == kind;
+    });
+    if (bound_bytes_ != 0 && !kept && !KnownTooLargeLocked(kind) &&
+        std::find(gathering_.begin(), gathering_.end(), kind) == gathering_.end()) {
+      gathering_.push_back(kind);
+      gatherers_.push_back({kind, std::jthread([this, kind, gather = std::move(gather)](
+                                                   std::stop_token stop) {
+                              gather(stop);
+                              const std::lock_guard done(mutex_);
+                              std::erase(gathering_, kind);
+                            })});
+    }
+  }
+  for (Gatherer& gatherer : ended) gatherer.thread.join();
+}
+
+void DictionaryCache::WaitForGathering() {
+  std::vector<Gatherer> running;
+  {
+    const std::lock_guard lock(mutex_);
+    running.swap(gatherers_);
+  }
+  for (Gatherer& gatherer : running) gatherer.thread.join();
+}
+
 }  // namespace velmorandet

@@ -12,13 +12,18 @@
 // dictionary searches (search/dictionary_scan.h), which gather the texts as they expand them.
 //
 // The cache may be used from several threads at once. A dictionary found in it stays valid for as
-// long as the caller holds it, even when the cache drops it meanwhile.
+// long as the caller holds it, even when the cache drops it meanwhile. The searches fill it on
+// threads of its own (GatherInBackground) while they run without it, so that a first search
+// costs no more than one without the cache; the cache stops and joins those threads when it goes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +73,13 @@ class DictionaryCache {
   bool KnownTooLarge(FieldKind kind) const;
   void MarkTooLarge(FieldKind kind);
 
+  // Runs gather on a thread of the cache's own, unless kind is kept, known too large, being
+  // gathered already, or the cache is off. gather makes kind's dictionary and keeps it (Keep, or
+  // MarkTooLarge), or returns early once its stop token asks it to.
+  void GatherInBackground(FieldKind kind, std::function<void(std::stop_token)> gather);
+  // Waits until every gathering started so far has ended.
+  void WaitForGathering();
+
  private:
   struct Entry {
     std::shared_ptr<const ExpandedDictionary> dictionary;
@@ -85,6 +97,13 @@ class DictionaryCache {
   std::vector<Entry> entries_;
   std::vector<FieldKind> too_large_;
   std::uint64_t clock_ = 0;
+  std::vector<FieldKind> gathering_;  // kinds whose gathering runs
+  struct Gatherer {
+    FieldKind kind;
+    std::jthread thread;
+  };
+  // Last, so that the threads are stopped and joined before the rest of the cache goes.
+  std::vector<Gatherer> gatherers_;
 };
 
 }  // namespace velmorandet

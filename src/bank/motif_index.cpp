@@ -1,5 +1,9 @@
 #include "bank/motif_index.h"
 
+#include "bank/bank.h"
+#include "bank/file_bytes.h"
+#include "bank/mapped_file.h"
+
 #include <algorithm>
 #include <array>
 #include <bitset>
@@ -438,6 +442,19 @@ std::vector<ReferenceRange> MotifIndex::Candidates(const MotifAlternatives& alte
     }
   }
   return ranges;
+}
+
+std::unique_ptr<MotifIndex> OpenMotifIndex(const Bank& bank) {
+  const MappedFile* index = bank.File(kMotifIndexFile);
+  const MappedFile* table = bank.File(ReferenceTableName(kAbstracts));
+  const MappedFile* text = bank.File(TextFileName(kAbstracts));
+  if (index == nullptr || table == nullptr || text == nullptr || table->size() < 4) return nullptr;
+  const auto view = [](const MappedFile* file) {
+    const std::span<const std::uint8_t> bytes = FileBytes::Of(file);
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  const auto reference_end = static_cast<ReferenceNumber>(Uint32At(view(table), 0));
+  return MotifIndex::Open(view(index), reference_end, text->size());
 }
 
 }  // namespace velmorandet

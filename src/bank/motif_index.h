@@ -38,6 +38,8 @@
 
 namespace velmorandet {
 
+class Bank;
+
 inline constexpr const char* kMotifIndexFile = "abmotif.ban";
 inline constexpr std::size_t kMotifGramLength = 5;
 inline constexpr int kMotifReferencesPerBlock = 16;
@@ -107,6 +109,8 @@ class MotifIndex {
   // The references of [2, reference end) whose blocks may meet one of the alternatives, as
   // ascending runs; every reference whose abstract holds every gram of some alternative is in one.
   std::vector<ReferenceRange> Candidates(const MotifAlternatives& alternatives) const;
+  // The first reference past those indexed (ab0.ban's EndRecord when the index was made).
+  ReferenceNumber reference_end() const { return reference_end_; }
 
  private:
   MotifIndex(std::string_view bytes, ReferenceNumber reference_end, int segments,
@@ -119,5 +123,10 @@ class MotifIndex {
   int segments_;
   std::uint64_t directory_;
 };
+
+// The motif index of the bank's abstracts (its mapped abmotif.ban), when the bank has one that
+// belongs to its abstracts (MotifIndex::Open); null otherwise. It lives as long as the bank's
+// mapping of the file.
+std::unique_ptr<MotifIndex> OpenMotifIndex(const Bank& bank);
 
 }  // namespace velmorandet

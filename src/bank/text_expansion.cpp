@@ -92,6 +92,17 @@ void ExpandText(const BankView& bank, FieldKind kind, std::string& dest, std::in
   ExpandCodedText(bank, BankSlot::kText, kind, p, dest);
 }
 
+namespace {
+
+// The TextPointer of reference r's abstract (ab0.ban in kValue), or 0 when it has none.
+std::int32_t AbstractPointer(const BankView& bank, std::int32_t r) {
+  if (r < 2 || r >= EndRecord(bank, BankSlot::kValue)) return 0;
+  const std::int32_t p = ReadInt32(bank, BankSlot::kValue, r);
+  return p < 2 ? 0 : p;
+}
+
+}  // namespace
+
 int ExpandAbstract(const BankView& bank, std::int32_t r, std::string& dest, FieldKind kind) {
   dest.clear();
   if (kind >= kIndexNames) return 0;
@@ -106,6 +117,17 @@ int ExpandAbstract(const BankView& bank, std::int32_t r, std::string& dest, Fiel
     return 0;
   }
   return ExpandCodedText(bank, BankSlot::kDictionary, kind, p, dest) ? 1 : 0;
+}
+
+bool AbstractMayHold(const BankView& bank, std::int32_t r, const CodedPiece& piece) {
+  if (!piece.usable()) return true;
+  const std::int32_t p = AbstractPointer(bank, r);
+  // No abstract, or a pointer outside ab.ban or a text cut short: damage the expansion reports.
+  if (p == 0 || p >= EndRecord(bank, BankSlot::kDictionary)) return true;
+  std::string_view code;
+  bool cut = false;
+  if (!CodeBytesOf(TextFrom(bank, BankSlot::kDictionary, p), code, &cut) || cut) return true;
+  return piece.MayHold(code);
 }
 
 void ExpandJournal(const BankView& bank, std::string& dest, std::uint16_t n) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bank/bank.h"
+#include "bank/coded_piece.h"
 
 namespace velmorandet {
 
@@ -32,6 +33,10 @@ void ExpandJournal(const BankView& view, std::string& dest, std::uint16_t n);
 // set 2 of kind and gives its kDictionary and kText slots back as they were.
 std::vector<std::string> FieldValueTexts(BankView& view, ReferenceNumber r, FieldKind kind,
                                          std::span<TextPointer> pointers);
+// False when the abstract of reference r (as ExpandAbstract reads it) cannot hold the context of
+// piece (bank/coded_piece.h), read from its code bytes without decoding; true when it may, or
+// when the piece is unusable.
+bool AbstractMayHold(const BankView& view, ReferenceNumber r, const CodedPiece& piece);
 // The abstract of reference r, "" when ExpandAbstract finds none. Opens file sets 0 and 1 of the
 // abstracts and gives their kValue and kDictionary slots back as they were.
 std::string ReferenceAbstract(BankView& view, ReferenceNumber r);

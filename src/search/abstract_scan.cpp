@@ -2,10 +2,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bank/field_tables.h"
 #include "bank/text_expansion.h"
 #include "base/ascii_fold.h"
+#include "search/abstract_candidates.h"
 #include "search/ordered_scan.h"
 #include "search/wildcard.h"
 
@@ -40,10 +42,14 @@ struct AbstractMatch {
 class AbstractTester {
  public:
   AbstractTester(const BankView& abstracts, const AbstractQuery& query)
-      : abstracts_(&abstracts), query_(&query), folded_context_(UpperAscii(query.context)) {}
+      : abstracts_(&abstracts), query_(&query), folded_context_(UpperAscii(query.context)),
+        coded_(query.mismatches ? CodedPiece()
+                                : CodedPiece::ForContext(kAbstracts, folded_context_, true)) {}
 
   std::optional<AbstractMatch> operator()(std::int64_t r, std::string& /*arena*/) {
     if (query_->context.empty()) return std::nullopt;
+    // An abstract whose code bytes show that it cannot hold the context is not decoded.
+    if (!AbstractMayHold(*abstracts_, static_cast<ReferenceNumber>(r), coded_)) return std::nullopt;
     if (ExpandAbstract(*abstracts_, static_cast<ReferenceNumber>(r), abstract_, kAbstracts) == 0) {
       return std::nullopt;
     }
@@ -70,8 +76,31 @@ class AbstractTester {
   const BankView* abstracts_;  // file sets 0 and 1 of the abstracts; only read
   const AbstractQuery* query_;
   std::string folded_context_;
+  CodedPiece coded_;
   std::string abstract_, folded_abstract_, marks_;
 };
+
+// The tester of the k-th of the references to read.
+class CandidateTester {
+ public:
+  CandidateTester(AbstractTester tester, const std::vector<ReferenceNumber>& references)
+      : tester_(std::move(tester)), references_(&references) {}
+  std::optional<AbstractMatch> operator()(std::int64_t k, std::string& arena) {
+    return tester_((*references_)[static_cast<std::size_t>(k)], arena);
+  }
+
+ private:
+  AbstractTester tester_;
+  const std::vector<ReferenceNumber>* references_;
+};
+
+std::vector<ReferenceNumber> ReferencesIn(const std::vector<ReferenceRange>& ranges) {
+  std::vector<ReferenceNumber> references;
+  for (const ReferenceRange& range : ranges) {
+    for (ReferenceNumber r = range.first; r < range.end; ++r) references.push_back(r);
+  }
+  return references;
+}
 
 }  // namespace
 
@@ -83,25 +112,52 @@ ScanEnd SearchAbstracts(const Bank& bank, const AbstractQuery& query,
   OpenFileSet(abstracts, 1, kAbstracts);
   progress.Start(static_cast<std::int64_t>(bound) - 2);
   ScanEnd end = ScanEnd::kCompleted;
+  // Reports reference r's outcome, in reference order; false stops the scan.
+  const auto take = [&](std::int64_t r, const std::optional<AbstractMatch>& match) {
+    if (!progress.Continue(r)) {
+      end = ScanEnd::kCancelled;
+      return false;
+    }
+    if (match) {
+      const AbstractHit hit{static_cast<ReferenceNumber>(r), match->position, match->text,
+                            match->marks};
+      if (!progress.Found(hit)) {
+        progress.Done(r, true);
+        end = ScanEnd::kOverflowed;
+        return false;
+      }
+    }
+    progress.Done(r, match.has_value());
+    return true;
+  };
+  AbstractTester tester(abstracts, query);
+  const std::optional<std::vector<ReferenceRange>> candidates =
+      AbstractCandidates(bank, query, bound);
+  if (!candidates) {
+    OrderedScan<AbstractMatch>(
+        2, bound, ScanThreadCount(), kAbstractsPerBlock, tester,
+        [&](std::int64_t r, const std::optional<AbstractMatch>& match, std::string_view) {
+          return take(r, match);
+        });
+    return end;
+  }
+  // With the motif index: only the candidates are read; the references between them are passed
+  // over as read without a hit.
+  const std::vector<ReferenceNumber> read = ReferencesIn(*candidates);
+  std::int64_t next = 2;  // the first reference not yet reported
   OrderedScan<AbstractMatch>(
-      2, bound, ScanThreadCount(), kAbstractsPerBlock, AbstractTester(abstracts, query),
-      [&](std::int64_t r, const std::optional<AbstractMatch>& match, std::string_view) {
-        if (!progress.Continue(r)) {
+      0, static_cast<std::int64_t>(read.size()), ScanThreadCount(), kAbstractsPerBlock,
+      CandidateTester(std::move(tester), read),
+      [&](std::int64_t k, const std::optional<AbstractMatch>& match, std::string_view) {
+        const ReferenceNumber r = read[static_cast<std::size_t>(k)];
+        if (!progress.Pass(next, r)) {
           end = ScanEnd::kCancelled;
           return false;
         }
-        if (match) {
-          const AbstractHit hit{static_cast<ReferenceNumber>(r), match->position, match->text,
-                                match->marks};
-          if (!progress.Found(hit)) {
-            progress.Done(r, true);
-            end = ScanEnd::kOverflowed;
-            return false;
-          }
-        }
-        progress.Done(r, match.has_value());
-        return true;
+        next = r + 1;
+        return take(r, match);
       });
+  if (end == ScanEnd::kCompleted && !progress.Pass(next, bound)) end = ScanEnd::kCancelled;
   return end;
 }
 

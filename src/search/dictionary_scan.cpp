@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -17,21 +18,19 @@ namespace {
 // the allocator maps fresh pages for each block.
 constexpr std::int64_t kObjectsPerBlock = 1024;
 
-// One object as a worker found it: whether it holds the context, and its text in the block's
-// arena. Only the texts of hits travel, unless the dictionary is being kept.
+// An object that holds the context, as a worker found it: its text in the block's arena.
 struct ObjectOutcome {
-  bool hit = false;
   std::uint32_t offset = 0, length = 0;
   std::string_view TextIn(std::string_view arena) const { return arena.substr(offset, length); }
 };
 
 // Tests one object on a worker. With a kept dictionary the text is read from it; otherwise it is
-// expanded from the bank, and handed on whole when every text is wanted (to keep the dictionary).
+// expanded from the bank.
 class ObjectTester {
  public:
   ObjectTester(const DictionaryObjects& dictionary, const ExpandedDictionary* kept,
-               bool every_text, const ObjectTest& test)
-      : dictionary_(&dictionary), kept_(kept), every_text_(every_text), test_(test) {}
+               const ObjectTest& test)
+      : dictionary_(&dictionary), kept_(kept), test_(test) {}
 
   std::optional<ObjectOutcome> operator()(std::int64_t object, std::string& arena) {
     const auto e = static_cast<ObjectNumber>(object);
@@ -42,17 +41,15 @@ class ObjectTester {
       dictionary_->TextOf(e, text_);
       text = text_;
     }
-    const bool hit = test_(text);
-    if (!hit && !every_text_) return std::nullopt;
+    if (!test_(text)) return std::nullopt;
     const auto offset = static_cast<std::uint32_t>(arena.size());
     arena.append(text);
-    return ObjectOutcome{hit, offset, static_cast<std::uint32_t>(text.size())};
+    return ObjectOutcome{offset, static_cast<std::uint32_t>(text.size())};
   }
 
  private:
   const DictionaryObjects* dictionary_;
   const ExpandedDictionary* kept_;
-  bool every_text_;
   ObjectTest test_;
   std::string text_;
 };
@@ -61,12 +58,12 @@ class ObjectTester {
 // hold (titles about 10, authors and journal references less).
 constexpr std::size_t kExpandedBytesPerRecord = 11;
 
-// Gathers the texts of a whole dictionary, in object order, as a scan meets them, for the cache;
-// gives up once they no longer fit its bound.
+// Gathers the texts of a whole dictionary, in object order, for the cache; gives up once they no
+// longer fit its bound.
 class DictionaryGatherer {
  public:
-  // objects: how many the scan meets; text_records: the size of the field's text file in
-  // records, from which the expanded texts' size is guessed, so that the block grows seldom.
+  // objects: how many there are; text_records: the size of the field's text file in records,
+  // from which the expanded texts' size is guessed, so that the block grows seldom.
   DictionaryGatherer(DictionaryCache& cache, FieldKind kind, ObjectNumber objects,
                      TextPointer text_records)
       : cache_(cache) {
@@ -89,7 +86,7 @@ class DictionaryGatherer {
       dictionary_.reset();
     }
   }
-  // Keeps the texts gathered from a scan that met every object before end.
+  // Keeps the texts gathered of every object before end.
   void Keep(ObjectNumber end) {
     if (!active()) return;
     dictionary_->end_record = end;
@@ -114,6 +111,24 @@ ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
       progress);
 }
 
+namespace {
+
+// Expands every object of kind's dictionary in order and keeps the texts in the bank's cache,
+// unless they pass its bound or stop asks it to end.
+void GatherDictionary(const Bank& bank, FieldKind kind, const std::stop_token& stop) {
+  const DictionaryObjects dictionary(bank, kind);
+  DictionaryGatherer gatherer(bank.dictionary_cache(), kind, dictionary.End(), dictionary.TextEnd());
+  std::string text;
+  for (ObjectNumber e = 2; e < dictionary.End() && gatherer.active(); ++e) {
+    if ((e & 1023) == 0 && stop.stop_requested()) return;
+    dictionary.TextOf(e, text);
+    gatherer.Add(text);
+  }
+  gatherer.Keep(dictionary.End());
+}
+
+}  // namespace
+
 ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
                                            const ObjectTest& test, int capacity,
                                            ObjectSearchProgress& progress) {
@@ -122,21 +137,23 @@ ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
   DictionaryCache& cache = bank.dictionary_cache();
   const bool caching = HasDictionary(kind) && cache.bound_bytes() != 0;
   const std::shared_ptr<const ExpandedDictionary> kept = caching ? cache.Find(kind) : nullptr;
-  const bool gathering = kept == nullptr && caching && !cache.KnownTooLarge(kind);
-  DictionaryGatherer gatherer(cache, kind, gathering ? dictionary.End() : 0,
-                              gathering ? dictionary.TextEnd() : 0);
+  // A dictionary not kept yet is gathered beside this search, which runs as without the cache.
+  if (caching && kept == nullptr) {
+    cache.GatherInBackground(kind, [&bank, kind](std::stop_token stop) {
+      GatherDictionary(bank, kind, stop);
+    });
+  }
   progress.Start(static_cast<std::int64_t>(dictionary.End()) - 2);
   OrderedScan<ObjectOutcome>(
       2, dictionary.End(), ScanThreadCount(), kObjectsPerBlock,
-      ObjectTester(dictionary, kept.get(), gathering, test),
+      ObjectTester(dictionary, kept.get(), test),
       [&](std::int64_t object, const std::optional<ObjectOutcome>& outcome,
           std::string_view arena) {
         if (!progress.Continue(object)) {
           result.end = ScanEnd::kCancelled;
           return false;
         }
-        if (gathering) gatherer.Add(outcome->TextIn(arena));
-        if (!outcome || !outcome->hit) {
+        if (!outcome) {
           progress.Done(object, false);
           return true;
         }
@@ -151,7 +168,6 @@ ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
         }
         return true;
       });
-  if (gathering && result.end == ScanEnd::kCompleted) gatherer.Keep(dictionary.End());
   return result;
 }
 

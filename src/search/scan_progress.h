@@ -19,6 +19,16 @@ class ScanProgress {
   virtual bool Continue(std::int64_t /*position*/) { return true; }
   // After item `position` was read and tested; hit says whether it matched.
   virtual void Done(std::int64_t /*position*/, bool /*hit*/) {}
+  // Items first .. end - 1 need no reading (an index shows that they hold nothing): each is
+  // reported as read without a hit (Continue, then Done), unless Continue stops the scan (false).
+  // A caller that reports nothing per item may take them all at once.
+  virtual bool Pass(std::int64_t first, std::int64_t end) {
+    for (std::int64_t position = first; position < end; ++position) {
+      if (!Continue(position)) return false;
+      Done(position, false);
+    }
+    return true;
+  }
   // The list being filled passed its capacity: the scan stops after this call.
   virtual void Overflow() {}
 };

@@ -1,8 +1,10 @@
 #include "bank/dictionary_cache.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bank/bank.h"
@@ -46,6 +48,7 @@ std::shared_ptr<const ExpandedDictionary> KeptDictionary(const Bank& bank, Field
   ObjectSearchProgress quiet;
   (void)SearchDictionaryObjects(bank, kind, ContextMatcher("\x01", ContextRule::kSubstring), 0,
                                 quiet);
+  bank.dictionary_cache().WaitForGathering();
   return bank.dictionary_cache().Find(kind);
 }
 
@@ -165,6 +168,69 @@ TEST_F(DictionaryCacheTest, BoundZeroTurnsTheCacheOffAndAbstractsAreNeverKept) {
   bank_.bank().dictionary_cache().SetBound(0);
   for (FieldKind kind : kDictionaryKinds) EXPECT_EQ(KeptDictionary(bank_, kind), nullptr);
   EXPECT_EQ(bank_.bank().dictionary_cache().Bytes(), 0u);
+}
+
+// A dictionary made of n texts "t0", "t1", ... of kind.
+std::unique_ptr<ExpandedDictionary> MadeDictionary(FieldKind kind, int n) {
+  auto dictionary = std::make_unique<ExpandedDictionary>();
+  dictionary->kind = kind;
+  for (int i = 0; i < n; ++i) {
+    const std::string text = std::string(1, 't').append(std::to_string(i));
+    dictionary->block.insert(dictionary->block.end(), text.begin(), text.end());
+    dictionary->offsets.push_back(static_cast<std::uint32_t>(dictionary->block.size()));
+  }
+  dictionary->end_record = n + 2;
+  return dictionary;
+}
+
+TEST(DictionaryCacheGatheringTest, GathersOnAThreadOfItsOwnOnceAtATime) {
+  DictionaryCache cache(std::size_t{1} << 20);
+  std::atomic<int> runs{0};
+  std::atomic<bool> release{false};
+  std::thread::id gatherer;
+  const auto gather = [&](std::stop_token) {
+    gatherer = std::this_thread::get_id();
+    ++runs;
+    while (!release) std::this_thread::yield();
+    cache.Keep(MadeDictionary(kTitles, 3));
+  };
+  cache.GatherInBackground(kTitles, gather);
+  cache.GatherInBackground(kTitles, gather);  // being gathered: not again
+  release = true;
+  cache.WaitForGathering();
+  EXPECT_EQ(runs, 1);
+  EXPECT_NE(gatherer, std::this_thread::get_id());
+  ASSERT_NE(cache.Find(kTitles), nullptr);
+  cache.GatherInBackground(kTitles, gather);  // kept: not again
+  cache.WaitForGathering();
+  EXPECT_EQ(runs, 1);
+}
+
+TEST(DictionaryCacheGatheringTest, NothingIsGatheredWithTheCacheOffOrForAFieldTooLarge) {
+  DictionaryCache cache(0);
+  bool ran = false;
+  cache.GatherInBackground(kTitles, [&](std::stop_token) { ran = true; });
+  cache.WaitForGathering();
+  EXPECT_FALSE(ran);
+  cache.SetBound(1000);
+  cache.MarkTooLarge(kAuthors);
+  cache.GatherInBackground(kAuthors, [&](std::stop_token) { ran = true; });
+  cache.WaitForGathering();
+  EXPECT_FALSE(ran);
+}
+
+TEST(DictionaryCacheGatheringTest, ACacheThatGoesStopsItsGathering) {
+  std::atomic<bool> started{false}, stopped{false};
+  {
+    DictionaryCache cache(std::size_t{1} << 20);
+    cache.GatherInBackground(kKeywords, [&](std::stop_token stop) {
+      started = true;
+      while (!stop.stop_requested()) std::this_thread::yield();
+      stopped = true;
+    });
+    while (!started) std::this_thread::yield();
+  }
+  EXPECT_TRUE(stopped);
 }
 
 TEST(DictionaryCacheSettingTest, VelmorandetCacheMbSetsTheBound) {

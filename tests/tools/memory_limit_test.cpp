@@ -1,7 +1,9 @@
 // The programs under a limit on their memory (ulimit -v), from too little to start at all to
-// enough: wherever the memory runs out, each ends with its own exit status and, on a failure,
-// a line that says what failed (never an abort, never a silent status 2).
+// enough: wherever the memory runs out, each gives the answer it gives without a limit, or ends
+// with status 2 and a line that says what failed (never an abort, never a silent status 2, never
+// another answer).
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,12 +16,17 @@ namespace {
 
 using testing::BuiltProgram;
 using testing::ProgramRun;
+using testing::ReadWholeFile;
 using testing::RunProgram;
+using testing::ShellQuoted;
 using testing::TempDir;
 
 constexpr int kFirstLimitKb = 30000;
 constexpr int kLastLimitKb = 126000;
 constexpr int kLimitStepKb = 6000;
+// The builder's threads take more: limits up to where all of them start.
+constexpr int kLastBuilderLimitKb = 450000;
+constexpr int kBuilderLimitStepKb = 15000;
 // The search needs no library of text conversions, so it starts under a far smaller limit.
 constexpr int kFirstSearchLimitKb = 4000;
 
@@ -43,7 +50,15 @@ bool DidNotStart(const ProgramRun& run) {
          run.err.find("error while loading shared libraries") != std::string::npos;
 }
 
-TEST(MemoryLimitTest, EveryProgramEndsWithItsStatusAndSaysWhatFailed) {
+// Just above what the loader needs, the C++ runtime itself cannot start (it has no room for the
+// memory it keeps to throw an exception, and ends the program before main): nothing the program
+// does runs under such a limit, not even --version.
+bool RuntimeStartsUnder(const std::string& program, int limit_kb) {
+  TempDir work;
+  return RunLimited({program, {"--version"}}, limit_kb, work.path()).status == 0;
+}
+
+TEST(MemoryLimitTest, EveryProgramGivesItsWholeAnswerOrSaysWhatFailed) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer builds reserve more address space than any limit leaves";
 #endif
@@ -57,6 +72,9 @@ TEST(MemoryLimitTest, EveryProgramEndsWithItsStatusAndSaysWhatFailed) {
   };
   int out_of_memory = 0;
   for (const Case& c : cases) {
+    TempDir unlimited_dir;
+    const ProgramRun unlimited = RunProgram(BuiltProgram(c.program), c.args, unlimited_dir.path());
+    ASSERT_EQ(unlimited.status, 0) << c.program << ": " << unlimited.err;
     for (int limit = kFirstLimitKb; limit <= kLastLimitKb; limit += kLimitStepKb) {
       const std::string what =
           c.program + " " + c.args.back() + " under " + std::to_string(limit) + " KB";
@@ -64,17 +82,68 @@ TEST(MemoryLimitTest, EveryProgramEndsWithItsStatusAndSaysWhatFailed) {
       const ProgramRun run = RunLimited(c, limit, work.path());
       if (DidNotStart(run)) continue;
       ASSERT_NE(run.status, -1) << what << ": ended by a signal; " << run.err;
-      EXPECT_LE(run.status, 2) << what << ": " << run.err;
       if (run.status == 2) {
         EXPECT_EQ(run.err.rfind(c.program + ": ", 0), 0u) << what << ": " << run.err;
-        if (c.program != "velmorandet-check") {
-          EXPECT_EQ(run.out, "") << what;
-        }
+        EXPECT_EQ(run.out, "") << what;
+      } else {
+        EXPECT_EQ(run.status, unlimited.status) << what << ": " << run.err;
+        EXPECT_EQ(run.out, unlimited.out) << what;
       }
       if (run.err.find(c.program + ": out of memory") != std::string::npos) ++out_of_memory;
     }
   }
   EXPECT_GT(out_of_memory, 0) << "no limit ran any program out of memory";
+}
+
+// The names in dir, "." and ".." left out.
+std::set<std::string> NamesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// The builder, on all its threads, out of memory or threads wherever that happens: it writes the
+// bank it writes without a limit, byte for byte, or ends with status 2 and a line that says what
+// failed, leaving neither a bank nor its temporary directory.
+TEST(MemoryLimitTest, TheBuilderWritesTheWholeBankOrNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer builds reserve more address space than any limit leaves";
+#endif
+  TempDir work;
+  const ProgramRun refs = RunProgram(
+      "sh", {"-c", ShellQuoted(BuiltProgram("velmorandet-genrefs")) + " 3000 > refs.txt"},
+      work.path());
+  ASSERT_EQ(refs.status, 0) << refs.err;
+  const Case build = {"velmorandet-mkbank", {"refs.txt", "-o", "bank", "--quiet"}};
+  const ProgramRun unlimited = RunProgram(BuiltProgram(build.program), build.args, work.path());
+  ASSERT_EQ(unlimited.status, 0) << unlimited.err;
+  std::filesystem::rename(work.path() + "bank", work.path() + "unlimited");
+  const std::set<std::string> bank_files = NamesIn(work.path() + "unlimited");
+  const std::set<std::string> before = NamesIn(work.path());
+  int failed = 0;
+  for (int limit = kFirstLimitKb; limit <= kLastBuilderLimitKb; limit += kBuilderLimitStepKb) {
+    const std::string what = "under " + std::to_string(limit) + " KB";
+    const ProgramRun run = RunLimited(build, limit, work.path());
+    if (DidNotStart(run)) continue;
+    ASSERT_NE(run.status, -1) << what << ": ended by a signal; " << run.err;
+    if (run.status == 2) {
+      ++failed;
+      EXPECT_EQ(run.err.rfind("velmorandet-mkbank: ", 0), 0u) << what << ": " << run.err;
+      EXPECT_EQ(NamesIn(work.path()), before) << what;
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << what << ": " << run.err;
+    ASSERT_EQ(NamesIn(work.path() + "bank"), bank_files) << what;
+    for (const std::string& name : bank_files) {
+      EXPECT_EQ(ReadWholeFile(work.path() + "bank/" + name),
+                ReadWholeFile(work.path() + "unlimited/" + name))
+          << what << ": " << name;
+    }
+    std::filesystem::remove_all(work.path() + "bank");
+  }
+  EXPECT_GT(failed, 0) << "no limit ran the builder out of memory";
 }
 
 // A bank file that cannot be mapped is an error naming it, never an absent field: under every
@@ -91,13 +160,12 @@ TEST(MemoryLimitTest, AnAnswerUnderALimitIsTheWholeAnswerOrAnError) {
   ASSERT_EQ(whole.status, 0) << whole.err;
   int refused = 0;
   for (int limit = kFirstSearchLimitKb; limit <= kLastLimitKb; limit += kLimitStepKb / 12) {
-    std::vector<std::string> args = {"-c",
-                                     "ulimit -v " + std::to_string(limit) +
-                                         " && VELMORANDET_THREADS=1 exec \"$0\" \"$@\"",
-                                     BuiltProgram(search.program)};
+    std::vector<std::string> args = {
+        "-c", "ulimit -v " + std::to_string(limit) + " && VELMORANDET_THREADS=1 exec \"$0\" \"$@\"",
+        BuiltProgram(search.program)};
     args.insert(args.end(), search.args.begin(), search.args.end());
     const ProgramRun run = RunProgram("sh", args, work.path());
-    if (DidNotStart(run)) continue;
+    if (DidNotStart(run) || !RuntimeStartsUnder(search.program, limit)) continue;
     const std::string what = "under " + std::to_string(limit) + " KB";
     if (run.status == 2) {
       ++refused;

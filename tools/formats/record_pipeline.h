@@ -8,14 +8,14 @@
 // it only reads: the file's name, the limits); Map(raw, out) appends the MappedRecords of a raw
 // item (one record, or the records of a piece of the file): each the record and its line, or
 // the fault that makes it malformed, or a fatal fault that ends the reading there. With one
-// thread the records are mapped on the reader's thread.
+// thread the records are mapped on the reader's thread. What a worker throws (out of memory) is
+// thrown again on the reader's thread when its batch is taken.
 #pragma once
 
 #include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -87,7 +87,7 @@ class RecordPipeline {
     std::size_t bytes = 0;
     std::vector<MappedRecord> mapped;
     Slot* slot = nullptr;
-    std::thread worker;
+    WorkerThread worker;
   };
 
   static void Map(Batch& batch, Slot& slot) {
@@ -108,7 +108,7 @@ class RecordPipeline {
     // Batch k runs on slot k mod slots, whose previous batch has been taken by now.
     batch->slot = slots_[started_++ % slots_.size()].get();
     Batch& started = *batch;
-    started.worker = StartWorkerThread([&started]() { Map(started, *started.slot); });
+    started.worker = WorkerThread([&started]() { Map(started, *started.slot); });
     running_.push_back(std::move(batch));
     return true;
   }
@@ -142,9 +142,7 @@ class RecordPipeline {
   }
 
   void Stop() {
-    for (auto& batch : running_) {
-      if (batch->worker.joinable()) batch->worker.join();
-    }
+    for (auto& batch : running_) batch->worker.Wait();
     running_.clear();
   }
 

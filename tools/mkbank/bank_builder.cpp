@@ -56,12 +56,12 @@ std::string CutMessage(std::size_t i, FieldKind kind, std::size_t code_bytes) {
 // Runs work(slice) for slices 0 .. slices-1, on worker threads besides the calling one.
 template <typename Work>
 void RunSlices(unsigned slices, const Work& work) {
-  std::vector<std::thread> workers;
+  std::vector<WorkerThread> workers;
   for (unsigned s = 1; s < slices; ++s) {
-    workers.push_back(StartWorkerThread([&work, s] { work(s); }));
+    workers.emplace_back([&work, s] { work(s); });
   }
   work(0);
-  for (std::thread& worker : workers) worker.join();
+  for (WorkerThread& worker : workers) worker.join();
 }
 
 // What one field's writing adds to the summary, merged in field order.
@@ -94,9 +94,11 @@ class BankBuilder::Writer {
     }
   }
 
+  // Threads still running belong to a build that failed: they are waited for, and what they
+  // failed with goes with it.
   ~Writer() {
-    WaitForAbstracts();
-    WaitForIndex();
+    abstract_thread_.Wait();
+    index_thread_.Wait();
   }
 
   bool Begin(const std::string& dir, std::string* error) {
@@ -331,7 +333,7 @@ class BankBuilder::Writer {
     in_flight_ = std::make_unique<AbstractBatch>(std::move(batch_));
     batch_ = AbstractBatch();
     if (threads_ > 1) {
-      abstract_thread_ = StartWorkerThread([this] { CodeAndWrite(*in_flight_); });
+      abstract_thread_ = WorkerThread([this] { CodeAndWrite(*in_flight_); });
     } else {
       CodeAndWrite(*in_flight_);
       TakeWrittenAbstracts();
@@ -390,7 +392,7 @@ class BankBuilder::Writer {
       motif_file_.Put(segments.data(), segments.size());
     };
     if (threads_ > 1) {
-      index_thread_ = StartWorkerThread(index);
+      index_thread_ = WorkerThread(index);
     } else {
       index();
     }
@@ -624,7 +626,7 @@ class BankBuilder::Writer {
   std::unique_ptr<RecordFile> abstract_text_;
   AbstractBatch batch_;
   std::unique_ptr<AbstractBatch> in_flight_;
-  std::thread abstract_thread_;
+  WorkerThread abstract_thread_;
   std::vector<std::int32_t> abstract_records_;
   std::vector<std::string> abstract_cuts_;
   int abstracts_ = 0;
@@ -632,7 +634,7 @@ class BankBuilder::Writer {
   // The motif index, fed the abstracts batch by batch on its own thread.
   std::unique_ptr<MotifIndexWriter> motif_index_;
   BufferedFile motif_file_;
-  std::thread index_thread_;
+  WorkerThread index_thread_;
 };
 
 BankBuilder::BankBuilder(const BuildOptions& options)

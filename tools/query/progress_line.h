@@ -61,6 +61,11 @@ class ScanOnLine : public Progress {
 
   void Start(std::int64_t items) override { line_.Start(stage_, items); }
   void Done(std::int64_t position, bool /*hit*/) override { line_.Step(position - first_ + 1); }
+  // The items passed over at once (a subclass whose Continue may stop the scan gives its own).
+  bool Pass(std::int64_t first, std::int64_t end) override {
+    if (end > first) line_.Step(end - first_);
+    return true;
+  }
 
  private:
   ProgressLine& line_;

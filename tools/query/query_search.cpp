@@ -195,6 +195,11 @@ class AbstractCollector : public ScanOnLine<AbstractSearchProgress> {
   }
 
   bool Continue(std::int64_t position) override { return position <= last_; }
+  bool Pass(std::int64_t first, std::int64_t end) override {
+    if (first > last_) return false;
+    ScanOnLine::Pass(first, std::min<std::int64_t>(end, std::int64_t{last_} + 1));
+    return end - 1 <= last_;
+  }
 
   bool Found(const AbstractHit& hit) override {
     if (hit.reference >= bound_) return true;
