@@ -613,9 +613,9 @@ std::string BuildTable(const Setting& s, const BuildFigures& f) {
          ", the new ones taken (the bank's index names sorted, merges, renames) " +
          bench::Seconds(Median(f.adding_s)) + ", the new bank written and moved into place " +
          bench::Seconds(Median(f.writing_s)) +
-         "; the rest is start-up and reading the new references. Its peak memory counts the old "
-         "bank's mapped files once for each thread that reads them back (each maps the bank): "
-         "pages of the page cache, shared.\n";
+         "; the rest is start-up and reading the new references. Its peak memory counts the pages of "
+         "the old bank's mapped files that it read back (the page cache's, shared; about the "
+         "bank's size).\n";
   return out;
 }
 

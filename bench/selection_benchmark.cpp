@@ -139,7 +139,7 @@ struct BenchSession {
   Ui ui;
   std::unique_ptr<Bank> opened;
   const Bank& bank;
-  Session session;
+  BrowseSession session;
   bool ready = false;
 };
 
@@ -417,7 +417,7 @@ double StartUpSeconds(const std::string& bank_dir) {
   const double start = WallSeconds();
   App app(terminal, clock, speaker);
   if (StartUp(app) != kStartUpDone) return -1;
-  OpenMainMenu(app.ui);
+  OpenMainMenu(app);
   PresentScreen(app.ui);
   return WallSeconds() - start;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "bank/bank.h"
@@ -19,6 +20,7 @@
 #include "bank/text_expansion.h"
 #include "app_session_target.h"
 #include "bank_image.h"
+#include "base/ascii_fold.h"
 #include "check/check_command.h"
 #include "formats/importer.h"
 #include "formats/input_source.h"
@@ -26,6 +28,8 @@
 #include "mkbank/bank_builder.h"
 #include "base/byte_ranges.h"
 #include "formats/line_format_reader.h"
+#include "query/expression_sets.h"
+#include "query/query_expression.h"
 #include "search/abstract_scan.h"
 #include "search/context_match.h"
 #include "search/group_query.h"
@@ -641,6 +645,86 @@ std::vector<std::string> KeySequenceSeeds() {
           std::string("\x01\x01\x00\x00\x02\x00\x00\x00\x04\x00\x00\x00", 12)};
 }
 
+// The search expressions of velmorandet-query: a well-formed one is a postfix program that leaves
+// one set, over distinct terms, and combines as sets combine; a faulty one is described with a
+// place inside the text.
+int RunQueryExpressions(const std::uint8_t* data, std::size_t size) {
+  const std::string text(BytesOf(data, size));
+  QueryExpression expression;
+  ExpressionError error;
+  if (!ParseQueryExpression(text, &expression, &error)) {
+    const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
+    if (error.line < 1 || error.line > lines || error.column < 1 || error.message.empty()) {
+      Broken("an error without a place in the text");
+    }
+    DescribeExpressionError(text, error);
+    return 0;
+  }
+  for (std::size_t i = 0; i < expression.terms.size(); ++i) {
+    const ExpressionTerm& term = expression.terms[i];
+    if (term.field == TermField::kYear && term.years.first > term.years.last) {
+      Broken("a year range backwards");
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      const ExpressionTerm& other = expression.terms[j];
+      const bool same_text = term.field == TermField::kYear
+                                 ? other.years == term.years
+                                 : UpperAscii(other.text) == UpperAscii(term.text);
+      if (other.field == term.field && same_text) Broken("a term kept twice");
+    }
+  }
+  // Term i holds the references 2..199 whose number has bit i % 7 set: the program's bitmaps
+  // against sets combined here.
+  constexpr ReferenceNumber kBound = 200;
+  std::vector<std::vector<ReferenceNumber>> term_references(expression.terms.size());
+  for (std::size_t i = 0; i < expression.terms.size(); ++i) {
+    for (ReferenceNumber r = 2; r < kBound; ++r) {
+      if (((r >> (i % 7)) & 1) != 0) term_references[i].push_back(r);
+    }
+  }
+  std::vector<std::set<ReferenceNumber>> stack;
+  for (const ExpressionStep& step : expression.steps) {
+    if (step.op == ExpressionOp::kTerm) {
+      if (step.term < 0 || static_cast<std::size_t>(step.term) >= expression.terms.size()) {
+        Broken("a step naming no term");
+      }
+      const auto& refs = term_references[static_cast<std::size_t>(step.term)];
+      stack.emplace_back(refs.begin(), refs.end());
+      continue;
+    }
+    if (stack.size() < 2) Broken("an operator without two sets");
+    const std::set<ReferenceNumber> right = std::move(stack.back());
+    stack.pop_back();
+    std::set<ReferenceNumber>& left = stack.back();
+    std::set<ReferenceNumber> both;
+    const auto into = std::inserter(both, both.end());
+    if (step.op == ExpressionOp::kAnd) {
+      std::set_intersection(left.begin(), left.end(), right.begin(), right.end(), into);
+    } else if (step.op == ExpressionOp::kOr) {
+      std::set_union(left.begin(), left.end(), right.begin(), right.end(), into);
+    } else {
+      std::set_difference(left.begin(), left.end(), right.begin(), right.end(), into);
+    }
+    left = std::move(both);
+  }
+  if (stack.size() != 1) Broken("a program that does not leave one set");
+  const std::vector<ReferenceNumber> combined = CombineTerms(expression, term_references, kBound);
+  if (!std::equal(combined.begin(), combined.end(), stack.front().begin(), stack.front().end())) {
+    Broken("the bitmaps combine otherwise than the sets");
+  }
+  return 0;
+}
+
+std::vector<std::string> QueryExpressionSeeds() {
+  return {"kinase[ti] AND (smith j[au] OR \"jones a\"[au]) NOT 1990:1995[dp]",
+          "a OR b AND c NOT d e f[kw]",
+          "((z-dna))[ti]",
+          "kinase[ti] OR) x",
+          "\"\"[ab]",
+          "1995:1990[dp] x[nm] y[JO] z [ Ab ]",
+          "a\n  OR b )"};
+}
+
 // Tours of the commands over the builder's banks.
 std::vector<std::string> AppSessionSeeds() {
   const std::vector<std::string> banks = BankSeeds();
@@ -680,6 +764,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
       {"ris_reader", RunRisReader, RisSeeds, kTextInputLength},
       {"bibtex_reader", RunBibtexReader, BibtexSeeds, kTextInputLength},
       {"pubmed_xml_reader", RunPubmedXmlReader, PubmedXmlSeeds, kTextInputLength},
+      {"query_expressions", RunQueryExpressions, QueryExpressionSeeds, kTextInputLength},
   };
   return targets;
 }

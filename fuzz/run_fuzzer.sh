@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a bounded time: run_fuzzer.sh PROGRAM SEEDS TARGET WORK SECONDS [JOBS]
 # The corpus grows in WORK/TARGET/corpus (seeded from SEEDS/TARGET); findings land in
-# WORK/TARGET/findings/ and make the run fail.
+# WORK/TARGET/findings/ and make the run fail. FUZZ_SEED fixes libFuzzer's seed, so that the short
+# runs of the tests mutate the same way at every run (a long run takes a new seed each time).
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 program=$(realpath "$1") seeds=$(realpath "$2") target=$3 work=$4 seconds=$5 jobs=${6:-1}
@@ -19,6 +20,9 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 # a run that hangs is ended from outside, counted as a failure.
 options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=0 -rss_limit_mb=2048
          -artifact_prefix="$findings/" -print_final_stats=1)
+if [ -n "${FUZZ_SEED:-}" ]; then
+  options+=(-seed="$FUZZ_SEED")
+fi
 if [ "$jobs" -gt 1 ]; then
   options+=(-jobs="$jobs" -workers="$jobs")
 fi

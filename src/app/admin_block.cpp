@@ -170,7 +170,7 @@ std::string BankMapOutputPath(const std::string& dir) {
   return prefix + name;
 }
 
-int BuildBankMap(Session& session, const std::string& path) {
+int BuildBankMap(BrowseSession& session, const std::string& path) {
   Ui& ui = session.ui;
   std::vector<std::uint8_t>& page = session.map.page_buffer;
   page.resize(kMapPageBytes);
@@ -205,7 +205,7 @@ int AdministratorBlock(App& app) {
     const WindowScope panel(ui, 15, 65, 15, 20, 0, 4, " Esc - exit", " Bank administrators block ");
     if (panel.opened()) RunBlock(app);
   }
-  CloseWindow(ui);  // the menu's: the program ends
+  app.main_menu.reset();  // the program ends
   ClearScreenAtEnd(ui);
   return 1;
 }

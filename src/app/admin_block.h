@@ -38,7 +38,7 @@ std::string BankMapOutputPath(const std::string& dir);
 // 3; the page is written after every cell. The progress figures go to row 3 of the top window.
 // Leaves the cursor at row 5, column 2. Returns 1 when the whole map was written; 0 when the
 // file could not be created or a write failed (the block then says so instead of "ready").
-int BuildBankMap(Session& session, const std::string& path);
+int BuildBankMap(BrowseSession& session, const std::string& path);
 
 inline constexpr const char* kMapNotWritten = " BANK1.MAP not written! Check the disk..";
 

@@ -1,9 +1,8 @@
 #include "app/app.h"
 
-#include "base/admin_passwords.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
-#include "browse/bank_map_browser.h"
+#include "base/admin_passwords.h"
 
 namespace velmorandet {
 
@@ -12,7 +11,6 @@ App::App(Terminal& terminal, Clock& clock, Speaker& speaker)
       bank_search(MakeDefaultBankSearch()),
       bank(std::make_unique<Bank>()),
       session(ui, *bank) {
-  session.hooks.browse_bank_map = BrowseBankMap;
   admin_config_path = DefaultAdminConfigPath();
 }
 

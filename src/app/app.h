@@ -4,20 +4,21 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command_interpreter.h"
 #include "bank/bank.h"
-#include "buffer/session.h"
+#include "browse/browse_session.h"
 #include "ui/clock.h"
 #include "ui/terminal.h"
 #include "ui/ui.h"
+#include "ui/window_manager.h"
 
 namespace velmorandet {
 
 struct App {
-  // Takes the bank search and the administrator configuration path from the environment, and
-  // wires the entries that lower subsystems reach through hooks (the bank map browser).
+  // Takes the bank search and the administrator configuration path from the environment.
   App(Terminal& terminal, Clock& clock, Speaker& speaker);
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -25,7 +26,8 @@ struct App {
   Ui ui;
   BankSearch bank_search;      // where start-up looks for the bank
   std::unique_ptr<Bank> bank;  // the bank start-up opened (a bank without files before)
-  Session session;
+  BrowseSession session;
+  std::optional<WindowScope> main_menu;  // the main menu's panel, open for the main loop
 
   // DOS_SHELL's command interpreter; tests put a fake in its place.
   InteractiveShell interactive_shell;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "app/admin_block.h"
+#include "browse/bank_map_browser.h"
 #include "browse/dictionary_browser.h"
 #include "browse/reference_display.h"
 #include "buffer/buffer_commands.h"
@@ -39,7 +40,7 @@ struct Command {
   int (*run)(App& app);
 };
 
-template <void (*screen)(Session&)>
+template <auto screen>
 int SessionCommand(App& app) {
   screen(app.session);
   return kContinueLoop;
@@ -52,7 +53,12 @@ constexpr std::array<Command, 11> kCommands = {{
     {"SHOW_OBJECT", SessionCommand<ShowObject>},
     {"SHOW_BUFFER", SessionCommand<ShowBuffer>},
     {"LIST_BUFFER", SessionCommand<ListBuffer>},
-    {"CHANGE_BUFFER", SessionCommand<ChangeBuffer>},
+    {"CHANGE_BUFFER",
+     [](App& app) {
+       BankMapPicker map(app.session);
+       ChangeBuffer(app.session, &map);
+       return kContinueLoop;
+     }},
     {"CLEAR_BUFFER", SessionCommand<ClearBuffer>},
     {"SELECT_REF", SessionCommand<SelectRef>},
     {"SHOW_DICTIONARY", SessionCommand<ShowDictionary>},
@@ -66,9 +72,13 @@ constexpr std::array<Command, 11> kCommands = {{
 
 }  // namespace
 
-int OpenMainMenu(Ui& ui) {
+int OpenMainMenu(App& app) {
+  Ui& ui = app.ui;
   const int bottom = kMenuTop + static_cast<int>(kMainMenuLines.size()) + 1;
-  if (OpenPanel(ui, kMenuLeft, kMenuRight, kMenuTop, bottom, 1, 14, kMenuFooter, kMenuTitle) != 1) {
+  app.main_menu.emplace(ui, kMenuLeft, kMenuRight, kMenuTop, bottom, 1, 14, kMenuFooter,
+                        kMenuTitle);
+  if (!app.main_menu->opened()) {
+    app.main_menu.reset();
     return 0;
   }
   ui.console.GotoXY(1, 2);
@@ -103,7 +113,7 @@ int RunCommand(App& app, std::string_view word) {
 }
 
 int MainLoop(App& app) {
-  if (OpenMainMenu(app.ui) != 1) return 1;
+  if (OpenMainMenu(app) != 1) return 1;
   for (;;) {
     const int status = RunCommand(app, ChooseCommand(app.ui));
     if (status != kContinueLoop) return status;
@@ -129,10 +139,9 @@ bool RunShellInWindow(App& app) {
 }  // namespace
 
 void DosShell(App& app) {
-  Ui& ui = app.ui;
   if (!RunShellInWindow(app)) return;
-  CloseWindow(ui);  // the old menu window, so that the stack keeps its depth
-  OpenMainMenu(ui);
+  app.main_menu.reset();  // the old menu window, so that the stack keeps its depth
+  OpenMainMenu(app);
 }
 
 void ClearScreenAtEnd(Ui& ui) {
@@ -145,7 +154,7 @@ void ClearScreenAtEnd(Ui& ui) {
 int Quit(App& app) {
   Ui& ui = app.ui;
   ClosePrintFile(app.session);
-  CloseWindow(ui);
+  app.main_menu.reset();
   CloseWindow(ui);
   ClearScreenAtEnd(ui);
   CloseAllSlots(app.session.bank);

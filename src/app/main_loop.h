@@ -21,9 +21,10 @@ extern const std::array<std::string_view, 11> kMainMenuLines;
 // What a command asks of the loop: go on, or end the program with an exit status (>= 0).
 inline constexpr int kContinueLoop = -1;
 
-// Opens the menu panel, prints the lines from row 2 and puts the cursor on column 1, row 2. The
-// panel stays open for the loop (QUIT and SYSTEM close it). Returns 1; 0 when it cannot be opened.
-int OpenMainMenu(Ui& ui);
+// Opens the menu panel into app.main_menu, prints the lines from row 2 and puts the cursor on
+// column 1, row 2. The panel stays open for the loop (QUIT and SYSTEM close it). Returns 1; 0
+// when it cannot be opened.
+int OpenMainMenu(App& app);
 // Runs the selector until Enter on a line that holds a command word; returns the word. Other
 // keys and Esc only restart the selection.
 std::string_view ChooseCommand(Ui& ui);
@@ -42,8 +43,8 @@ void DosShell(App& app);
 // The program's last screen: background 0 over the whole screen, cleared and shown.
 void ClearScreenAtEnd(Ui& ui);
 
-// QUIT: closes the print file, the two topmost windows, the journal slots and the map file, and
-// clears the screen. Returns exit status 0.
+// QUIT: closes the print file, the menu and the window below it, the journal slots and the map
+// file, and clears the screen. Returns exit status 0.
 int Quit(App& app);
 
 }  // namespace velmorandet

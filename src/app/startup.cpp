@@ -20,7 +20,7 @@ constexpr const char* kNoMemoryForBank = "Not enough free RAM for bank!";
 
 // MapPageBuffer (texts are expanded into strings of their own); false when the memory cannot be
 // had.
-bool AllocateSharedBuffers(Session& session) {
+bool AllocateSharedBuffers(BrowseSession& session) {
   try {
     session.map.page_buffer.assign(kMapPageBytes, 0);
   } catch (const std::bad_alloc&) {
@@ -95,7 +95,7 @@ int AwaitScreenSize(Ui& ui) {
   return 1;
 }
 
-void OpenBankMap(Session& session) {
+void OpenBankMap(BrowseSession& session) {
   session.map.file.Close();
   session.map.available = false;
   const std::string path = session.bank.bank().PathOf(kBankMapFile);
@@ -105,7 +105,7 @@ void OpenBankMap(Session& session) {
 
 int StartUp(App& app) {
   Ui& ui = app.ui;
-  Session& session = app.session;
+  BrowseSession& session = app.session;
   if (!AwaitScreenSize(ui)) {
     app.exit_error = ScreenTooSmallMessage(ui.terminal);
     return 1;

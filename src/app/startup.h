@@ -31,6 +31,6 @@ int AwaitScreenSize(Ui& ui);
 
 // Opens bank1.map of the bank directory read-only into session.map; sets MapAvailable when it
 // could be opened as a regular file (a FIFO or a device there is no map).
-void OpenBankMap(Session& session);
+void OpenBankMap(BrowseSession& session);
 
 }  // namespace velmorandet

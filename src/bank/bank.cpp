@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "bank/bank_file_names.h"
@@ -41,7 +42,9 @@ std::map<std::string, std::string> ListDirectory(const std::string& dir, std::st
   std::map<std::string, std::string> names;
   DIR* listing = opendir(dir.c_str());
   if (listing == nullptr) {
-    *error = dir + ": cannot list the directory: " + std::strerror(errno);
+    const int failure = errno;
+    *error = dir + ": cannot list the directory: " + std::strerror(failure);
+    errno = failure;
     return names;
   }
   while (const dirent* entry = readdir(listing)) {
@@ -63,6 +66,38 @@ bool OpensJournalFirst(BankSlot slot) {
 
 int SlotIndex(BankSlot slot) { return static_cast<int>(slot); }
 
+// The row of kind in the table of the families' files, or -1.
+int FamilyRow(FieldKind kind) {
+  if (kind >= 0 && kind < kFieldKindCount) return kind;
+  if (kind == kJournalDictionary) return kFieldKindCount;
+  if (kind == kJournalDictionaryAsDictionary) return kFieldKindCount + 1;
+  return -1;
+}
+
+FieldKind KindOfFamilyRow(int row) {
+  if (row < kFieldKindCount) return FieldKindOf(row);
+  return row == kFieldKindCount ? kJournalDictionary : kJournalDictionaryAsDictionary;
+}
+
+// The name of a file of kind's family ("" when it has none).
+std::string FamilyFileName(FieldKind kind, FieldFile file) {
+  switch (file) {
+    case FieldFile::kReferenceTable:
+      return FamilyRow(kind) < kFieldKindCount ? ReferenceTableName(kind) : "";
+    case FieldFile::kValueList:
+      return ValueListFileName(kind);
+    case FieldFile::kDictionaryIndex:
+      return DictionaryIndexName(kind);
+    case FieldFile::kText:
+      return TextFileName(kind);
+    case FieldFile::kReverseIndex:
+      return ReverseIndexName(kind);
+    case FieldFile::kReverseList:
+      return ReverseListName(kind);
+  }
+  return "";
+}
+
 // The names of the files a bank is read from, in lower case: the files of every family, the
 // journal dictionary, the bank map, and the reference table that stands for the field codes
 // without a family of their own.
@@ -73,6 +108,14 @@ const std::vector<std::string>& MappedNames() {
     return all;
   }();
   return names;
+}
+
+// Failures that tell of the system running short (of memory, of descriptors), not of the file:
+// the bank search stops at them instead of taking the directory for one without a bank.
+void ThrowWhenShortOfResources(int error, const std::string& path) {
+  if (error == ENOMEM || error == EMFILE || error == ENFILE) {
+    throw std::system_error(error, std::generic_category(), path);
+  }
 }
 
 bool Readable(const std::string& path) {
@@ -117,8 +160,11 @@ std::string LocateBank(const BankSearch& search) {
     const std::string dir = WithTrailingSlash(candidate);
     std::string unlisted;
     const std::map<std::string, std::string> names = ListDirectory(dir, &unlisted);
+    if (!unlisted.empty()) ThrowWhenShortOfResources(errno, dir);
     const auto it = names.find(probe);
-    if (it != names.end() && Readable(dir + it->second)) return dir;
+    if (it == names.end()) continue;
+    if (Readable(dir + it->second)) return dir;
+    ThrowWhenShortOfResources(errno, dir + it->second);
   }
   return "";
 }
@@ -158,8 +204,15 @@ std::unique_ptr<Bank> Bank::Open(const std::string& dir, std::string* error, Dam
       return nullptr;
     }
   }
+  for (int row = 0; row < static_cast<int>(bank->family_files_.size()); ++row) {
+    for (int file = 0; file < kFieldFileCount; ++file) {
+      bank->family_files_[row][file] =
+          bank->File(FamilyFileName(KindOfFamilyRow(row), static_cast<FieldFile>(file)));
+    }
+  }
   for (int code = 0; code < kFieldKindCount; ++code) {
-    bank->field_presence_[code] = bank->FileExists(ReferenceTableName(FieldKindOf(code))) != 0;
+    bank->field_presence_[code] =
+        bank->FileOf(FieldKindOf(code), FieldFile::kReferenceTable) != nullptr;
   }
   return bank;
 }
@@ -202,22 +255,32 @@ bool Bank::ListedButUnreadable(std::string_view name) const {
   return std::find(unreadable_.begin(), unreadable_.end(), LowerAscii(name)) != unreadable_.end();
 }
 
+const MappedFile* Bank::FileOf(FieldKind kind, FieldFile file) const {
+  const int row = FamilyRow(kind);
+  return row < 0 ? nullptr : family_files_[row][static_cast<int>(file)];
+}
+
 bool Bank::FieldPresent(FieldKind kind) const {
   return kind >= 0 && kind < kFieldKindCount && field_presence_[kind];
 }
 
 int Bank::ReversePairExists(FieldKind kind) const {
-  if (!HasReverseFiles(kind)) return 0;
-  if (FileExists(ReverseIndexName(kind)) == 0) return 0;
-  return FileExists(ReverseListName(kind));
+  if (FileOf(kind, FieldFile::kReverseIndex) == nullptr) return 0;
+  return FileOf(kind, FieldFile::kReverseList) != nullptr ? 1 : 0;
+}
+
+void PutIntoSlot(BankView& view, BankSlot slot, const MappedFile* file) {
+  if (OpensJournalFirst(slot) && !SlotOpen(view, BankSlot::kJournalText)) {
+    view.slots_[SlotIndex(BankSlot::kJournalIndex)] =
+        view.bank().FileOf(kJournalDictionary, FieldFile::kDictionaryIndex);
+    view.slots_[SlotIndex(BankSlot::kJournalText)] =
+        view.bank().FileOf(kJournalDictionary, FieldFile::kText);
+  }
+  view.slots_[SlotIndex(slot)] = file;
 }
 
 void OpenIntoSlot(BankView& view, BankSlot slot, std::string_view name) {
-  if (OpensJournalFirst(slot) && !SlotOpen(view, BankSlot::kJournalText)) {
-    view.slots_[SlotIndex(BankSlot::kJournalIndex)] = view.bank().File("JOUDIC2.BAN");
-    view.slots_[SlotIndex(BankSlot::kJournalText)] = view.bank().File(kBankProbeFile);
-  }
-  view.slots_[SlotIndex(slot)] = view.bank().File(name);
+  PutIntoSlot(view, slot, view.bank().File(name));
 }
 
 void CloseSlot(BankView& view, BankSlot slot) { view.slots_[SlotIndex(slot)] = nullptr; }
@@ -232,56 +295,65 @@ const MappedFile* SlotFile(const BankView& view, BankSlot slot) {
   return view.slots_[SlotIndex(slot)];
 }
 
+namespace {
+
+// Opens file of kind's family into slot.
+void PutFamilyFile(BankView& view, BankSlot slot, FieldKind kind, FieldFile file) {
+  PutIntoSlot(view, slot, view.bank().FileOf(kind, file));
+}
+
+}  // namespace
+
 void OpenFileSet(BankView& view, int set, FieldKind kind) {
   if (set < 0 || set > 2) return;
   if (kind == kJournalDictionary) {
-    OpenIntoSlot(view, BankSlot::kJournalIndex, kJournalIndexFile);
-    OpenIntoSlot(view, BankSlot::kJournalText, kJournalTextFile);
+    PutFamilyFile(view, BankSlot::kJournalIndex, kind, FieldFile::kDictionaryIndex);
+    PutFamilyFile(view, BankSlot::kJournalText, kind, FieldFile::kText);
     return;
   }
   if (kind == kJournalDictionaryAsDictionary) {
     if (set == 2) {
-      OpenIntoSlot(view, BankSlot::kDictionary, kJournalIndexFile);
-      OpenIntoSlot(view, BankSlot::kText, kJournalTextFile);
+      PutFamilyFile(view, BankSlot::kDictionary, kind, FieldFile::kDictionaryIndex);
+      PutFamilyFile(view, BankSlot::kText, kind, FieldFile::kText);
     }
     return;
   }
   if (kind == kAbstracts) {
-    if (set == 0) OpenIntoSlot(view, BankSlot::kValue, ReferenceTableName(kind));
-    if (set == 1) OpenIntoSlot(view, BankSlot::kDictionary, TextFileName(kind));
+    if (set == 0) PutFamilyFile(view, BankSlot::kValue, kind, FieldFile::kReferenceTable);
+    if (set == 1) PutFamilyFile(view, BankSlot::kDictionary, kind, FieldFile::kText);
     return;
   }
   if (!HasReverseFiles(kind)) return;  // no file family
   if (set == 0) {
-    OpenIntoSlot(view, BankSlot::kValue, ReferenceTableName(kind));
+    PutFamilyFile(view, BankSlot::kValue, kind, FieldFile::kReferenceTable);
   } else if (set == 1) {
-    OpenIntoSlot(view, BankSlot::kValue,
-                 IsMultiValued(kind) ? ValueListFileName(kind) : ReferenceTableName(kind));
+    PutFamilyFile(view, BankSlot::kValue, kind,
+                  IsMultiValued(kind) ? FieldFile::kValueList : FieldFile::kReferenceTable);
   } else {
-    OpenIntoSlot(view, BankSlot::kDictionary, DictionaryIndexName(kind));
-    OpenIntoSlot(view, BankSlot::kText, TextFileName(kind));
+    PutFamilyFile(view, BankSlot::kDictionary, kind, FieldFile::kDictionaryIndex);
+    PutFamilyFile(view, BankSlot::kText, kind, FieldFile::kText);
   }
 }
 
 void OpenScanFiles(BankView& view, FieldKind kind) {
   if (!HasReverseFiles(kind)) return;
-  OpenIntoSlot(view, BankSlot::kValue, ReferenceTableName(kind));
-  if (IsMultiValued(kind)) OpenIntoSlot(view, BankSlot::kDictionary, ValueListFileName(kind));
+  PutFamilyFile(view, BankSlot::kValue, kind, FieldFile::kReferenceTable);
+  if (IsMultiValued(kind)) PutFamilyFile(view, BankSlot::kDictionary, kind, FieldFile::kValueList);
 }
 
 void OpenReversePair(BankView& view, FieldKind kind) {
   if (!HasReverseFiles(kind)) return;
-  OpenIntoSlot(view, BankSlot::kReverseIndex, ReverseIndexName(kind));
-  OpenIntoSlot(view, BankSlot::kReverseList, ReverseListName(kind));
+  PutFamilyFile(view, BankSlot::kReverseIndex, kind, FieldFile::kReverseIndex);
+  PutFamilyFile(view, BankSlot::kReverseList, kind, FieldFile::kReverseList);
 }
 
 int OpenReverseIndex(BankView& view, FieldKind kind) {
-  OpenIntoSlot(view, BankSlot::kReverseIndex, ReverseIndexName(kind));
+  PutFamilyFile(view, BankSlot::kReverseIndex, kind, FieldFile::kReverseIndex);
   return SlotOpen(view, BankSlot::kReverseIndex) ? 1 : 0;
 }
 
 std::int32_t OpenReverseList(BankView& view, FieldKind kind) {
-  OpenIntoSlot(view, BankSlot::kReverseList, ReverseListName(kind));
+  PutFamilyFile(view, BankSlot::kReverseList, kind, FieldFile::kReverseList);
   return SlotOpen(view, BankSlot::kReverseList) ? EndRecord(view, BankSlot::kReverseList) : 0;
 }
 

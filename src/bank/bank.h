@@ -59,8 +59,15 @@ BankSearch SearchOfDirectory(const std::string& dir, std::string note);
 
 // The first candidate directory (ending in '/') that holds the bank, or "" when none does (the
 // caller ends the program with status 1 and names the places searched: DescribeBankSearch).
+// Throws std::system_error, naming the place, when the system runs short of memory or file
+// descriptors while it looks: that says nothing of whether a bank is there.
 [[nodiscard]] std::string LocateBank(const BankSearch& search);
 std::string DescribeBankSearch(const BankSearch& search);
+
+// The files of a field's family (bank/field_kind.h gives their names).
+enum class FieldFile { kReferenceTable, kValueList, kDictionaryIndex, kText, kReverseIndex,
+                       kReverseList };
+inline constexpr int kFieldFileCount = 6;
 
 // How the readers of a bank meet a damaged place (see the top of this file).
 enum class DamagedReads { kTolerate, kRefuse };
@@ -92,6 +99,10 @@ class Bank {
   const std::string& path() const { return path_; }  // BankPath: the directory, ending in '/'
   // The mapped file of a bank file name (any letter case), or null when it is not there.
   const MappedFile* File(std::string_view name) const;
+  // The same for a file of a field's family: the table of kinds 0..49 (unknown0.ban for a code
+  // without a family), and the other files of the families and of the journal dictionary (100,
+  // 101); null for a kind or a file that has none.
+  const MappedFile* FileOf(FieldKind kind, FieldFile file) const;
   // FileExists: 1 when the file is there, else 0.
   int FileExists(std::string_view name) const { return File(name) != nullptr ? 1 : 0; }
   // The path of the file of that name in the bank's directory (its real letter case), or ""
@@ -115,6 +126,8 @@ class Bank {
   std::map<std::string, std::unique_ptr<MappedFile>, std::less<>> files_;  // by lower-case name
   std::vector<std::string> unreadable_;                                   // lower-case names
   std::array<bool, kFieldKindCount> field_presence_{};
+  // Per kind (0..49, then 100 and 101): its family's files, looked up once at open.
+  std::array<std::array<const MappedFile*, kFieldFileCount>, kFieldKindCount + 2> family_files_{};
   DamagedReads reads_ = DamagedReads::kTolerate;
   mutable DictionaryCache dictionary_cache_;
 };
@@ -127,6 +140,7 @@ class BankView {
 
  private:
   friend void OpenIntoSlot(BankView& view, BankSlot slot, std::string_view name);
+  friend void PutIntoSlot(BankView& view, BankSlot slot, const MappedFile* file);
   friend void CloseSlot(BankView& view, BankSlot slot);
   friend const MappedFile* SlotFile(const BankView& view, BankSlot slot);
   friend class SlotScope;
@@ -139,6 +153,8 @@ class BankView {
 // into kJournalIndex and kJournalText when kJournalText is empty. A slot receives the named file,
 // or nothing when the bank has no such file.
 void OpenIntoSlot(BankView& view, BankSlot slot, std::string_view name);
+// The same for a file of the bank already looked up (null: the slot receives nothing).
+void PutIntoSlot(BankView& view, BankSlot slot, const MappedFile* file);
 void CloseSlot(BankView& view, BankSlot slot);
 // Closes every slot, the journal dictionary's too (QUIT).
 void CloseAllSlots(BankView& view);

@@ -133,7 +133,7 @@ bool RecordFile::Finish(std::string* error) {
   const std::int64_t end_record = next_record();
   if (end_record > std::numeric_limits<std::int32_t>::max()) {
     std::string ignored;
-    file_.Close(&ignored);
+    (void)file_.Close(&ignored);  // the error told is why the file cannot be finished
     *error = "a bank file would hold more records than 32-bit record numbers can name";
     return false;
   }

@@ -19,13 +19,13 @@ class BufferedFile {
   BufferedFile& operator=(const BufferedFile&) = delete;
 
   // Creates the file (it must not exist). False with *error set when it cannot be created.
-  bool Create(const std::string& path, std::string* error);
+  [[nodiscard]] bool Create(const std::string& path, std::string* error);
   void Put(const void* bytes, std::size_t size);
   // Overwrites bytes already written (at offset) once everything is flushed.
   void PutAt(std::uint64_t offset, const void* bytes, std::size_t size);
   std::uint64_t size() const { return size_; }
   // Flushes and closes; false with *error ("path: reason") when any write failed.
-  bool Close(std::string* error);
+  [[nodiscard]] bool Close(std::string* error);
 
  private:
   void Flush();
@@ -41,7 +41,7 @@ class BufferedFile {
 class RecordFile {
  public:
   explicit RecordFile(int record_size) : record_size_(record_size) {}
-  bool Create(const std::string& path, std::string* error);  // writes the header record
+  [[nodiscard]] bool Create(const std::string& path, std::string* error);  // writes the header record
 
   // The number of the record that the next append starts.
   std::int64_t next_record() const;
@@ -54,7 +54,7 @@ class RecordFile {
   std::int64_t AppendName(std::string_view name);
   // Writes the EndRecord into the header and closes the file. Fails when a record number would
   // not fit the 32-bit pointers of a bank.
-  bool Finish(std::string* error);
+  [[nodiscard]] bool Finish(std::string* error);
 
  private:
   void PadToRecord();

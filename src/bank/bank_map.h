@@ -52,13 +52,13 @@ class BankMapFile {
   BankMapFile& operator=(const BankMapFile&) = delete;
 
   // 1 when path could be opened (any earlier file is closed first), else 0.
-  int Open(const std::string& path);
+  [[nodiscard]] int Open(const std::string& path);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }  // the file last opened
   int descriptor() const { return fd_; }              // -1 when closed
   // Reads page p into page (kMapPageBytes); returns the number of whole cells read (0..900).
-  int ReadPage(int p, std::span<std::uint8_t> page) const;
+  [[nodiscard]] int ReadPage(int p, std::span<std::uint8_t> page) const;
 
  private:
   int fd_ = -1;

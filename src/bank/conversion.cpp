@@ -41,7 +41,7 @@ int ReadValueRun(const BankView& view, std::int32_t start, std::span<std::int32_
 void CheckTextPointers(const BankView& view, FieldKind kind, std::span<const TextPointer> values,
                        const MappedFile* file, std::int64_t record) {
   if (!view.bank().refuses_damage()) return;
-  const MappedFile* texts = view.bank().File(TextFileName(kind));
+  const MappedFile* texts = view.bank().FileOf(kind, FieldFile::kText);
   const std::int32_t text_end = Int32Records(texts).At(1);
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (values[i] < 2 || values[i] >= text_end) {
@@ -56,20 +56,21 @@ void CheckTextPointers(const BankView& view, FieldKind kind, std::span<const Tex
 int FieldValuesOfReference(BankView& view, ReferenceNumber r, std::span<TextPointer> list,
                            FieldKind kind) {
   if (!HasReverseFiles(kind)) return 0;  // not a field of references (10..13, 20, 21)
-  if (view.bank().FileExists(ReferenceTableName(kind)) == 0) return 0;
+  if (view.bank().FileOf(kind, FieldFile::kReferenceTable) == nullptr) return 0;
   if (r < 2 || list.empty()) return 0;
   const std::int32_t value = ReferenceTableValue(view, r, kind);
   if (value == 0) return 0;
   if (!IsMultiValued(kind)) {
     list[0] = value;
-    CheckTextPointers(view, kind, list.first(1), view.bank().File(ReferenceTableName(kind)), r);
+    CheckTextPointers(view, kind, list.first(1), view.bank().FileOf(kind, FieldFile::kReferenceTable),
+                      r);
     return 1;
   }
   SlotScope slots(view);
   slots.FileSet(1, kind);
   const std::int32_t lists_end = EndRecord(view, BankSlot::kValue);
   if (value < 2 || value >= lists_end) {
-    MetDamage(view.bank(), view.bank().File(ReferenceTableName(kind)), r,
+    MetDamage(view.bank(), view.bank().FileOf(kind, FieldFile::kReferenceTable), r,
               "run start " + OutsideOf(SlotFile(view, BankSlot::kValue), value, lists_end));
     return 0;
   }

@@ -67,7 +67,7 @@ ReferenceValues::ReferenceValues(const Bank& bank, FieldKind kind)
   end_ = ReadableEndRecord(view, BankSlot::kValue, kWordBytes);
   lists_end_ = WordsOf(lists_).At(1);
   if (bank.refuses_damage()) {
-    texts_ = bank.File(TextFileName(kind));
+    texts_ = bank.FileOf(kind, FieldFile::kText);
     text_end_ = WordsOf(texts_).At(1);
   }
 }
@@ -138,7 +138,8 @@ DictionaryObjects::DictionaryObjects(const Bank& bank, FieldKind kind) : view_(b
   OpenFileSet(view_, 2, kind);
   index_ = SlotFile(view_, BankSlot::kDictionary);
   end_ = ReadableEndRecord(view_, BankSlot::kDictionary, kWordBytes);
-  text_end_ = EndRecord(view_, BankSlot::kText);
+  texts_ = TextSourceOf(view_, BankSlot::kText);
+  text_end_ = texts_.end_record;
 }
 
 TextPointer DictionaryObjects::PointerOf(ObjectNumber e) const {
@@ -156,7 +157,7 @@ void DictionaryObjects::TextOf(ObjectNumber e, std::string& dest) const {
 }
 
 void DictionaryObjects::TextAt(TextPointer p, std::string& dest) const {
-  ExpandText(view_, kind_, dest, p);
+  ExpandTextFrom(texts_, kind_, dest, p);
 }
 
 DictionarySearch DictionaryObjects::Find(std::string_view key) const {

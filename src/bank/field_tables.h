@@ -18,6 +18,7 @@
 
 #include "bank/bank.h"
 #include "bank/dictionary.h"
+#include "bank/text_expansion.h"
 
 namespace velmorandet {
 
@@ -110,6 +111,7 @@ class DictionaryObjects {
 
  private:
   BankView view_;  // file set 2 of the kind
+  TextSource texts_;
   FieldKind kind_;
   const MappedFile* index_;
   ObjectNumber end_;

@@ -17,17 +17,17 @@ namespace {
 
 constexpr int kTextRecordBytes = 8;
 
-// The bytes of the file from record p on, or an empty view when p is not a data record (below 2
-// or not below the EndRecord) or lies past the end of the file; a damaged place unless p is 0
-// (no value).
-std::string_view TextFrom(const BankView& bank, BankSlot slot, std::int32_t p) {
-  const MappedFile* file = SlotFile(bank, slot);
+// The bytes of the source's file from record p on, or an empty view when p is not a data record
+// (below 2 or not below the EndRecord) or lies past the end of the file; a damaged place unless p
+// is 0 (no value).
+std::string_view TextFrom(const TextSource& source, std::int32_t p) {
+  const MappedFile* file = source.file;
   if (file == nullptr) return {};
-  const std::int32_t end_record = EndRecord(bank, slot);
   const std::uint64_t offset = static_cast<std::uint64_t>(std::max(p, 1) - 1) * kTextRecordBytes;
-  if (p < 2 || p >= end_record || offset >= file->size()) {
+  if (p < 2 || p >= source.end_record || offset >= file->size()) {
     if (p != 0) {
-      MetDamage(bank.bank(), file, p, "no text there (EndRecord " + std::to_string(end_record) + ")");
+      MetDamage(*source.bank, file, p,
+                "no text there (EndRecord " + std::to_string(source.end_record) + ")");
     }
     return {};
   }
@@ -51,12 +51,6 @@ JournalNames JournalNamesOf(const BankView& bank) {
           EndRecord(bank, BankSlot::kJournalText)};
 }
 
-// Decodes code, whose bytes may be read up to readable.end(): readable starts where code does.
-void DecodeCodeBytes(const BankView& bank, FieldKind kind, std::string_view code,
-                     std::string_view readable, std::string& dest) {
-  AppendDecodedText(CodeTableOf(kind), code, readable.size(), JournalNamesOf(bank), dest);
-}
-
 // The code bytes of the coded text at the start of bytes: a 16-bit little-endian length L and the
 // L bytes after it, cut at the end of the file (*cut set). False when not even the length is there.
 bool CodeBytesOf(std::string_view bytes, std::string_view& code, bool* cut) {
@@ -68,28 +62,35 @@ bool CodeBytesOf(std::string_view bytes, std::string_view& code, bool* cut) {
   return true;
 }
 
-// Expands the coded text at record p of the slot's file; false when there is no such text.
-bool ExpandCodedText(const BankView& bank, BankSlot slot, FieldKind kind, std::int32_t p,
-                     std::string& dest) {
-  const std::string_view bytes = TextFrom(bank, slot, p);
+// Expands the coded text at record p of the source's file; false when there is no such text.
+bool ExpandCodedText(const TextSource& source, FieldKind kind, std::int32_t p, std::string& dest) {
+  const std::string_view bytes = TextFrom(source, p);
   std::string_view code;
   bool cut = false;
   if (!CodeBytesOf(bytes, code, &cut)) return false;
-  if (cut) MetDamage(bank.bank(), SlotFile(bank, slot), p, "the text runs past the end of the file");
-  DecodeCodeBytes(bank, kind, code, bytes.substr(2), dest);
+  if (cut) MetDamage(*source.bank, source.file, p, "the text runs past the end of the file");
+  AppendDecodedText(CodeTableOf(kind), code, bytes.size() - 2, source.journals, dest);
   return true;
 }
 
 }  // namespace
 
-void ExpandText(const BankView& bank, FieldKind kind, std::string& dest, std::int32_t p) {
+TextSource TextSourceOf(const BankView& view, BankSlot slot) {
+  return {&view.bank(), SlotFile(view, slot), EndRecord(view, slot), JournalNamesOf(view)};
+}
+
+void ExpandTextFrom(const TextSource& source, FieldKind kind, std::string& dest, TextPointer p) {
   dest.clear();
   if (kind == kJournalDictionary || kind == kJournalDictionaryAsDictionary) {
-    const std::string_view bytes = TextFrom(bank, BankSlot::kText, p);
-    DecodeCodeBytes(bank, kind, UpToZero(bytes), bytes, dest);
+    const std::string_view bytes = TextFrom(source, p);
+    AppendDecodedText(CodeTableOf(kind), UpToZero(bytes), bytes.size(), source.journals, dest);
     return;
   }
-  ExpandCodedText(bank, BankSlot::kText, kind, p, dest);
+  ExpandCodedText(source, kind, p, dest);
+}
+
+void ExpandText(const BankView& bank, FieldKind kind, std::string& dest, std::int32_t p) {
+  ExpandTextFrom(TextSourceOf(bank, BankSlot::kText), kind, dest, p);
 }
 
 namespace {
@@ -108,15 +109,15 @@ int ExpandAbstract(const BankView& bank, std::int32_t r, std::string& dest, Fiel
   if (kind >= kIndexNames) return 0;
   if (r < 2 || r >= EndRecord(bank, BankSlot::kValue)) return 0;
   const std::int32_t p = ReadInt32(bank, BankSlot::kValue, r);
-  const std::int32_t text_end = EndRecord(bank, BankSlot::kDictionary);
-  if (p < 2 || p >= text_end) {
+  const TextSource abstracts = TextSourceOf(bank, BankSlot::kDictionary);
+  if (p < 2 || p >= abstracts.end_record) {
     if (p != 0) {
       MetDamage(bank.bank(), SlotFile(bank, BankSlot::kValue), r,
-                "TextPointer " + OutsideOf(SlotFile(bank, BankSlot::kDictionary), p, text_end));
+                "TextPointer " + OutsideOf(abstracts.file, p, abstracts.end_record));
     }
     return 0;
   }
-  return ExpandCodedText(bank, BankSlot::kDictionary, kind, p, dest) ? 1 : 0;
+  return ExpandCodedText(abstracts, kind, p, dest) ? 1 : 0;
 }
 
 bool AbstractMayHold(const BankView& bank, std::int32_t r, const CodedPiece& piece) {
@@ -126,7 +127,9 @@ bool AbstractMayHold(const BankView& bank, std::int32_t r, const CodedPiece& pie
   if (p == 0 || p >= EndRecord(bank, BankSlot::kDictionary)) return true;
   std::string_view code;
   bool cut = false;
-  if (!CodeBytesOf(TextFrom(bank, BankSlot::kDictionary, p), code, &cut) || cut) return true;
+  if (!CodeBytesOf(TextFrom(TextSourceOf(bank, BankSlot::kDictionary), p), code, &cut) || cut) {
+    return true;
+  }
   return piece.MayHold(code);
 }
 

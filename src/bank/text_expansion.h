@@ -14,9 +14,25 @@
 #include <vector>
 
 #include "bank/bank.h"
+#include "bank/text_decoder.h"
 #include "bank/coded_piece.h"
 
 namespace velmorandet {
+
+// What the expansion of a text of one file reads besides the text: the bank (whose rule for
+// damaged places applies), the text file with its EndRecord, and the journal dictionary's names.
+// A reader that expands many texts of one file takes it once (TextSourceOf) and expands them
+// with ExpandTextFrom; it stays good while the view's slots hold the same files.
+struct TextSource {
+  const Bank* bank = nullptr;
+  const MappedFile* file = nullptr;
+  std::int32_t end_record = 0;
+  JournalNames journals;
+};
+// The source of the file in the view's slot and of the view's journal dictionary.
+TextSource TextSourceOf(const BankView& view, BankSlot slot);
+// ExpandText (below) of a text of the source's file.
+void ExpandTextFrom(const TextSource& source, FieldKind kind, std::string& dest, TextPointer p);
 
 // Decodes the coded text at record p of the kText slot (file set 2 of kind open). Kinds 100 and
 // 101: a plain name ended by its first 0 byte. dest is emptied first; stays empty when p is out

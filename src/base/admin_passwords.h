@@ -74,7 +74,7 @@ std::string ReplaceRoleLine(std::string_view contents, AdminRole role, std::stri
 // Writes role's hash into the file at path, creating its directory (0700) and the file (0600)
 // when needed; the file is replaced atomically and always left with mode 0600. False with
 // *error set on failure.
-bool StoreAdminPassword(const std::string& path, AdminRole role, std::string_view hash,
+[[nodiscard]] bool StoreAdminPassword(const std::string& path, AdminRole role, std::string_view hash,
                         std::string* error);
 
 }  // namespace velmorandet

@@ -17,7 +17,8 @@ inline constexpr int kExceptionExitStatus = 2;
 // What an exception says: "out of memory" for std::bad_alloc, what() for the others.
 std::string DescribeException(const std::exception_ptr& exception);
 
-// work(), or kExceptionExitStatus after "PROGRAM: DESCRIPTION" on standard error.
+// work(), or kExceptionExitStatus after "PROGRAM: DESCRIPTION" on standard error; also, without
+// starting the work, when the memory is so short that not even a few hundred KiB can be had.
 int RunGuarded(const char* program, const std::function<int()>& work);
 
 }  // namespace velmorandet

@@ -17,9 +17,9 @@ namespace velmorandet {
 // or, with O_CREAT in flags, nothing yet. The descriptor is close-on-exec and blocking as usual.
 // -1 with errno set: ENOENT and the like from the system, EINVAL when path names something else
 // (a directory, a FIFO, a device, a socket).
-int OpenRegularFile(const std::string& path, int flags = O_RDONLY, mode_t mode = 0);
+[[nodiscard]] int OpenRegularFile(const std::string& path, int flags = O_RDONLY, mode_t mode = 0);
 
 // OpenRegularFile for reading, as a stream ("rb"); null with errno set.
-std::FILE* OpenRegularFileStream(const std::string& path);
+[[nodiscard]] std::FILE* OpenRegularFileStream(const std::string& path);
 
 }  // namespace velmorandet

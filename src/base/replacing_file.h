@@ -55,17 +55,17 @@ class ReplacingFile {
 
   ReplaceCheck Prepare(const std::string& path, const ReplaceOptions& options = {});
   // Creates the temporary file (Prepare first). False with error() set.
-  bool Open();
+  [[nodiscard]] bool Open();
   // Appends bytes. False with error() set, now or after an earlier failure.
-  bool Write(std::string_view bytes);
-  bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+  [[nodiscard]] bool Write(std::string_view bytes);
+  [[nodiscard]] bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   // A buffered stream that appends as Write does, for writers that take a FILE*; valid until
   // Commit or Abandon, which flush and close it. Null when Open has not succeeded.
   std::FILE* Stream();
   // Flushes the contents to the disk and renames the temporary file over the name. False with
   // error() set when any step, or any write before, failed: the temporary file is gone and the
   // old file untouched.
-  bool Commit();
+  [[nodiscard]] bool Commit();
   void Abandon();
 
   // Why the last step failed: the system's text ("No space left on device") or the refusal's

@@ -47,7 +47,7 @@ struct InfoMemory {
 };
 
 struct MapBrowser {
-  Session& session;
+  BrowseSession& session;
   Ui& ui;
   std::span<std::int32_t> out;
   int room = 0;
@@ -472,7 +472,7 @@ void Close(MapBrowser& b) {
 
 }  // namespace
 
-int BrowseBankMap(Session& session, std::span<std::int32_t> out, int room) {
+int BrowseBankMap(BrowseSession& session, std::span<std::int32_t> out, int room) {
   MapBrowser b{session, session.ui, out, room};
   b.page_count = std::max(session.map.page_count, 1);
   if (!Open(b)) {
@@ -529,6 +529,10 @@ int BrowseBankMap(Session& session, std::span<std::int32_t> out, int room) {
         break;
     }
   }
+}
+
+int BankMapPicker::Pick(std::span<std::int32_t> out, int room) {
+  return BrowseBankMap(session_, out, room);
 }
 
 }  // namespace velmorandet

@@ -41,7 +41,7 @@ constexpr FieldRow kFieldRows[] = {
 };
 
 // The expanded texts of the values of field `kind` of reference r, in the reference's order.
-std::vector<std::string> FieldTexts(Session& session, std::int32_t r, FieldKind kind) {
+std::vector<std::string> FieldTexts(BrowseSession& session, std::int32_t r, FieldKind kind) {
   std::vector<std::int32_t> pointers(kListCapacity);
   return FieldValueTexts(session.bank, r, kind, pointers);
 }
@@ -63,12 +63,12 @@ void CutLongLine(std::string& text) {
 }
 
 // True when reference r has a non-empty abstract, which is then in text.
-bool ReadAbstract(Session& session, std::int32_t r, std::string& text) {
+bool ReadAbstract(BrowseSession& session, std::int32_t r, std::string& text) {
   text = ReferenceAbstract(session.bank, r);
   return !text.empty();
 }
 
-void WriteIndexRow(Session& session, std::int32_t r) {
+void WriteIndexRow(BrowseSession& session, std::int32_t r) {
   Console& console = session.ui.console;
   console.SetBackground(3);
   console.ClearToEndOfLine();
@@ -88,7 +88,7 @@ void WriteIndexRow(Session& session, std::int32_t r) {
   console.GotoXY(1, 3);
 }
 
-void WriteFieldRow(Session& session, std::int32_t r, const FieldRow& row) {
+void WriteFieldRow(BrowseSession& session, std::int32_t r, const FieldRow& row) {
   if (!session.bank.bank().FieldPresent(row.kind)) return;
   const std::vector<std::string> texts = FieldTexts(session, r, row.kind);
   if (texts.empty()) return;
@@ -102,7 +102,7 @@ void WriteFieldRow(Session& session, std::int32_t r, const FieldRow& row) {
 }
 
 // Writes the abstract row; true when the reference has an abstract to show.
-bool WriteAbstractRow(Session& session, std::int32_t r) {
+bool WriteAbstractRow(BrowseSession& session, std::int32_t r) {
   if (!session.bank.bank().FieldPresent(kAbstracts)) return false;
   std::string abstract;
   const bool present = ReadAbstract(session, r, abstract);
@@ -111,7 +111,7 @@ bool WriteAbstractRow(Session& session, std::int32_t r) {
   return present;
 }
 
-void AskToPrint(Session& session, std::int32_t r) {
+void AskToPrint(BrowseSession& session, std::int32_t r) {
   Ui& ui = session.ui;
   const WindowScope window(ui, 5, 76, 10, 10, 4, 14);
   if (!window.opened()) return;
@@ -121,7 +121,7 @@ void AskToPrint(Session& session, std::int32_t r) {
 }
 
 // The reference window for a valid number r, from the caller's window.
-void ShowReferenceWindow(Session& session, std::int32_t r) {
+void ShowReferenceWindow(BrowseSession& session, std::int32_t r) {
   Ui& ui = session.ui;
   ClearFrom(ui, 1, 1);
   const char* title =
@@ -144,7 +144,7 @@ void ShowReferenceWindow(Session& session, std::int32_t r) {
   if (session.print.open()) AskToPrint(session, r);
 }
 
-void ShowNumberedReference(Session& session, std::int32_t r) {
+void ShowNumberedReference(BrowseSession& session, std::int32_t r) {
   if (!session.ValidReference(r)) {
     ShowAlert(session.ui, kAbsent);
     return;
@@ -159,7 +159,7 @@ enum class Answer { kEsc, kMapping, kLine };
 
 // Writes prompt into the prompt window and reads a line. An empty line is the mapping answer
 // when a bank map is available; otherwise "No maps found!" and the prompt again.
-Answer Ask(Session& session, std::string_view prompt, bool from_window_start, std::string& line) {
+Answer Ask(BrowseSession& session, std::string_view prompt, bool from_window_start, std::string& line) {
   Ui& ui = session.ui;
   for (;;) {
     if (from_window_start) ui.console.GotoXY(1, 1);
@@ -173,7 +173,7 @@ Answer Ask(Session& session, std::string_view prompt, bool from_window_start, st
   }
 }
 
-Next StepThroughBuffer(Session& session) {
+Next StepThroughBuffer(BrowseSession& session) {
   for (int i = 1;;) {
     std::string line;
     const Answer answer = Ask(
@@ -186,14 +186,14 @@ Next StepThroughBuffer(Session& session) {
   }
 }
 
-Next AskByIndex(Session& session) {
+Next AskByIndex(BrowseSession& session) {
   session.ui.console.Put("\n\r By index?");
   char answer = 0;
   if (AskYesNo(session.ui, &answer) != -1 && answer == 'Y') return Next::kIndexPrompt;
   return Next::kNumberPrompt;
 }
 
-Next AskIndexName(Session& session) {
+Next AskIndexName(BrowseSession& session) {
   std::string line;
   const Answer answer =
       Ask(session, "\n\r Input SEQ index (Enter-mapping, ESC-abort)->", false, line);
@@ -204,7 +204,7 @@ Next AskIndexName(Session& session) {
   return Next::kEnd;
 }
 
-Next AskNumber(Session& session) {
+Next AskNumber(BrowseSession& session) {
   for (;;) {
     std::string line;
     const Answer answer =
@@ -219,7 +219,7 @@ Next AskNumber(Session& session) {
   }
 }
 
-Next RunStep(Session& session, Next step) {
+Next RunStep(BrowseSession& session, Next step) {
   switch (step) {
     case Next::kByIndexQuestion:
       return AskByIndex(session);
@@ -234,7 +234,7 @@ Next RunStep(Session& session, Next step) {
 
 }  // namespace
 
-void ShowObject(Session& session) {
+void ShowObject(BrowseSession& session) {
   Ui& ui = session.ui;
   WindowScope window(ui, 7, 72, 7, 7, 4, 10);
   if (!window.opened()) return;
@@ -246,12 +246,12 @@ void ShowObject(Session& session) {
   }
 }
 
-void ShowReference(Session& session, std::string_view text, std::int32_t number) {
+void ShowReference(BrowseSession& session, std::string_view text, std::int32_t number) {
   ShowNumberedReference(session,
                         number != 0 ? number : FindReferenceByIndex(session.bank.bank(), text));
 }
 
-void ShowAbstract(Session& session, std::int32_t number) {
+void ShowAbstract(BrowseSession& session, std::int32_t number) {
   Ui& ui = session.ui;
   std::string text;
   if (!ReadAbstract(session, number, text)) return;

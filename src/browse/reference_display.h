@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "buffer/session.h"
+#include "browse/browse_session.h"
 
 namespace velmorandet {
 
-void ShowObject(Session& session);  // SHOW_OBJECT
+void ShowObject(BrowseSession& session);  // SHOW_OBJECT
 // number != 0: that reference; number == 0: the reference whose index name is text.
-void ShowReference(Session& session, std::string_view text, std::int32_t number);
-void ShowAbstract(Session& session, std::int32_t number);
+void ShowReference(BrowseSession& session, std::string_view text, std::int32_t number);
+void ShowAbstract(BrowseSession& session, std::int32_t number);
 
 }  // namespace velmorandet

@@ -80,19 +80,16 @@ void RewriteAddDialogList(Console& console, const ReferenceBuffer& buffer) {
   WriteNumberList(console, buffer, AddDialogLimit(buffer));
 }
 
-bool MapReachable(const Session& session) {
-  return session.map.available && session.hooks.browse_bank_map != nullptr;
-}
+bool MapReachable(const ReferencePicker* map) { return map != nullptr && map->Available(); }
 
-void RunBankMap(Session& session) {
-  session.hooks.browse_bank_map(session, session.object_list,
-                                kListCapacity - session.buffer.Count());
+void RunBankMap(Session& session, ReferencePicker& map) {
+  map.Pick(session.object_list, kListCapacity - session.buffer.Count());
 }
 
 enum class AddOutcome { kDone, kMapping };
 
 // Step 6 of the add dialog: the input panel is the top window, the list window is list_level.
-AddOutcome ReadNumbersToAdd(Session& session, int list_level) {
+AddOutcome ReadNumbersToAdd(Session& session, const ReferencePicker* map, int list_level) {
   Ui& ui = session.ui;
   int shown_digits = LayoutOf(session.buffer).digits;
   for (;;) {
@@ -101,7 +98,7 @@ AddOutcome ReadNumbersToAdd(Session& session, int list_level) {
     std::string line;
     if (InputLine(ui, line) == -1) return AddOutcome::kDone;
     if (line.empty()) {
-      if (MapReachable(session)) return AddOutcome::kMapping;
+      if (MapReachable(map)) return AddOutcome::kMapping;
       ShowAlert(ui, kNoMaps);
       continue;
     }
@@ -128,7 +125,7 @@ AddOutcome ReadNumbersToAdd(Session& session, int list_level) {
   }
 }
 
-void AddDialog(Session& session) {
+void AddDialog(Session& session, ReferencePicker* map) {
   Ui& ui = session.ui;
   if (session.buffer.Count() >= AddDialogLimit(session.buffer)) {
     ShowAlert(ui, kMoreThanOneScreen);
@@ -149,15 +146,15 @@ void AddDialog(Session& session) {
       const WindowScope panel(ui, 25, 65, 19, 19, 4, 15, " Esc - exit, Enter - mapping",
                               " Add numbers to buffer ");
       if (!panel.opened()) return;
-      outcome = ReadNumbersToAdd(session, list_level);
+      outcome = ReadNumbersToAdd(session, map, list_level);
     }
     if (outcome == AddOutcome::kDone) return;
-    RunBankMap(session);
+    RunBankMap(session, *map);
   }
 }
 
 // Step 5 of the delete dialog, in the open delete window. True when the bank map was asked for.
-bool SelectNumbersToDelete(Session& session) {
+bool SelectNumbersToDelete(Session& session, const ReferencePicker* map) {
   Ui& ui = session.ui;
   for (;;) {
     int row = 0;
@@ -166,7 +163,7 @@ bool SelectNumbersToDelete(Session& session) {
     const std::optional<std::string> word = SelectWord(ui, &row, &word_index, &key);
     if (!word) return false;
     if (key == kKeyEnter) {
-      if (MapReachable(session)) return true;
+      if (MapReachable(map)) return true;
       ShowAlert(ui, kNoMaps);
       continue;
     }
@@ -189,7 +186,7 @@ bool SelectNumbersToDelete(Session& session) {
   }
 }
 
-void DeleteDialog(Session& session) {
+void DeleteDialog(Session& session, ReferencePicker* map) {
   Ui& ui = session.ui;
   const int count = session.buffer.Count();
   if (count == 0) {
@@ -216,9 +213,9 @@ void DeleteDialog(Session& session) {
   if (!panel.opened()) return;
   WriteNumberList(ui.console, session.buffer);
   ui.console.GotoXY(1, 1);
-  const bool mapping = SelectNumbersToDelete(session);
+  const bool mapping = SelectNumbersToDelete(session, map);
   panel.Close();
-  if (mapping) RunBankMap(session);
+  if (mapping) RunBankMap(session, *map);
 }
 
 }  // namespace
@@ -246,7 +243,7 @@ void ShowBuffer(Session& session) {
   ShowBufferWindow(session);
 }
 
-void ChangeBuffer(Session& session) {
+void ChangeBuffer(Session& session, ReferencePicker* map) {
   Ui& ui = session.ui;
   WindowScope menu(ui, 15, 65, 6, 7, 0, 2, " Select Operation Type ");
   if (!menu.opened()) return;
@@ -261,9 +258,9 @@ void ChangeBuffer(Session& session) {
   menu.Close();
   if (!line) return;
   if (row == 1) {
-    DeleteDialog(session);
+    DeleteDialog(session, map);
   } else {
-    AddDialog(session);
+    AddDialog(session, map);
   }
 }
 

@@ -17,7 +17,7 @@ constexpr const char* kIoMenuLines =
     "  SPECIFY INFORMATION FIELDS for output\n\r"
     "  PRINT INFORMATION about buffer references to file";
 
-void PrintBuffer(Session& session) {
+void PrintBuffer(IoSession& session) {
   if (!session.print.open()) {
     ShowAlert(session.ui, " Open i/o file please ! ");
     return;
@@ -30,7 +30,7 @@ void PrintBuffer(Session& session) {
 
 }  // namespace
 
-void IoBlock(Session& session) {
+void IoBlock(IoSession& session) {
   Ui& ui = session.ui;
   const WindowScope menu(ui, 10, 70, 6, 10, kBlack, kGreen, " Esc - exit, Enter - start operation",
                          " Select Input/Output Operation ");

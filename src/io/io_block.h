@@ -3,10 +3,10 @@
 // print layout and its fields, and print the buffered references.
 #pragma once
 
-#include "buffer/session.h"
+#include "io/io_session.h"
 
 namespace velmorandet {
 
-void IoBlock(Session& session);  // I/O_BLOCK
+void IoBlock(IoSession& session);  // I/O_BLOCK
 
 }  // namespace velmorandet

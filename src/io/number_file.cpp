@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "bank/bank_file_names.h"
 #include "bank/conversion.h"
 #include "base/regular_file.h"
 #include "base/replacing_file.h"
@@ -75,7 +76,7 @@ void WriteNumberFile(Session& session) {
   // ended while it waits leaves nothing behind.
   ReplacingFile file;
   const ReplaceCheck check = file.Prepare(name);
-  if (check == ReplaceCheck::kCannotWrite) {
+  if (check == ReplaceCheck::kCannotWrite || WritesIntoBank(session.bank.bank().path(), name)) {
     ShowAlert(ui, "Can't open output file!");
     return;
   }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 
+#include "bank/bank_file_names.h"
 #include "io/checked_output.h"
 #include "search/reference_text.h"
 #include "ui/colours.h"
@@ -23,7 +24,7 @@ constexpr std::array<const char*, 6> kMarkLines = {
 constexpr int kMarkCount = static_cast<int>(kMarkLines.size());
 
 // Writes text to the open print file; shows the output error when that fails. 1 on success.
-int WriteToPrintFile(Session& session, std::string_view text) {
+int WriteToPrintFile(IoSession& session, std::string_view text) {
   if (WriteWholeText(session.print.file.get(), text)) return 1;
   ShowAlert(session.ui, kOutputErrorMessage);
   return 0;
@@ -55,7 +56,7 @@ void ShowMarkLine(Ui& ui, const PrintState& print, int row) {
 }
 
 // The (un)mark window: Enter flips the mark of its line; Esc ends.
-void ChooseFieldMarks(Session& session) {
+void ChooseFieldMarks(IoSession& session) {
   Ui& ui = session.ui;
   const WindowScope panel(ui, 20, 65, 10, 15, kGreen, kBlack,
                           "  Esc - exit, Enter - (un)mark field", " (Un)Mark Output Fields ");
@@ -76,14 +77,14 @@ void ChooseFieldMarks(Session& session) {
 
 }  // namespace
 
-void WrapField(Session& session, std::string_view prefix, std::string_view text) {
+void WrapField(IoSession& session, std::string_view prefix, std::string_view text) {
   if (!session.print.open()) return;
   std::string lines;
   AppendWrappedField(lines, prefix, text);
   WriteToPrintFile(session, lines);
 }
 
-int PrintReference(Session& session, std::int32_t r) {
+int PrintReference(IoSession& session, std::int32_t r) {
   if (!session.print.open()) {
     ShowAlert(session.ui, " Set i/o file please ! ");
     return 0;
@@ -97,7 +98,7 @@ int PrintReference(Session& session, std::int32_t r) {
   return WriteToPrintFile(session, text);
 }
 
-void TogglePrintFile(Session& session) {
+void TogglePrintFile(IoSession& session) {
   Ui& ui = session.ui;
   if (session.print.open()) {
     ClosePrintFile(session);
@@ -108,7 +109,9 @@ void TogglePrintFile(Session& session) {
   if (!window.opened()) return;
   ui.console.Put(" Enter print filename->");
   std::string name;
-  if (InputLine(ui, name) > 0) {
+  // The bank's own files are read-only: one of them (or a new file that would become one) is
+  // refused as a file that cannot be opened.
+  if (InputLine(ui, name) > 0 && !WritesIntoBank(session.bank.bank().path(), name)) {
     std::FILE* file = OpenForAppending(name);
     if (file != nullptr) {
       // Unbuffered: every reference reaches the file (or fails) when it is printed.
@@ -119,7 +122,7 @@ void TogglePrintFile(Session& session) {
   }
 }
 
-void ChooseOutputStyle(Session& session) {
+void ChooseOutputStyle(IoSession& session) {
   Ui& ui = session.ui;
   WindowScope menu(ui, 20, 65, 10, 11, kGreen, kBlack, " Select Output Style ");
   if (!menu.opened()) return;
@@ -140,7 +143,7 @@ void ChooseOutputStyle(Session& session) {
   }
 }
 
-void ClosePrintFile(Session& session) {
+void ClosePrintFile(IoSession& session) {
   if (!session.print.open()) return;
   const bool closed = std::fclose(session.print.file.release()) == 0;
   session.print.file_name.clear();

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -597,7 +598,11 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Start() {
   static const bool exit_handler_registered = std::atexit(RestoreAtExit) == 0;
   (void)exit_handler_registered;
   std::unique_ptr<NcursesTerminal> terminal(new NcursesTerminal());
+  errno = 0;
   if (!terminal->impl_->Begin()) {
+    // Curses tells no more than that it could not start: memory that ran out is said as such,
+    // not taken for a terminal it cannot drive.
+    if (errno == ENOMEM) throw std::bad_alloc();
     const char* name = std::getenv("TERM");
     std::fprintf(stderr, "velmorandet: cannot drive the terminal \"%s\"\n", name ? name : "");
     return nullptr;

@@ -27,7 +27,8 @@ namespace velmorandet {
 class NcursesTerminal : public Terminal {
  public:
   // Starts curses on the controlling terminal. Returns null, with nothing drawn and a line on
-  // standard error that names it, when standard input or output is not a terminal.
+  // standard error that names it, when standard input or output is not a terminal or curses
+  // cannot drive it; throws std::bad_alloc when curses could not start for want of memory.
   static std::unique_ptr<NcursesTerminal> Start();
   ~NcursesTerminal() override;
 

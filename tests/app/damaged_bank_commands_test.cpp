@@ -82,7 +82,7 @@ struct Outcome {
 
 // Runs every command with a script that walks into its screens.
 Outcome RunEveryCommand(AppHarness& h) {
-  Session& session = h.app.session;
+  BrowseSession& session = h.app.session;
   VirtualTerminal& terminal = h.terminal;
   for (int row : {1, 2, 3, 5, 6}) {  // SHOW_DICTIONARY, each type
     for (int i = 1; i < row; ++i) Press(terminal, {kKeyDown});

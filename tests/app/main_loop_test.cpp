@@ -31,7 +31,7 @@ class MainLoopTest : public ::testing::Test {
 };
 
 TEST_F(MainLoopTest, MenuPanelShowsTheElevenLinesTitleAndFooterInYellowOnBlue) {
-  OpenMainMenu(h.ui());
+  OpenMainMenu(h.app);
   EXPECT_EQ(WindowDepth(h.ui()), 1);
   for (std::size_t i = 0; i < kMainMenuLines.size(); ++i) {
     const std::string line = WithoutLineEnd(kMainMenuLines[i]);
@@ -89,7 +89,7 @@ TEST_F(MainLoopTest, ChoosingLinesWithArrowKeysSkipsTheBlankRowsAndWraps) {
   for (const Case& c : cases) {
     AppHarness run;
     InitWindows(run.ui());
-    OpenMainMenu(run.ui());
+    OpenMainMenu(run.app);
     for (const KeyCode key : c.keys) run.terminal.AddKey(key);
     EXPECT_EQ(ChooseCommand(run.ui()), c.word);
     EXPECT_TRUE(run.terminal.ScriptExhausted());
@@ -97,7 +97,7 @@ TEST_F(MainLoopTest, ChoosingLinesWithArrowKeysSkipsTheBlankRowsAndWraps) {
 }
 
 TEST_F(MainLoopTest, KeysOtherThanEnterAndEscChangeNothing) {
-  OpenMainMenu(h.ui());
+  OpenMainMenu(h.app);
   const std::string before = h.Screen();
   h.terminal.AddKeys({KeyForChar('x'), kKeyF1, kKeyPgDn, kKeyHome, kKeyIns, kKeyEsc, kKeyEsc,
                       KeyForChar('Q'), kKeyDown, kKeyEnter});
@@ -136,13 +136,13 @@ TEST_F(MainLoopTest, QuitClosesAnOpenPrintFile) {
   h.app.session.print.file.reset(std::fopen(path.c_str(), "ab"));
   h.app.session.print.file_name = path;
   ASSERT_NE(h.app.session.print.file, nullptr);
-  OpenMainMenu(h.ui());
+  OpenMainMenu(h.app);
   EXPECT_EQ(Quit(h.app), 0);
   EXPECT_FALSE(h.app.session.print.open());
 }
 
 TEST_F(MainLoopTest, DosShellHandsTheTerminalOverAndRedrawsTheMenuWithTheStackBalanced) {
-  OpenMainMenu(h.ui());
+  OpenMainMenu(h.app);
   const std::string menu = h.Screen();
   const int depth = WindowDepth(h.ui());
   int depth_in_shell = 0;
@@ -175,7 +175,7 @@ TEST_F(MainLoopTest, DosShellHandsTheTerminalOverAndRedrawsTheMenuWithTheStackBa
 }
 
 TEST_F(MainLoopTest, DosShellWithoutRoomForItsWindowRunsNothingAndClosesNoWindow) {
-  OpenMainMenu(h.ui());
+  OpenMainMenu(h.app);
   while (WindowDepth(h.ui()) < kMaxWindows) ASSERT_EQ(OpenWindow(h.ui(), 5, 20, 5, 8, 1, 14), 1);
   const std::string screen = h.Screen();
 

@@ -221,7 +221,6 @@ TEST(StartUpTest, ShowsTheWaitWindowForTwoSecondsThenClosesBothWindows) {
 
   EXPECT_EQ(WindowDepth(h.ui()), 0);
   EXPECT_EQ(h.Screen(), BackgroundScreen());
-  EXPECT_EQ(h.app.session.hooks.browse_bank_map, &BrowseBankMap);
   EXPECT_EQ(h.app.session.map.page_buffer.size(), 1800u);
 }
 

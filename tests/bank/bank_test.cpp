@@ -1,9 +1,14 @@
 #include "bank/bank.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bank/mapped_file.h"
@@ -99,6 +104,38 @@ TEST(LocateBankTest, CandidateWithoutTrailingSlashIsUsable) {
   std::string dir = raw.dir();
   dir.pop_back();
   EXPECT_EQ(LocateBank(SearchOfDirectory(dir, "test")), raw.dir());
+}
+
+// A process out of file descriptors cannot look into the directory: that is an error naming the
+// place, never a bank taken for absent (the programs would say "no bank found").
+TEST(LocateBankTest, RunningOutOfDescriptorsIsAnErrorNotAMissingBank) {
+  RawBank raw;
+  raw.WriteJournals({"J. Mol. Biol."});
+  const BankSearch search = SearchOfDirectory(raw.dir(), "test");
+  rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  std::vector<int> held;
+  rlimit few = before;
+  few.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  for (int fd = dup(0); fd >= 0; fd = dup(0)) held.push_back(fd);
+  std::string found = "(nothing)";
+  std::exception_ptr failure;
+  try {
+    found = LocateBank(search);
+  } catch (...) {
+    failure = std::current_exception();  // looked at once the descriptors are back, as the
+                                         // sanitizers' checks of the object need some
+  }
+  for (const int fd : held) close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+  ASSERT_NE(failure, nullptr) << "answered \"" << found << "\"";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(std::string(e.what()), raw.dir() + ": " + std::strerror(EMFILE));
+  }
+  EXPECT_EQ(LocateBank(search), raw.dir());
 }
 
 TEST(LocateBankTest, ReadOnlyBankIsLocatedAndItsFilesArePresent) {

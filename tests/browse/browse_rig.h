@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "buffer/session.h"
+#include "gtest/gtest.h"
 #include "support/fixture_bank.h"
 #include "support/test_session.h"
 #include "ui/console.h"
@@ -80,7 +81,9 @@ struct BrowseRig {
         ui(terminal, prepared.screen.clock, prepared.screen.speaker),
         session(ui, prepared.bank) {
     terminal.Watch(&ui.console);
-    if (prepared.session.map.file.IsOpen()) session.map.file.Open(prepared.session.map.file.path());
+    if (prepared.session.map.file.IsOpen()) {
+      EXPECT_EQ(session.map.file.Open(prepared.session.map.file.path()), 1);
+    }
     session.map.available = prepared.session.map.available;
     session.map.page_count = prepared.session.map.page_count;
     AdoptStartUp(prepared, ui, session);
@@ -96,7 +99,7 @@ struct BrowseRig {
   TestSession prepared;
   SnapshotTerminal terminal;
   Ui ui;
-  Session session;
+  BrowseSession session;
 };
 
 }  // namespace velmorandet::testing

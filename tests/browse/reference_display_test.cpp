@@ -107,7 +107,7 @@ class ReferenceDisplayTest : public ::testing::Test {
 
   FixtureBank bank_{DisplayReferences()};
   TestSession t_{bank_.dir()};
-  Session& session_ = t_.session;
+  BrowseSession& session_ = t_.session;
   ScreenLog log_{t_.terminal()};
   std::vector<Cell> before_;
 };

@@ -47,22 +47,30 @@ struct FakeMapCalls {
 FakeMapCalls fake_map;
 
 // Stands in for the bank map browser: adds 77 to the buffer as Ins would.
-int FakeBrowseBankMap(Session& session, std::span<std::int32_t> out, int room) {
-  ++fake_map.calls;
-  fake_map.room = room;
-  fake_map.depth = WindowDepth(session.ui);
-  fake_map.out = out.data();
-  session.buffer.Append(77);
-  out[0] = 77;
-  return 1;
-}
+class FakeMapPicker : public ReferencePicker {
+ public:
+  explicit FakeMapPicker(Session& session) : session_(session) {}
+  bool Available() const override { return available; }
+  int Pick(std::span<std::int32_t> out, int room) override {
+    ++fake_map.calls;
+    fake_map.room = room;
+    fake_map.depth = WindowDepth(session_.ui);
+    fake_map.out = out.data();
+    session_.buffer.Append(77);
+    out[0] = 77;
+    return 1;
+  }
+  bool available = false;
+
+ private:
+  Session& session_;
+};
 
 class BufferCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(InitWindows(t_.ui()), 1);
     before_ = Grid(t_.ui());
-    session_.map.available = false;
     fake_map = {};
   }
   // Every screen closes back to what it found, and every key scripted was used.
@@ -71,15 +79,13 @@ class BufferCommandsTest : public ::testing::Test {
     EXPECT_TRUE(Grid(t_.ui()) == before_) << t_.screen.Screen();
     EXPECT_TRUE(t_.terminal().ScriptExhausted()) << t_.terminal().PendingItems() << " keys left";
   }
-  void UseFakeMap() {
-    session_.map.available = true;
-    session_.hooks.browse_bank_map = FakeBrowseBankMap;
-  }
+  void UseFakeMap() { map_.available = true; }
   VirtualTerminal& keys() { return t_.terminal(); }
 
   FixtureBank bank_{NumberedReferences(30)};  // references 2 .. 31
   TestSession t_{bank_.dir()};
   Session& session_ = t_.session;
+  FakeMapPicker map_{session_};
   ScreenLog log_{t_.terminal()};
   std::vector<Cell> before_;
 };
@@ -163,7 +169,7 @@ TEST_F(BufferCommandsTest, OperationMenuOffersBothLinesAndEscLeavesAll) {
   keys().AddKeys({kKeyDown, kKeyUp});
   AddPause(keys());
   keys().AddKey(kKeyEsc);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_EQ(session_.buffer.Count(), 3);
   const Console* menu = log_.Last(RowHas(5, " Select Operation Type "));
@@ -187,7 +193,7 @@ TEST_F(BufferCommandsTest, AddDialogWritesTheTwelfthAtRowEndAndTheThirteenthOnAN
     AddPause(keys());
   }
   keys().AddKey(kKeyEsc);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_EQ(BufferEntries(session_.buffer), Range(2, 13));
 
@@ -224,7 +230,7 @@ TEST_F(BufferCommandsTest, AddDialogRefusesDuplicatesAndInvalidNumbersWithTheirM
   AddLine(keys(), "  6x");
   AddPause(keys());
   keys().AddKey(kKeyEsc);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
 
   EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(5, 6));
@@ -249,7 +255,7 @@ TEST_F(BufferCommandsTest, AddDialogEmptiesTheOldBufferOnlyOnN) {
     FillBuffer(session_.buffer, 5, 2);
     ChooseAdd(keys());
     keys().AddKeys({c.answer, kKeyEsc});
-    ChangeBuffer(session_);
+    ChangeBuffer(session_, &map_);
     EXPECT_EQ(session_.buffer.Count(), c.count);
     ExpectClosedAndDone();
   }
@@ -259,7 +265,7 @@ TEST_F(BufferCommandsTest, AddDialogRefusesAFullScreen) {
   FillBuffer(session_.buffer, 2, 180);
   ChooseAdd(keys());
   keys().AddKey(kDismiss);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_EQ(session_.buffer.Count(), 180);
   EXPECT_EQ(log_.Appearances(MessageWindow("Buffer is more than one screen!")), 1);
@@ -272,7 +278,7 @@ TEST_F(BufferCommandsTest, AddDialogEndsWhenTheVisibleRowsAreFull) {
   keys().AddKey(KeyForChar('y'));
   TypeNumber(keys(), 500);
   keys().AddKey(kDismiss);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_EQ(session_.buffer.Count(), 180);
   EXPECT_EQ(session_.buffer.At(180), 500);
@@ -287,7 +293,7 @@ TEST_F(BufferCommandsTest, AddDialogBackFromTheMapWithAFullScreenEnds) {
   FillBuffer(session_.buffer, 1000, 179);  // the map adds the 180th
   ChooseAdd(keys());
   keys().AddKeys({KeyForChar('y'), kKeyEnter, kDismiss});
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_EQ(fake_map.calls, 1);
   EXPECT_EQ(session_.buffer.Count(), 180);
@@ -299,7 +305,7 @@ TEST_F(BufferCommandsTest, AddDialogMappingWithoutAMapSaysSoAndAsksAgain) {
   keys().AddKeys({kKeyEnter, kDismiss});
   TypeNumber(keys(), 8);
   keys().AddKey(kKeyEsc);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(8));
   EXPECT_EQ(log_.Appearances(MessageWindow("No maps found!")), 1);
@@ -313,7 +319,7 @@ TEST_F(BufferCommandsTest, AddDialogMappingClosesBothWindowsAndRedrawsAfterTheMa
   TypeNumber(keys(), 6);
   AddPause(keys());
   keys().AddKey(kKeyEsc);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_EQ(fake_map.calls, 1);
   EXPECT_EQ(fake_map.room, 2000 - 1);
@@ -334,7 +340,7 @@ bool ShowsDeleteWindow(const Console& c) {
 TEST_F(BufferCommandsTest, DeleteDialogWithOneEntryEmptiesWithoutAWindow) {
   session_.buffer.Append(5);
   keys().AddKey(kKeyEnter);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_TRUE(session_.buffer.Empty());
   EXPECT_EQ(log_.Appearances(ShowsDeleteWindow), 0);
@@ -347,7 +353,7 @@ TEST_F(BufferCommandsTest, DeleteDialogBlanksTheDeletedNumberInPlace) {
   keys().AddKeys({kKeyRight, kKeyDel});
   AddPause(keys());
   keys().AddKey(kKeyEsc);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(5, 7));
 
@@ -367,7 +373,7 @@ TEST_F(BufferCommandsTest, DeleteDialogBlanksTheDeletedNumberInPlace) {
 TEST_F(BufferCommandsTest, DeleteDialogRemovesTheLastEntryAndEnds) {
   FillBuffer(session_.buffer, {5, 9});
   keys().AddKeys({kKeyEnter, kKeyDel, kKeyDel});
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_TRUE(session_.buffer.Empty());
 }
@@ -387,7 +393,7 @@ TEST_F(BufferCommandsTest, DeleteWindowSitsAtRow13OrEndsAtRow22) {
     keys().AddKey(kKeyEnter);
     AddPause(keys());
     keys().AddKey(kKeyEsc);
-    ChangeBuffer(session_);
+    ChangeBuffer(session_, &map_);
     ExpectClosedAndDone();
     EXPECT_EQ(session_.buffer.Count(), c.count);
     const Console* shot = log.Last(ShowsDeleteWindow);
@@ -412,7 +418,7 @@ TEST_F(BufferCommandsTest, DeleteDialogRefusals) {
     FillBuffer(session_.buffer, 2, c.count);
     ScreenLog log(t_.terminal());
     keys().AddKeys({kKeyEnter, kDismiss});
-    ChangeBuffer(session_);
+    ChangeBuffer(session_, &map_);
     ExpectClosedAndDone();
     EXPECT_EQ(session_.buffer.Count(), c.count);
     EXPECT_EQ(log.Appearances(MessageWindow(c.message)), 1);
@@ -423,7 +429,7 @@ TEST_F(BufferCommandsTest, DeleteDialogRefusals) {
 TEST_F(BufferCommandsTest, DeleteDialogMappingWithoutAMapGoesOn) {
   FillBuffer(session_.buffer, {5, 9, 7});
   keys().AddKeys({kKeyEnter, kKeyEnter, kDismiss, kKeyDel, kKeyEsc});
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_EQ(log_.Appearances(MessageWindow("No maps found!")), 1);
   EXPECT_THAT(BufferEntries(session_.buffer), ElementsAre(9, 7));
@@ -433,7 +439,7 @@ TEST_F(BufferCommandsTest, DeleteDialogMappingClosesTheWindowAndEnds) {
   UseFakeMap();
   FillBuffer(session_.buffer, {5, 9, 7});
   keys().AddKeys({kKeyEnter, kKeyEnter});
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_EQ(fake_map.calls, 1);
   EXPECT_EQ(fake_map.room, 2000 - 3);
@@ -512,7 +518,7 @@ TEST_F(BufferCommandsTest, DeleteDialogDeletesExactlyTheHighlightedSevenDigitNum
   keys().AddKeys({kKeyDown, kKeyRight, kKeyRight, kKeyDel});  // row 2, third number
   AddPause(keys());
   keys().AddKey(kKeyEsc);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
 
   Numbers expected = numbers;
@@ -550,7 +556,7 @@ TEST_F(BufferCommandsTest, DialogLimitsCountRowsOfNine) {
     FillBuffer(session_.buffer, 1000001, c.count);
     ScreenLog log(t_.terminal());
     for (const KeyCode key : c.keys) keys().AddKey(key);
-    ChangeBuffer(session_);
+    ChangeBuffer(session_, &map_);
     ExpectClosedAndDone();
     EXPECT_EQ(session_.buffer.Count(), c.count);
     EXPECT_EQ(log.Appearances(MessageWindow(c.message)), 1);
@@ -564,7 +570,7 @@ TEST_F(BufferCommandsTest, AddDialogWithSevenDigitNumbersEndsWhenFifteenRowsOfNi
   keys().AddKey(KeyForChar('y'));
   TypeNumber(keys(), 1500000);
   keys().AddKey(kDismiss);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_EQ(session_.buffer.Count(), 135);
   EXPECT_EQ(log_.Appearances(MessageWindow("Screen is full!")), 1);
@@ -583,7 +589,7 @@ TEST_F(BufferCommandsTest, AddDialogRewritesTheListWhenTheFirstWideNumberComes) 
   TypeNumber(keys(), 1000001);
   AddPause(keys());
   keys().AddKey(kKeyEsc);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
 
   EXPECT_NE(log_.Last([](const Console& c) {
@@ -606,7 +612,7 @@ TEST_F(BufferCommandsTest, AWideNumberInANearlyFullListEndsTheDialogWithoutTouch
   keys().AddKey(KeyForChar('y'));
   TypeNumber(keys(), 1000001);
   keys().AddKey(kDismiss);
-  ChangeBuffer(session_);
+  ChangeBuffer(session_, &map_);
   ExpectClosedAndDone();
   EXPECT_EQ(session_.buffer.Count(), 171);
 

@@ -59,7 +59,7 @@ struct PointerRig {
   TestSession prepared;
   SpinGuardTerminal terminal;
   Ui ui;
-  Session session;
+  BrowseSession session;
 };
 
 }  // namespace velmorandet::testing

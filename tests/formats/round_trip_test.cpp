@@ -132,7 +132,7 @@ TEST(RoundTripTest, ImportedBibtexSurvivesTheBankAndBack) {
 // The print file's line layout with every field marked, written by PrintReference.
 std::string PrintFileText(const std::string& bank_dir, int count) {
   testing::TestSession prepared(bank_dir);
-  Session& session = prepared.session;
+  BrowseSession& session = prepared.session;
   std::FILE* file = std::tmpfile();
   session.print.file.reset(file);
   for (int r = 2; r < 2 + count; ++r) EXPECT_EQ(PrintReference(session, r), 1);

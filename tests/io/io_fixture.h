@@ -33,7 +33,7 @@ class IoFixture {
     };
   }
 
-  Session& session() { return test_->session; }
+  BrowseSession& session() { return test_->session; }
   Ui& ui() { return test_->ui(); }
   VirtualTerminal& terminal() { return test_->terminal(); }
   const std::string& work_dir() const { return work_.path(); }

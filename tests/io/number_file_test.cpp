@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "base/text_util.h"
 #include "gtest/gtest.h"
 #include "io/io_block.h"
 #include "io/io_fixture.h"
+#include "support/bank_file_routes.h"
 #include "support/fifo_guard.h"
 #include "support/file_nodes.h"
 #include "ui/prompts.h"
-#include "base/text_util.h"
 
 namespace velmorandet {
 namespace {
@@ -182,6 +183,26 @@ TEST(WriteNumberFileTest, NothingIsCreatedBeforeTheIndexQuestionIsAnswered) {
   EXPECT_TRUE(io.Shown(" Output finished! Continue.."));
   EXPECT_EQ(testing::DirectoryNames(io.work_dir()), std::vector<std::string>{kFileName});
   EXPECT_NE(ReadWholeFile(kFileName), " 0\r\n");
+}
+
+// The bank is read-only: a name that leads to one of its files, or that would make one, is
+// refused before the question, as a file that cannot be created, and the bank stays as it was.
+TEST(WriteNumberFileTest, TheBanksOwnFilesAreNeverWritten) {
+  IoFixture io(NumberedReferences(3));
+  ASSERT_TRUE(io.in_work_dir());
+  const std::string bank_dir = io.session().bank.bank().path();
+  const std::vector<std::string> names = testing::NamesLeadingIntoBank(bank_dir, io.work_dir());
+  const auto files = testing::FilesWithBytes(bank_dir);
+  io.Fill({2, 3});
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    io.ForgetScreens();
+    io.TypeLine(name);
+    WriteNumberFile(io.session());
+    EXPECT_TRUE(io.Shown("Can't open output file!"));
+    EXPECT_FALSE(io.Shown(" Output indexes for bank version independence?"));
+  }
+  EXPECT_EQ(testing::FilesWithBytes(bank_dir), files);
 }
 
 TEST(WriteNumberFileTest, ReadOnlyFileIsNotReplaced) {

@@ -7,6 +7,7 @@
 #include "io/io_fixture.h"
 #include "io/io_block.h"
 #include "io/number_file.h"
+#include "support/bank_file_routes.h"
 #include "support/fifo_guard.h"
 #include "ui/prompts.h"
 
@@ -200,6 +201,24 @@ TEST(PrintReferenceTest, UnopenableFileLeavesThePrintFileClosed) {
   io.TypeLine("");
   TogglePrintFile(io.session());
   EXPECT_FALSE(io.session().print.open());
+}
+
+// The bank is read-only: a name that leads to one of its files, or that would make one, is not
+// opened, as a file that cannot be opened, and the bank stays as it was.
+TEST(PrintReferenceTest, TheBanksOwnFilesAreNeverThePrintFile) {
+  IoFixture io(SmallBank());
+  ASSERT_TRUE(io.in_work_dir());
+  const std::string bank_dir = io.session().bank.bank().path();
+  const std::vector<std::string> names = testing::NamesLeadingIntoBank(bank_dir, io.work_dir());
+  const auto files = testing::FilesWithBytes(bank_dir);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    OpenPrintFile(io, name);
+    EXPECT_FALSE(io.session().print.open());
+    EXPECT_EQ(PrintReference(io.session(), 2), 0);
+    if (io.session().print.open()) TogglePrintFile(io.session());
+  }
+  EXPECT_EQ(testing::FilesWithBytes(bank_dir), files);
 }
 
 TEST(PrintReferenceTest, FifoIsNotTakenAsThePrintFileNorWaitedOn) {

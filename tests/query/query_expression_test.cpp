@@ -147,6 +147,19 @@ TEST(QueryExpressionTest, ErrorsGiveTheLineTheColumnAndWhatIsWrong) {
   }
 }
 
+TEST(QueryExpressionTest, GroupsNestAHundredDeepAndNoDeeper) {
+  QueryExpression expression;
+  ExpressionError error;
+  const auto nested = [](int depth) {
+    return std::string(static_cast<std::size_t>(depth), '(') + "a" +
+           std::string(static_cast<std::size_t>(depth), ')');
+  };
+  EXPECT_TRUE(ParseQueryExpression(nested(100), &expression, &error)) << error.message;
+  ASSERT_FALSE(ParseQueryExpression(nested(100000), &expression, &error));
+  EXPECT_EQ(error.column, 101);
+  EXPECT_EQ(error.message, "more than 100 parentheses open at once");
+}
+
 TEST(QueryExpressionTest, TheErrorShowsItsLineWithACaretUnderTheColumn) {
   ExpressionError error;
   QueryExpression expression;

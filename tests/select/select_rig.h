@@ -137,7 +137,7 @@ struct SelectRig {
   TestSession prepared;
   SelectTerminal terminal;
   Ui ui;
-  Session session;
+  BrowseSession session;
 };
 
 }  // namespace velmorandet::testing

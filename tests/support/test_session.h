@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "buffer/session.h"
+#include "browse/browse_session.h"
 #include "support/fixture_bank.h"
 #include "support/test_screen.h"
 
@@ -16,7 +16,7 @@ struct TestSession {
   ~TestSession();
   TestScreen screen;
   TestBank bank;
-  Session session;
+  BrowseSession session;
   Ui& ui() { return screen.ui; }
   VirtualTerminal& terminal() { return screen.terminal; }
 };

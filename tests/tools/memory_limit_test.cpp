@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/directory_names.h"
 #include "support/fixture_bank.h"
 #include "tools/program_runner.h"
 
@@ -95,15 +96,6 @@ TEST(MemoryLimitTest, EveryProgramGivesItsWholeAnswerOrSaysWhatFailed) {
   EXPECT_GT(out_of_memory, 0) << "no limit ran any program out of memory";
 }
 
-// The names in dir, "." and ".." left out.
-std::set<std::string> NamesIn(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // The builder, on all its threads, out of memory or threads wherever that happens: it writes the
 // bank it writes without a limit, byte for byte, or ends with status 2 and a line that says what
 // failed, leaving neither a bank nor its temporary directory.
@@ -120,8 +112,8 @@ TEST(MemoryLimitTest, TheBuilderWritesTheWholeBankOrNothing) {
   const ProgramRun unlimited = RunProgram(BuiltProgram(build.program), build.args, work.path());
   ASSERT_EQ(unlimited.status, 0) << unlimited.err;
   std::filesystem::rename(work.path() + "bank", work.path() + "unlimited");
-  const std::set<std::string> bank_files = NamesIn(work.path() + "unlimited");
-  const std::set<std::string> before = NamesIn(work.path());
+  const std::set<std::string> bank_files = testing::DirectoryNameSet(work.path() + "unlimited");
+  const std::set<std::string> before = testing::DirectoryNameSet(work.path());
   int failed = 0;
   for (int limit = kFirstLimitKb; limit <= kLastBuilderLimitKb; limit += kBuilderLimitStepKb) {
     const std::string what = "under " + std::to_string(limit) + " KB";
@@ -131,11 +123,11 @@ TEST(MemoryLimitTest, TheBuilderWritesTheWholeBankOrNothing) {
     if (run.status == 2) {
       ++failed;
       EXPECT_EQ(run.err.rfind("velmorandet-mkbank: ", 0), 0u) << what << ": " << run.err;
-      EXPECT_EQ(NamesIn(work.path()), before) << what;
+      EXPECT_EQ(testing::DirectoryNameSet(work.path()), before) << what;
       continue;
     }
     ASSERT_EQ(run.status, 0) << what << ": " << run.err;
-    ASSERT_EQ(NamesIn(work.path() + "bank"), bank_files) << what;
+    ASSERT_EQ(testing::DirectoryNameSet(work.path() + "bank"), bank_files) << what;
     for (const std::string& name : bank_files) {
       EXPECT_EQ(ReadWholeFile(work.path() + "bank/" + name),
                 ReadWholeFile(work.path() + "unlimited/" + name))

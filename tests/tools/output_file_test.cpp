@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/bank_file_routes.h"
 #include "support/directory_names.h"
 #include "support/fifo_guard.h"
 #include "support/file_nodes.h"
@@ -152,22 +153,15 @@ TEST(OutputFileTest, NamesHoldingAnythingButARegularFileAreRefusedAndLeftAlone) 
 }
 
 // The bank being read is never its own output, by whatever name it is reached (compared as
-// files, not names).
+// files, not names), nor does the output become one of its files.
 TEST(OutputFileTest, TheBanksOwnFilesAreRefused) {
   for (const Writer& writer : kWriters) {
     SCOPED_TRACE(writer.program);
     const FixtureBank bank(testing::NumberedReferences(3));
     TempDir dir;
-    ASSERT_EQ(symlink((bank.dir() + "so_rl0.ban").c_str(), (dir.path() + "link.ban").c_str()), 0);
-    const bool hard_link =
-        link((bank.dir() + "ti_rt.ban").c_str(), (dir.path() + "hard.ban").c_str()) == 0;
-    std::vector<std::string> names = {bank.dir() + "ind0.ban", bank.dir() + "./joudic.ban",
-                                      "link.ban"};
-    if (hard_link) names.push_back("hard.ban");
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const std::string& file : DirectoryNames(bank.dir())) {
-      files.emplace_back(file, ReadWholeFile(bank.dir() + file));
-    }
+    std::vector<std::string> names = testing::NamesLeadingIntoBank(bank.dir(), dir.path());
+    names.push_back(bank.dir() + "ind0.ban");
+    const auto files = testing::FilesWithBytes(bank.dir());
     for (const std::string& name : names) {
       SCOPED_TRACE(name);
       std::vector<std::string> args = writer.args(bank.dir(), name);
@@ -175,10 +169,7 @@ TEST(OutputFileTest, TheBanksOwnFilesAreRefused) {
       EXPECT_EQ(run.status, 2);
       EXPECT_TRUE(Mentions(run, name + ": a file of the bank being read")) << run.err;
     }
-    for (const auto& [file, bytes] : files) {
-      EXPECT_EQ(ReadWholeFile(bank.dir() + file), bytes) << file;
-    }
-    EXPECT_EQ(DirectoryNames(bank.dir()).size(), files.size());
+    EXPECT_EQ(testing::FilesWithBytes(bank.dir()), files);
     // A file of the user's own beside the bank's is written as any other.
     const ProgramRun notes =
         RunProgram(Program(writer), writer.args(bank.dir(), bank.dir() + "notes.txt"), dir.path());

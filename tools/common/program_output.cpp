@@ -42,12 +42,9 @@ bool ProgramOutput::Open(const std::string& path, const std::string& bank_dir) {
     return true;
   }
   name_ = path;
+  if (WritesIntoBank(bank_dir, path)) return Failed("a file of the bank being read");
   file_ = std::make_unique<ReplacingFile>();
   if (file_->Prepare(path) != ReplaceCheck::kReplaceable) return Failed(file_->error());
-  if (file_->replaced() && IsFileOfBank(bank_dir, *file_->replaced())) {
-    file_->Abandon();
-    return Failed("a file of the bank being read");
-  }
   if (!file_->Open() || file_->Stream() == nullptr) return Failed(file_->error());
   stream_ = file_->Stream();
   return true;

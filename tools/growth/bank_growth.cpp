@@ -11,19 +11,17 @@
 #include "bank/bank.h"
 #include "bank/field_tables.h"
 #include "bank/motif_index.h"
+#include "bank/text_expansion.h"
 #include "formats/duplicate_keys.h"
 #include "mkbank/index_names.h"
 #include "search/ordered_scan.h"
 #include "search/publication_year.h"
-#include "search/reference_text.h"
 
 namespace velmorandet {
 namespace {
 
 // References a reading thread takes at a time.
 constexpr std::int64_t kReferencesPerBlock = 256;
-// The TextPointers of one reference's values that are read, as many as the browser's lists hold.
-constexpr std::size_t kValueSlots = 2000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -31,14 +29,25 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The new references by each of their keys.
+using AdditionsByKey = std::unordered_multimap<std::string, std::size_t>;
+
 std::vector<DuplicateKey> KeysOf(const SourceReference& ref) {
   const std::optional<int> year = PublicationYear(ref.journal);
   return DuplicateKeys(ref, PmidOfCc(ref.cc), DoiOfCc(ref.cc), year ? std::to_string(*year) : "");
 }
 
+AdditionsByKey IndexByKeys(const std::vector<NewReference>& additions) {
+  AdditionsByKey by_key;
+  for (std::size_t i = 0; i < additions.size(); ++i) {
+    for (DuplicateKey& key : KeysOf(additions[i].ref)) by_key.emplace(std::move(key.key), i);
+  }
+  return by_key;
+}
 
-// A reference of the bank as a reading thread hands it on: its texts and the keys it is known
-// by, written one after the other into the block's arena (a count or a length as 4 bytes, then
+// A reference of the bank as a reading thread hands it on: its texts and the new references it
+// duplicates (each with the place of the key they share), written one after the other into the
+// block's arena (a count or a length as 4 bytes, then
 // the bytes), so that the thread that reads them frees nothing the other one allocated.
 struct EncodedReference {
   std::uint32_t offset = 0;  // in the block's arena
@@ -84,20 +93,77 @@ class EncodedReader {
   std::string_view rest_;
 };
 
-// Reads references of the bank; each copy (one per reading thread) has buffers of its own.
+// One field of the bank read reference by reference: the values' TextPointers from the reference
+// table (and value lists), their texts from the field's text file, the files found once.
+class FieldReader {
+ public:
+  FieldReader(const Bank& bank, FieldKind kind) : values_(bank, kind), texts_(bank, kind) {}
+
+  // Reference r's values, in its order, into texts (reusing the strings it holds).
+  void Read(ReferenceNumber r, std::vector<std::string>& texts) {
+    pointers_.clear();
+    values_.AppendValues(r, pointers_);
+    std::erase(pointers_, 0);
+    texts.resize(pointers_.size());
+    for (std::size_t i = 0; i < pointers_.size(); ++i) texts_.TextAt(pointers_[i], texts[i]);
+  }
+  // The first of reference r's values, or "".
+  void ReadFirst(ReferenceNumber r, std::string& text) {
+    Read(r, scratch_);
+    text.assign(scratch_.empty() ? std::string() : scratch_.front());
+  }
+
+ private:
+  ReferenceValues values_;
+  DictionaryObjects texts_;
+  std::vector<TextPointer> pointers_;
+  std::vector<std::string> scratch_;
+};
+
+// Reads references of the bank, every field through a reader of its own; each copy (one per
+// reading thread) has its readers and buffers.
 class BankReferenceReader {
  public:
-  explicit BankReferenceReader(const Bank& bank) : bank_(&bank), pointers_(kValueSlots) {}
+  BankReferenceReader(const Bank& bank, const AdditionsByKey& additions)
+      : additions_(&additions), abstracts_(bank) {
+    const auto reader = [&bank](FieldKind kind) {
+      return bank.FieldPresent(kind) ? std::make_optional<FieldReader>(bank, kind) : std::nullopt;
+    };
+    index_names_ = reader(kIndexNames);
+    titles_ = reader(kTitles);
+    journals_ = reader(kJournalReferences);
+    cc_ = reader(kCcField);
+    authors_ = reader(kAuthors);
+    keywords_ = reader(kKeywords);
+    has_abstracts_ = bank.FieldPresent(kAbstracts);
+    if (has_abstracts_) {
+      OpenFileSet(abstracts_, 0, kAbstracts);
+      OpenFileSet(abstracts_, 1, kAbstracts);
+    }
+  }
 
-  std::optional<EncodedReference> operator()(std::int64_t r, std::string& arena) {
-    ReferenceTexts texts = ReadReferenceTexts(*bank_, static_cast<ReferenceNumber>(r), pointers_);
-    ref_.id = texts.index_name.value_or("");
-    ref_.authors = std::move(texts.authors);
-    ref_.title = texts.title.value_or("");
-    ref_.journal = texts.journal.value_or("");
-    ref_.keywords = std::move(texts.keywords);
-    ref_.abstract = std::move(texts.abstract);
-    ref_.cc = texts.cc.value_or("");
+  std::optional<EncodedReference> operator()(std::int64_t number, std::string& arena) {
+    const auto r = static_cast<ReferenceNumber>(number);
+    for (auto [reader, text] :
+         {std::pair{&index_names_, &ref_.id}, std::pair{&titles_, &ref_.title},
+          std::pair{&journals_, &ref_.journal}, std::pair{&cc_, &ref_.cc}}) {
+      if (*reader) {
+        (*reader)->ReadFirst(r, *text);
+      } else {
+        text->clear();
+      }
+    }
+    for (auto [reader, texts] :
+         {std::pair{&authors_, &ref_.authors}, std::pair{&keywords_, &ref_.keywords}}) {
+      if (*reader) {
+        (*reader)->Read(r, *texts);
+      } else {
+        texts->clear();
+      }
+    }
+    if (!has_abstracts_ || ExpandAbstract(abstracts_, r, ref_.abstract, kAbstracts) != 1) {
+      ref_.abstract.clear();
+    }
     const EncodedReference encoded{static_cast<std::uint32_t>(arena.size())};
     for (const std::string* text :
          {&ref_.id, &ref_.title, &ref_.journal, &ref_.abstract, &ref_.cc}) {
@@ -105,18 +171,27 @@ class BankReferenceReader {
     }
     PutTexts(arena, ref_.authors);
     PutTexts(arena, ref_.keywords);
+    // The new references it duplicates: each with the place of the key they share.
     const std::vector<DuplicateKey> keys = KeysOf(ref_);
-    PutCount(arena, keys.size());
-    for (const DuplicateKey& key : keys) {
-      PutText(arena, key.key);
-      PutText(arena, key.reason);
+    matches_.clear();
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const auto [first, last] = additions_->equal_range(keys[k].key);
+      for (auto it = first; it != last; ++it) matches_.emplace_back(it->second, k);
+    }
+    PutCount(arena, matches_.size());
+    for (const auto& [addition, key] : matches_) {
+      PutCount(arena, addition);
+      PutCount(arena, key);
     }
     return encoded;
   }
 
  private:
-  const Bank* bank_;
-  std::vector<TextPointer> pointers_;
+  const AdditionsByKey* additions_;
+  std::vector<std::pair<std::size_t, std::size_t>> matches_;
+  std::optional<FieldReader> index_names_, titles_, journals_, cc_, authors_, keywords_;
+  BankView abstracts_;  // file sets 0 and 1 of the abstracts
+  bool has_abstracts_ = false;
   SourceReference ref_;
 };
 
@@ -140,13 +215,7 @@ class Growth {
       : additions_(std::move(additions)),
         merged_(additions_.size(), false),
         builder_(builder),
-        report_(report) {
-    for (std::size_t i = 0; i < additions_.size(); ++i) {
-      for (DuplicateKey& key : KeysOf(additions_[i].ref)) {
-        by_key_.emplace(std::move(key.key), i);
-      }
-    }
-  }
+        report_(report) {}
 
   // Reference r of the bank, as a reading thread encoded it into arena.
   bool TakeBankReference(ReferenceNumber r, std::string_view arena, EncodedReference encoded,
@@ -158,19 +227,19 @@ class Growth {
     }
     read.Texts(ref.authors);
     read.Texts(ref.keywords);
-    for (std::uint32_t keys = read.Count(); keys > 0; --keys) {
-      key_.assign(read.Text());
-      const std::string_view reason = read.Text();
-      const auto [first, last] = by_key_.equal_range(key_);
-      for (auto it = first; it != last; ++it) {
-        if (merged_[it->second]) continue;
-        merged_[it->second] = true;
-        FillMissingFields(ref, additions_[it->second].ref);
-        report_.notes.push_back(additions_[it->second].origin + ": merged into bank " +
-                                std::to_string(r) + NameInParentheses(ref.id) + " (" +
-                                std::string(reason) + ")");
-        ++report_.merged;
-      }
+    // The keys as the reading thread found them: taken before a merge fills any field.
+    std::vector<DuplicateKey> keys;
+    for (std::uint32_t matches = read.Count(); matches > 0; --matches) {
+      const std::uint32_t addition = read.Count();
+      const std::uint32_t key = read.Count();
+      if (merged_[addition]) continue;
+      if (keys.empty()) keys = KeysOf(ref);
+      merged_[addition] = true;
+      report_.notes.push_back(additions_[addition].origin + ": merged into bank " +
+                              std::to_string(r) + NameInParentheses(ref.id) + " (" +
+                              keys[key].reason + ")");
+      ++report_.merged;
+      FillMissingFields(ref, additions_[addition].ref);
     }
     if (!ref.id.empty()) bank_names_.push_back(ref.id);
     ++report_.kept;
@@ -207,12 +276,10 @@ class Growth {
 
   std::vector<NewReference> additions_;
   std::vector<bool> merged_;
-  std::unordered_multimap<std::string, std::size_t> by_key_;
   // The index names of the bank's references (sorted once they are all read).
   std::vector<std::string> bank_names_;
   // Reused for every reference of the bank, so that reading one allocates nothing once they grew.
   SourceReference bank_reference_;
-  std::string key_;
   BankBuilder& builder_;
   GrowthReport& report_;
 };
@@ -234,13 +301,14 @@ bool GrowBank(const std::string& dir, std::vector<NewReference> additions, Build
   options.force = true;
   BankBuilder builder(options);
   if (!builder.Begin(dir, error)) return false;
+  const AdditionsByKey by_key = IndexByKeys(additions);
   Growth growth(std::move(additions), builder, *report);
 
   Clock::time_point start = Clock::now();
   bool taken = true;
   const int threads = options.threads > 0 ? options.threads : ScanThreadCount();
   OrderedScan<EncodedReference>(
-      2, bound, threads, kReferencesPerBlock, BankReferenceReader(*bank),
+      2, bound, threads, kReferencesPerBlock, BankReferenceReader(*bank, by_key),
       [&](std::int64_t r, const std::optional<EncodedReference>& read, std::string_view arena) {
         taken = growth.TakeBankReference(static_cast<ReferenceNumber>(r), arena, *read, error);
         if (progress && (r & 1023) == 0) progress(static_cast<double>(r) / bound);

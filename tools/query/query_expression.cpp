@@ -27,6 +27,9 @@ constexpr std::array<TagEntry, 7> kTags{{
 
 constexpr const char* kTagList = "[ti] [au] [jo] [kw] [ab] [nm] [dp]";
 
+// Groups nest no deeper than this (the parser's recursion stays small).
+constexpr int kMostNestedParentheses = 100;
+
 enum class TokenKind { kWord, kPhrase, kTag, kOpen, kClose, kAnd, kOr, kNot, kEnd };
 
 struct Token {
@@ -246,7 +249,16 @@ class Parser {
 
   bool Unit() {
     const Token& first = Take();
-    if (first.kind == TokenKind::kOpen) return Chain(&first);
+    if (first.kind == TokenKind::kOpen) {
+      if (depth_ == kMostNestedParentheses) {
+        return Fail(first, "more than " + std::to_string(kMostNestedParentheses) +
+                               " parentheses open at once");
+      }
+      ++depth_;
+      const bool parsed = Chain(&first);
+      --depth_;
+      return parsed;
+    }
     if (first.kind == TokenKind::kPhrase) return Term(first, first.text, TakenTag());
     // A run of words: one phrase before a tag other than [dp], else one term a word.
     std::size_t end = at_;
@@ -298,6 +310,7 @@ class Parser {
 
   const std::vector<Token>& tokens_;
   std::size_t at_ = 0;
+  int depth_ = 0;  // parentheses open
   QueryExpression* expression_;
   ExpressionError* error_;
 };
