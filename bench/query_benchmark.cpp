@@ -70,6 +70,7 @@ struct Setting {
   bool cold = false;
   // Made by Prepare.
   std::string refs, texts, db, bank;
+  std::string plain_bank;  // the same references built with --no-motif-index
   std::string new_refs;  // the references --add adds
 };
 
@@ -79,6 +80,7 @@ struct Search {
   std::vector<std::string> args;
   std::vector<PeerQuery> peers;
   std::string peer_file;  // the file the peers read, for the cold runs
+  bool plain_bank = false;  // searched in the bank without the motif index
 };
 
 std::vector<Search> Searches(const Setting& s) {
@@ -103,6 +105,14 @@ std::vector<Search> Searches(const Setting& s) {
                   bench::MismatchPeers(bench::ProgramDir(), s.texts, "GATCGATCG"),
                   bench::PeerTextFile(s.texts, "abstracts")};
     searches.push_back(std::move(search));
+  }
+  // The abstract searches again in the bank built without the motif index.
+  for (std::size_t i = 0, n = searches.size(); i < n; ++i) {
+    if (searches[i].args[0] != "--abstract") continue;
+    Search plain = searches[i];
+    plain.label += ", without the motif index";
+    plain.plain_bank = true;
+    searches.push_back(std::move(plain));
   }
   if (!s.sqlite_search) {
     for (Search& search : searches) {
@@ -133,7 +143,8 @@ struct SearchFigures {
 };
 
 std::vector<std::string> QueryCommand(const Setting& s, const Search& search) {
-  std::vector<std::string> argv = {bench::ProgramDir() + "/velmorandet-query", "--bank", s.bank};
+  std::vector<std::string> argv = {bench::ProgramDir() + "/velmorandet-query", "--bank",
+                                   search.plain_bank ? s.plain_bank : s.bank};
   argv.insert(argv.end(), search.args.begin(), search.args.end());
   return argv;
 }
@@ -150,7 +161,7 @@ void RunOnce(const Setting& s, const Search& search, SearchFigures& f, bool firs
 }
 
 void RunCold(const Setting& s, const Search& search, SearchFigures& f) {
-  bench::EvictFromPageCache(s.bank);
+  bench::EvictFromPageCache(search.plain_bank ? s.plain_bank : s.bank);
   f.cold_query.Add(RunChild(QueryCommand(s, search)));
   for (const PeerQuery& peer : search.peers) {
     if (peer.once || peer.argv[0] == "sqlite3") continue;
@@ -269,6 +280,7 @@ bool SetsAgree(const Setting& s, const ExpressionSearch& search) {
 
 struct BuildFigures {
   Runs mkbank, sqlite_load;
+  Runs plain_mkbank;  // velmorandet-mkbank --no-motif-index
   Runs add;  // velmorandet-mkbank --add of the new references to a copy of the bank
   std::vector<double> reading_s, adding_s, writing_s;  // the split --timings gives
 };
@@ -327,7 +339,12 @@ bool MakeReferences(const Setting& s, std::string* error) {
 
 bool Build(const Setting& s, BuildFigures& f, std::string* error) {
   for (int r = 0; r < s.build_repeat; ++r) {
-    std::fprintf(stderr, "building the bank (%d of %d)\n", r + 1, s.build_repeat);
+    std::fprintf(stderr, "building the bank, without and with the motif index (%d of %d)\n", r + 1,
+                 s.build_repeat);
+    const ChildRun plain = RunChild({bench::ProgramDir() + "/velmorandet-mkbank", s.refs, "-o",
+                                     s.plain_bank, "--force", "--quiet", "--no-motif-index"});
+    if (plain.status != 0) return *error = "velmorandet-mkbank --no-motif-index failed", false;
+    f.plain_mkbank.Add(plain);
     const ChildRun mkbank = RunChild({bench::ProgramDir() + "/velmorandet-mkbank", s.refs, "-o",
                                       s.bank, "--force", "--quiet"});
     if (mkbank.status != 0) return *error = "velmorandet-mkbank failed", false;
@@ -354,6 +371,7 @@ bool Prepare(Setting& s, BuildFigures& build, std::string* error) {
   s.texts = s.work + "/texts";
   s.db = s.work + "/references.sqlite";
   s.bank = s.work + "/bank/VIZAZERI/";
+  s.plain_bank = s.work + "/bank-without-index/VIZAZERI/";
   fs::create_directories(s.texts);
   if (!MakeReferences(s, error)) return false;
   s.new_refs = s.work + "/new-" + std::to_string(kNewReferences) + ".txt";
@@ -428,6 +446,10 @@ std::vector<Kernel> MeasureKernels(const Setting& s) {
     long escapes = 0;
     scan.bytes = ScanWithMemchr(abstracts, &escapes);
     scan.seconds.push_back(Now() - start);
+    // The count is shown, so that the scan is not optimised away.
+    scan.label = std::string("memchr over ab.ban, bytes of the file (")
+                     .append(std::to_string(escapes))
+                     .append(" bytes 255)");
   }
   kernels.push_back(decode);
   kernels.push_back(scan);
@@ -590,6 +612,12 @@ std::string ExpressionTable(const std::vector<ExpressionSearch>& searches,
   return out;
 }
 
+double AbstractFileMb(const std::string& bank_dir) {
+  std::error_code error;
+  const auto bytes = fs::file_size(bank_dir + TextFileName(kAbstracts), error);
+  return error ? 0 : static_cast<double>(bytes) / 1048576.0;
+}
+
 std::string BuildTable(const Setting& s, const BuildFigures& f) {
   const double bank_mb = static_cast<double>(bench::DirectoryBytes(s.bank)) / 1048576.0;
   std::string out =
@@ -597,6 +625,16 @@ std::string BuildTable(const Setting& s, const BuildFigures& f) {
   out += "| velmorandet-mkbank | " + bench::Seconds(Median(f.mkbank.wall)) + " | " +
          bench::Seconds(Median(f.mkbank.cpu)) + " | " + Fixed(Median(f.mkbank.peak_mb), 0) + " | " +
          Fixed(bank_mb, 0) + " | " + bench::Ratio(Median(f.mkbank.peak_mb), bank_mb) + " |\n";
+  const double plain_mb = static_cast<double>(bench::DirectoryBytes(s.plain_bank)) / 1048576.0;
+  out += "| velmorandet-mkbank --no-motif-index | " + bench::Seconds(Median(f.plain_mkbank.wall)) +
+         " | " + bench::Seconds(Median(f.plain_mkbank.cpu)) + " | " +
+         Fixed(Median(f.plain_mkbank.peak_mb), 0) + " | " + Fixed(plain_mb, 0) + " | " +
+         bench::Ratio(Median(f.plain_mkbank.peak_mb), plain_mb) + " |\n";
+  out += "| the motif index's part | " +
+         bench::Ratio(Median(f.mkbank.wall), Median(f.plain_mkbank.wall)) + " | " +
+         bench::Ratio(Median(f.mkbank.cpu), Median(f.plain_mkbank.cpu)) + " | | " +
+         Fixed(bank_mb - plain_mb, 1) + " (" +
+         Fixed(100 * (bank_mb - plain_mb) / AbstractFileMb(s.plain_bank), 1) + "% of ab.ban) | |\n";
   out += "| sqlite3 .import of the same references (no index) | " +
          bench::Seconds(Median(f.sqlite_load.wall)) + " | " + bench::Seconds(Median(f.sqlite_load.cpu)) +
          " | " + Fixed(Median(f.sqlite_load.peak_mb), 0) + " | | |\n";

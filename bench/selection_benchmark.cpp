@@ -220,6 +220,8 @@ std::shared_ptr<const ExpandedDictionary> KeptDictionary(const Bank& bank, Field
 // The same search over the dictionary kept by the cache (expanded first when first is set).
 long KeptDictionarySearch(const Bank& bank, FieldKind kind, const std::string& context, bool first) {
   if (first) {
+    // Dropped (no gathering running meanwhile), to be expanded again.
+    bank.dictionary_cache().WaitForGathering();
     const std::size_t bound = bank.dictionary_cache().bound_bytes();
     bank.dictionary_cache().SetBound(0);
     bank.dictionary_cache().SetBound(bound);

@@ -48,7 +48,8 @@ bool PlainCharacter(char c) { return static_cast<std::uint8_t>(static_cast<std::
 
 }  // namespace
 
-CodedPiece CodedPiece::ForContext(FieldKind kind, std::string_view context, bool dash_is_wildcard) {
+CodedPiece CodedPiece::ForContext(FieldKind kind, std::string_view typed, bool dash_is_wildcard) {
+  const std::string context = UpperAscii(typed);
   const std::vector<bool> coverable = CoverablePlaces(kind, context, dash_is_wildcard);
   std::size_t best_from = 0, best_length = 0;
   std::size_t from = 0;
@@ -63,7 +64,7 @@ CodedPiece CodedPiece::ForContext(FieldKind kind, std::string_view context, bool
     from = i + 1;
   }
   CodedPiece coded;
-  if (best_length >= kShortestPiece) coded.piece_ = std::string(context.substr(best_from, best_length));
+  if (best_length >= kShortestPiece) coded.piece_ = context.substr(best_from, best_length);
   return coded;
 }
 

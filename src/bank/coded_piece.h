@@ -18,9 +18,9 @@ namespace velmorandet {
 
 class CodedPiece {
  public:
-  // The longest such piece of context (upper-cased) in the texts of kind, when
-  // dash_is_wildcard a "-" after its first character standing for any character; none (unusable)
-  // when no piece of two characters or more is safe.
+  // The longest such piece of context (its letters a to z taken as A to Z) in the texts of kind,
+  // when dash_is_wildcard a "-" after its first character standing for any character; none
+  // (unusable) when no piece of two characters or more is safe.
   static CodedPiece ForContext(FieldKind kind, std::string_view context, bool dash_is_wildcard);
 
   bool usable() const { return !piece_.empty(); }

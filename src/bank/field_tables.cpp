@@ -156,6 +156,10 @@ void DictionaryObjects::TextOf(ObjectNumber e, std::string& dest) const {
   TextAt(p, dest);
 }
 
+bool DictionaryObjects::MayHold(ObjectNumber e, const CodedPiece& piece) const {
+  return !piece.usable() || TextMayHold(texts_, kind_, PointerOf(e), piece);
+}
+
 void DictionaryObjects::TextAt(TextPointer p, std::string& dest) const {
   ExpandTextFrom(texts_, kind_, dest, p);
 }

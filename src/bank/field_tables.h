@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bank/bank.h"
+#include "bank/coded_piece.h"
 #include "bank/dictionary.h"
 #include "bank/text_expansion.h"
 
@@ -102,6 +103,9 @@ class DictionaryObjects {
   TextPointer PointerOf(ObjectNumber e) const;
   // Object e's expanded text (empty for an object outside the index), as ReadObjectText gives it.
   void TextOf(ObjectNumber e, std::string& dest) const;
+  // False when object e's text cannot hold piece's context (bank/coded_piece.h), seen in its
+  // code bytes; true when it may (or when TextOf would report it damaged).
+  bool MayHold(ObjectNumber e, const CodedPiece& piece) const;
   // The expanded text at TextPointer p of the field's text file, as ExpandText gives it.
   void TextAt(TextPointer p, std::string& dest) const;
   // FindInDictionary of key in this dictionary.

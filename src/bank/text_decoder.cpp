@@ -122,28 +122,25 @@ class CodeTable {
 };
 
 const CodeTable& CodeTableOf(FieldKind kind) {
-  static const CodeTable abstracts(kAbstracts);
-  static const CodeTable index_names(kIndexNames);
-  static const CodeTable titles(kTitles);
-  static const CodeTable journal_references(kJournalReferences);
-  static const CodeTable authors(kAuthors);
-  static const CodeTable keywords(kKeywords);
-  static const CodeTable no_words(FieldKindOf(-1));
+  static const std::array<CodeTable, 7> tables = {
+      CodeTable(kAbstracts),         CodeTable(kIndexNames), CodeTable(kTitles),
+      CodeTable(kJournalReferences), CodeTable(kAuthors),    CodeTable(kKeywords),
+      CodeTable(FieldKindOf(-1))};
   switch (kind) {
     case kAbstracts:
-      return abstracts;
+      return tables[0];
     case kIndexNames:
-      return index_names;
+      return tables[1];
     case kTitles:
-      return titles;
+      return tables[2];
     case kJournalReferences:
-      return journal_references;
+      return tables[3];
     case kAuthors:
-      return authors;
+      return tables[4];
     case kKeywords:
-      return keywords;
+      return tables[5];
     default:
-      return no_words;
+      return tables[6];
   }
 }
 

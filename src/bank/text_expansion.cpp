@@ -173,17 +173,32 @@ int ExpandAbstract(const BankView& bank, std::int32_t r, std::string& dest, Fiel
   return ExpandCodedText(abstracts, kind, p, dest) ? 1 : 0;
 }
 
+namespace {
+
+// Whether the coded text at record p of slot may hold piece's context; true for a text the
+// expansion must report damaged (outside the file, or cut by its end).
+bool CodedTextMayHold(const TextSource& source, std::int32_t p, const CodedPiece& piece) {
+  if (p < 2 || p >= source.end_record) return true;
+  std::string_view code;
+  bool cut = false;
+  if (!CodeBytesOf(TextFrom(source, p), code, &cut) || cut) return true;
+  return piece.MayHold(code);
+}
+
+}  // namespace
+
 bool AbstractMayHold(const BankView& bank, std::int32_t r, const CodedPiece& piece) {
   if (!piece.usable()) return true;
   const std::int32_t p = AbstractPointer(bank, r);
-  // No abstract, or a pointer outside ab.ban or a text cut short: damage the expansion reports.
-  if (p == 0 || p >= EndRecord(bank, BankSlot::kDictionary)) return true;
-  std::string_view code;
-  bool cut = false;
-  if (!CodeBytesOf(TextFrom(TextSourceOf(bank, BankSlot::kDictionary), p), code, &cut) || cut) {
+  return p == 0 || CodedTextMayHold(TextSourceOf(bank, BankSlot::kDictionary), p, piece);
+}
+
+bool TextMayHold(const TextSource& source, FieldKind kind, std::int32_t p,
+                 const CodedPiece& piece) {
+  if (!piece.usable() || kind == kJournalDictionary || kind == kJournalDictionaryAsDictionary) {
     return true;
   }
-  return piece.MayHold(code);
+  return CodedTextMayHold(source, p, piece);
 }
 
 void ExpandJournal(const BankView& bank, std::string& dest, std::uint16_t n) {

@@ -54,6 +54,9 @@ std::vector<std::string> FieldValueTexts(BankView& view, ReferenceNumber r, Fiel
 // piece (bank/coded_piece.h), read from its code bytes without decoding; true when it may, or
 // when the piece is unusable.
 bool AbstractMayHold(const BankView& view, ReferenceNumber r, const CodedPiece& piece);
+// The same for the text at record p of the source's file; true for the journal dictionary's plain
+// names.
+bool TextMayHold(const TextSource& source, FieldKind kind, TextPointer p, const CodedPiece& piece);
 // The abstract of reference r, "" when ExpandAbstract finds none. Opens file sets 0 and 1 of the
 // abstracts and gives their kValue and kDictionary slots back as they were.
 std::string ReferenceAbstract(BankView& view, ReferenceNumber r);

@@ -1,5 +1,10 @@
 #include "search/abstract_scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,24 +65,84 @@ class AbstractTester {
       if (place == std::string_view::npos) return std::nullopt;
       return AbstractMatch{static_cast<int>(place + 1), {}, {}};
     }
-    const std::string_view abstract = abstract_;
-    for (std::size_t from = 0;; ++from) {
-      from = folded.find(folded_context_[0], from);
-      if (from == std::string_view::npos) return std::nullopt;
-      const std::string_view text = abstract.substr(from);
-      if (MatchWithMismatches(text, query_->context, query_->allowance, marks_) > 0) {
-        return AbstractMatch{static_cast<int>(from + 1),
-                             std::string(text.substr(0, query_->context.size())), marks_};
-      }
-    }
+    std::optional<AbstractMatch> match;
+    ForEachLikelyPlace(folded, [&](std::size_t from) {
+      const std::string_view text = std::string_view(abstract_).substr(from);
+      if (MatchWithMismatches(text, query_->context, query_->allowance, marks_) == 0) return true;
+      match = AbstractMatch{static_cast<int>(from + 1),
+                            std::string(text.substr(0, query_->context.size())), marks_};
+      return false;
+    });
+    return match;
   }
 
  private:
+  // Calls visit(place) for the places of folded, in order, where a match with mismatches may
+  // begin (the context's first character there), until it returns false. Sixteen places at a
+  // time, the places where fewer characters than an accepted match has are equal are passed over.
+  template <typename Visit>
+  void ForEachLikelyPlace(std::string_view folded, Visit visit) {
+    const std::string_view context = folded_context_;
+    std::size_t place = 0;
+#if defined(__SSE2__)
+    const std::size_t length = context.size();
+    if (length <= kMostCountedCharacters) {
+      // The folded text followed by zeros, which equal no character of a context.
+      padded_.assign(folded);
+      padded_.resize(folded.size() + length + 64, '\0');
+      const int least_equal = static_cast<int>((7 * length + 9) / 10);  // equal * 10 / L >= 7
+      const __m128i least = _mm_set1_epi8(static_cast<char>(least_equal - 1));
+      if (each_character_.size() != length) {
+        each_character_.assign(length, Lanes{});
+        for (std::size_t i = 0; i < length; ++i) std::memset(each_character_[i].bytes, context[i], 16);
+      }
+      const auto lanes = [this](std::size_t i) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(each_character_[i].bytes));
+      };
+      // 64 places at a time, so that a branch is taken on the rare likely place only.
+      for (; place < folded.size(); place += 64) {
+        std::uint64_t likely = 0;
+        for (std::size_t block = 0; block < 64; block += 16) {
+          const char* at = padded_.data() + place + block;
+          __m128i equal = _mm_setzero_si128();
+          for (std::size_t i = 0; i < length; ++i) {
+            const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+            equal = _mm_sub_epi8(equal, _mm_cmpeq_epi8(text, lanes(i)));
+          }
+          const __m128i starts =
+              _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lanes(0));
+          likely |= std::uint64_t{static_cast<std::uint16_t>(
+                        _mm_movemask_epi8(_mm_and_si128(starts, _mm_cmpgt_epi8(equal, least))))}
+                    << block;
+        }
+        while (likely != 0) {
+          const std::size_t p = place + static_cast<std::size_t>(__builtin_ctzll(likely));
+          likely &= likely - 1;
+          if (p < folded.size() && !visit(p)) return;
+        }
+      }
+      return;
+    }
+#endif
+    for (;; ++place) {
+      place = folded.find(context[0], place);
+      if (place == std::string_view::npos || !visit(place)) return;
+    }
+  }
+
+  // The longest context whose counts of equal characters fit the 8-bit lanes (signed, for the
+  // comparison).
+  static constexpr std::size_t kMostCountedCharacters = 127;
+
   const BankView* abstracts_;  // file sets 0 and 1 of the abstracts; only read
   const AbstractQuery* query_;
   std::string folded_context_;
   CodedPiece coded_;
-  std::string abstract_, folded_abstract_, marks_;
+  std::string abstract_, folded_abstract_, padded_, marks_;
+  struct alignas(16) Lanes {
+    char bytes[16];
+  };
+  std::vector<Lanes> each_character_;  // the context's characters, each in all 16 lanes
 };
 
 // The tester of the k-th of the references to read.

@@ -15,4 +15,8 @@ std::size_t ContextMatcher::Find(std::string_view text) const {
                                          : folded.find(context_);
 }
 
+CodedPiece CodedPieceOf(FieldKind kind, const ContextMatcher& matcher) {
+  return CodedPiece::ForContext(kind, matcher.context(), matcher.rule() == ContextRule::kWildcard);
+}
+
 }  // namespace velmorandet

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "bank/coded_piece.h"
+#include "bank/field_kind.h"
+
 namespace velmorandet {
 
 enum class ContextRule { kSubstring, kWildcard };
@@ -22,11 +25,16 @@ class ContextMatcher {
   std::size_t Find(std::string_view text) const;
   bool Holds(std::string_view text) const { return Find(text) != std::string_view::npos; }
   const std::string& context() const { return context_; }
+  ContextRule rule() const { return rule_; }
 
  private:
   std::string context_;  // folded
   ContextRule rule_;
   mutable std::string folded_text_;
 };
+
+// The piece of the matcher's context that shows in the code bytes of every text of kind that
+// holds the context (bank/coded_piece.h).
+CodedPiece CodedPieceOf(FieldKind kind, const ContextMatcher& matcher);
 
 }  // namespace velmorandet

@@ -29,8 +29,12 @@ struct ObjectOutcome {
 class ObjectTester {
  public:
   ObjectTester(const DictionaryObjects& dictionary, const ExpandedDictionary* kept,
-               const ObjectTest& test)
-      : dictionary_(&dictionary), kept_(kept), test_(test) {}
+               const ObjectTest& test, const std::vector<CodedPiece>& pieces)
+      : dictionary_(&dictionary), kept_(kept), test_(test),
+        pieces_(std::all_of(pieces.begin(), pieces.end(),
+                            [](const CodedPiece& piece) { return piece.usable(); })
+                    ? pieces
+                    : std::vector<CodedPiece>()) {}
 
   std::optional<ObjectOutcome> operator()(std::int64_t object, std::string& arena) {
     const auto e = static_cast<ObjectNumber>(object);
@@ -38,6 +42,12 @@ class ObjectTester {
     if (kept_ != nullptr) {
       text = kept_->Text(e);
     } else {
+      // A text whose code bytes show that it holds none of the contexts is not decoded.
+      if (!pieces_.empty() && std::none_of(pieces_.begin(), pieces_.end(), [&](const CodedPiece& piece) {
+            return dictionary_->MayHold(e, piece);
+          })) {
+        return std::nullopt;
+      }
       dictionary_->TextOf(e, text_);
       text = text_;
     }
@@ -51,6 +61,7 @@ class ObjectTester {
   const DictionaryObjects* dictionary_;
   const ExpandedDictionary* kept_;
   ObjectTest test_;
+  std::vector<CodedPiece> pieces_;  // all usable, or none
   std::string text_;
 };
 
@@ -101,18 +112,6 @@ class DictionaryGatherer {
   std::unique_ptr<ExpandedDictionary> dictionary_;
 };
 
-}  // namespace
-
-ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
-                                           const ContextMatcher& matcher, int capacity,
-                                           ObjectSearchProgress& progress) {
-  return SearchDictionaryObjects(
-      bank, kind, [matcher](std::string_view text) { return matcher.Holds(text); }, capacity,
-      progress);
-}
-
-namespace {
-
 // Expands every object of kind's dictionary in order and keeps the texts in the bank's cache,
 // unless they pass its bound or stop asks it to end.
 void GatherDictionary(const Bank& bank, FieldKind kind, const std::stop_token& stop) {
@@ -129,9 +128,9 @@ void GatherDictionary(const Bank& bank, FieldKind kind, const std::stop_token& s
 
 }  // namespace
 
-ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
-                                           const ObjectTest& test, int capacity,
-                                           ObjectSearchProgress& progress) {
+ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind, const ObjectTest& test,
+                                           int capacity, ObjectSearchProgress& progress,
+                                           const std::vector<CodedPiece>& pieces) {
   ObjectSearchResult result;
   const DictionaryObjects dictionary(bank, kind);
   DictionaryCache& cache = bank.dictionary_cache();
@@ -146,7 +145,7 @@ ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
   progress.Start(static_cast<std::int64_t>(dictionary.End()) - 2);
   OrderedScan<ObjectOutcome>(
       2, dictionary.End(), ScanThreadCount(), kObjectsPerBlock,
-      ObjectTester(dictionary, kept.get(), test),
+      ObjectTester(dictionary, kept.get(), test, pieces),
       [&](std::int64_t object, const std::optional<ObjectOutcome>& outcome,
           std::string_view arena) {
         if (!progress.Continue(object)) {
@@ -169,6 +168,14 @@ ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
         return true;
       });
   return result;
+}
+
+ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
+                                           const ContextMatcher& matcher, int capacity,
+                                           ObjectSearchProgress& progress) {
+  return SearchDictionaryObjects(
+      bank, kind, [matcher](std::string_view text) { return matcher.Holds(text); }, capacity,
+      progress, {CodedPieceOf(kind, matcher)});
 }
 
 }  // namespace velmorandet

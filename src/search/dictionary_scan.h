@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bank/bank.h"
+#include "bank/coded_piece.h"
 #include "search/context_match.h"
 #include "search/scan_progress.h"
 
@@ -35,8 +36,12 @@ ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
 // with buffers of its own needs no lock.
 using ObjectTest = std::function<bool(std::string_view text)>;
 
-// The same scan with any test of the objects' texts.
+// The same scan with any test of the objects' texts. With pieces (bank/coded_piece.h), for a test
+// that holds only for texts holding one of their contexts, objects whose code bytes show that they
+// hold none of them are not decoded (nor passed to the test); an unusable piece among them leaves
+// every object decoded.
 ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind, const ObjectTest& test,
-                                           int capacity, ObjectSearchProgress& progress);
+                                           int capacity, ObjectSearchProgress& progress,
+                                           const std::vector<CodedPiece>& pieces = {});
 
 }  // namespace velmorandet

@@ -1,5 +1,6 @@
 // The abstract search with the bank's motif index against the same search on the same references
-// without it: the same hits, places and alignments, and the same progress reports (every
+// without it, and both against the rule applied to the references' own abstracts: the same hits,
+// places and alignments, and the same progress reports (every
 // reference in order, with its hit or none), on one thread and on many, exact and with
 // mismatches, for motifs taken from the abstracts and random ones; and the reports of a rare
 // motif passed over at once where the index shows nothing to read.
@@ -10,10 +11,12 @@
 #include <vector>
 
 #include "bank/motif_index.h"
+#include "base/ascii_fold.h"
 #include "gtest/gtest.h"
 #include "search/abstract_candidates.h"
 #include "search/abstract_scan.h"
 #include "search/engine_fixture.h"
+#include "search/wildcard.h"
 
 namespace velmorandet::testing {
 namespace {
@@ -92,6 +95,46 @@ std::vector<std::string> Calls(const std::string& dir, const std::string& motif,
   return log.calls;
 }
 
+// The hits ("F" calls) of a search worked out from the references' own abstracts: the first place
+// of each abstract where the context stands (exact) or where the mismatch rule accepts it.
+std::vector<std::string> HitsByTheRule(const std::vector<SourceReference>& refs,
+                                       const std::string& motif, bool mismatches) {
+  const std::string context = UpperAscii(motif);
+  std::vector<std::string> hits;
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    const std::string& abstract = refs[i].abstract;
+    const std::string folded = UpperAscii(abstract);
+    std::string call = Numbered('F', static_cast<std::int64_t>(i + 2));
+    if (!mismatches) {
+      const std::size_t place = WildcardFindFolded(folded, context);
+      if (place == std::string::npos) continue;
+      hits.push_back(call.append("@").append(std::to_string(place + 1)).append(" \"\" \"\""));
+      continue;
+    }
+    std::string marks;
+    for (std::size_t at = 0; at < abstract.size(); ++at) {
+      if (MatchWithMismatches(std::string_view(abstract).substr(at), context, 1, marks) == 0) continue;
+      hits.push_back(call.append("@")
+                         .append(std::to_string(at + 1))
+                         .append(" \"")
+                         .append(abstract.substr(at, context.size()))
+                         .append("\" \"")
+                         .append(marks)
+                         .append("\""));
+      break;
+    }
+  }
+  return hits;
+}
+
+std::vector<std::string> HitsAmong(const std::vector<std::string>& calls) {
+  std::vector<std::string> hits;
+  for (const std::string& call : calls) {
+    if (call[0] == 'F') hits.push_back(call);
+  }
+  return hits;
+}
+
 class AbstractIndexTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -119,6 +162,7 @@ TEST_F(AbstractIndexTest, TheSameReportsWithAndWithoutTheIndexOnOneAndOnManyThre
     for (const bool mismatches : {false, true}) {
       SCOPED_TRACE(std::string(1, '"').append(motif).append(mismatches ? "\" with mismatches" : "\""));
       const std::vector<std::string> expected = Calls(plain_->dir(), motif, mismatches, 1);
+      ASSERT_EQ(HitsAmong(expected), HitsByTheRule(*refs_, motif, mismatches));
       ASSERT_EQ(Calls(indexed_->dir(), motif, mismatches, 1), expected);
       ASSERT_EQ(Calls(indexed_->dir(), motif, mismatches, 8), expected);
       ASSERT_EQ(Calls(plain_->dir(), motif, mismatches, 8), expected);

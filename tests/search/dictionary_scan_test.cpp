@@ -1,5 +1,6 @@
 #include "search/dictionary_scan.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,37 @@ TEST_F(ObjectSearchTest, AFieldTheBankLacksFindsNothing) {
   EXPECT_TRUE(SearchDictionaryObjects(bank.bank, kTitles,
                                       ContextMatcher("A", ContextRule::kSubstring), 1998, silent)
                   .objects.empty());
+}
+
+// The search of a context reads only the texts whose code bytes may hold it: it reports what the
+// same test reports over every decoded text, for contexts taken from the texts of each field,
+// changed, with "-" plain and as a wildcard, and with the cache off.
+TEST_F(ObjectSearchTest, ReadingOnlyTheTextsWhoseCodeMayHoldTheContextChangesNothing) {
+  bank_.bank.bank().dictionary_cache().SetBound(0);
+  std::mt19937 random(1994);
+  for (const FieldKind kind : {kTitles, kJournalReferences, kAuthors, kKeywords, kIndexNames}) {
+    const DictionaryObjects dictionary(bank_.bank, kind);
+    for (int trial = 0; trial < 60; ++trial) {
+      std::string text;
+      dictionary.TextOf(2 + static_cast<ObjectNumber>(random() % (dictionary.End() - 2)), text);
+      if (text.size() < 2) continue;
+      std::string context = text.substr(random() % (text.size() - 1), 2 + random() % 8);
+      if (random() % 3 == 0) context[random() % context.size()] = "-xA "[random() % 4];
+      for (const ContextRule rule : {ContextRule::kSubstring, ContextRule::kWildcard}) {
+        const ContextMatcher matcher(context, rule);
+        const auto calls = [&](bool with_pieces) {
+          Recording<ObjectSearchProgress> progress;
+          const ObjectTest test = [matcher](std::string_view t) { return matcher.Holds(t); };
+          const ObjectSearchResult found =
+              with_pieces ? SearchDictionaryObjects(bank_.bank, kind, matcher, 1998, progress)
+                          : SearchDictionaryObjects(bank_.bank, kind, test, 1998, progress);
+          progress.calls.push_back(std::to_string(found.objects.size()).append(" objects"));
+          return progress.calls;
+        };
+        ASSERT_EQ(calls(true), calls(false)) << "kind " << kind << " \"" << context << '"';
+      }
+    }
+  }
 }
 
 }  // namespace

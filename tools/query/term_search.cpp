@@ -159,7 +159,8 @@ References TermSearcher::Cleaned(References found) const {
 }
 
 std::vector<std::vector<ObjectNumber>> TermSearcher::ObjectsPassing(
-    FieldKind kind, const std::vector<ObjectTest>& tests, std::string_view what) {
+    FieldKind kind, const std::vector<ObjectTest>& tests, std::string_view what,
+    const std::vector<CodedPiece>& pieces) {
   const int capacity = std::max(DictionaryObjects(bank_, kind).End(), 2);
   const auto any = [tests](std::string_view text) {
     return std::any_of(tests.begin(), tests.end(), [text](const ObjectTest& t) { return t(text); });
@@ -168,7 +169,7 @@ std::vector<std::vector<ObjectNumber>> TermSearcher::ObjectsPassing(
       progress_, "searching the " + std::string(FieldLabel(kind)) + " for " + std::string(what),
       tests);
   SearchDictionaryObjects(bank_, kind, tests.size() == 1 ? tests.front() : ObjectTest(any),
-                          capacity, search);
+                          capacity, search, pieces);
   return search.TakeObjects();
 }
 
@@ -185,14 +186,15 @@ References TermSearcher::ReferencesOfObjectsFound(FieldKind kind,
 }
 
 References TermSearcher::ReferencesWhere(FieldKind kind, const ObjectTest& test,
-                                         std::string_view what) {
-  return ReferencesOfObjectsFound(kind, ObjectsPassing(kind, {test}, what).front());
+                                         std::string_view what,
+                                         const std::vector<CodedPiece>& pieces) {
+  return ReferencesOfObjectsFound(kind, ObjectsPassing(kind, {test}, what, pieces).front());
 }
 
 References TermSearcher::ReferencesHolding(FieldKind kind, const ContextMatcher& matcher) {
   return ReferencesWhere(
       kind, [matcher](std::string_view text) { return matcher.Holds(text); },
-      Quoted(matcher.context()));
+      Quoted(matcher.context()), {CodedPieceOf(kind, matcher)});
 }
 
 References TermSearcher::ReferencesOfAbstract(std::string_view context) {

@@ -43,7 +43,9 @@ class TermSearcher {
   // The valid references of found, increasing and each once.
   References Cleaned(References found) const;
 
-  References ReferencesWhere(FieldKind kind, const ObjectTest& test, std::string_view what);
+  // pieces: those of the contexts test looks for (SearchDictionaryObjects), if any.
+  References ReferencesWhere(FieldKind kind, const ObjectTest& test, std::string_view what,
+                             const std::vector<CodedPiece>& pieces = {});
   References ReferencesHolding(FieldKind kind, const ContextMatcher& matcher);
   References ReferencesOfAbstract(std::string_view context);
   References ReferencesOfYears(YearRange years);
@@ -55,7 +57,8 @@ class TermSearcher {
   // one scan; what names the search on the progress line.
   std::vector<std::vector<ObjectNumber>> ObjectsPassing(FieldKind kind,
                                                         const std::vector<ObjectTest>& tests,
-                                                        std::string_view what);
+                                                        std::string_view what,
+                                                        const std::vector<CodedPiece>& pieces = {});
   References ReferencesOfObjectsFound(FieldKind kind, const std::vector<ObjectNumber>& objects);
   // Runs scans[j] into results[j]: on this searcher one after the other, or several at once when
   // the machine has the cores, each on a searcher of its own. An exception of a scan reaches the
