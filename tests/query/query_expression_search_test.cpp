@@ -10,7 +10,7 @@
 #include "bank/field_tables.h"
 #include "genrefs/reference_generator.h"
 #include "gtest/gtest.h"
-#include "mkbank/reference_parser.h"
+#include "formats/line_format_reader.h"
 #include "query/query_rig.h"
 #include "select/sample_bank.h"
 #include "support/scoped_environment.h"
