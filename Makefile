@@ -25,7 +25,8 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_TARGETS := bank_reads bank_check reference_parser number_file engine_searches app_session \
-  key_sequences importers query_expressions
+  key_sequences importers medline_reader ris_reader bibtex_reader pubmed_xml_reader \
+  query_expressions
 
 .PHONY: run test deps deps-run build build-run build-asan build-tsan test-tsan build-fuzz fuzz programs install package clean bench
 
@@ -112,6 +113,7 @@ bench: build
 	@$(call COMPILE,$(BUILD),--target velmorandet_benchmarks)
 	bench/run $(BUILD)
 	bench/open_bench $(BUILD)
+	bench/formats_bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

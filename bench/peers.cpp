@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "mkbank/reference_parser.h"
+#include "formats/line_format_reader.h"
 
 extern char** environ;
 

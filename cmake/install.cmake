@@ -26,7 +26,7 @@ endfunction()
 
 velmorandet_collect_programs(${PROJECT_SOURCE_DIR}/src/app app_programs)
 set(tool_programs "")
-if(VELMORANDET_HAVE_BIBUTILS)
+if(VELMORANDET_HAVE_LIBXML2)
   velmorandet_collect_programs(${PROJECT_SOURCE_DIR}/tools tool_programs)
 endif()
 set(VELMORANDET_PROGRAMS ${app_programs} ${tool_programs})
@@ -36,7 +36,7 @@ set(VELMORANDET_PROGRAMS ${app_programs} ${tool_programs})
 add_custom_target(velmorandet_runnable)
 add_custom_target(velmorandet_programs)
 add_dependencies(velmorandet_programs ${VELMORANDET_PROGRAMS})
-if(VELMORANDET_HAVE_BIBUTILS)
+if(VELMORANDET_HAVE_LIBXML2)
   add_dependencies(velmorandet_runnable velmorandet velmorandet-mkbank demo_bank)
   add_dependencies(velmorandet_programs demo_bank)
 else()
@@ -51,7 +51,7 @@ if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL
 endif()
 
 install(TARGETS ${VELMORANDET_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(VELMORANDET_HAVE_BIBUTILS)
+if(VELMORANDET_HAVE_LIBXML2)
   install(DIRECTORY ${VELMORANDET_DEMO_BANK} DESTINATION ${CMAKE_INSTALL_DATADIR}/velmorandet
           FILE_PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
 endif()
@@ -68,7 +68,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: velmorandet_VERSION_ARCH.deb, installing under /usr. Its dependencies are
-# the shared libraries the programs link (ncursesw, ICU, libcrypt, ...), found by dpkg-shlibdeps.
+# the shared libraries the programs link (ncursesw, ICU, libxml2, libcrypt, ...), found by
+# dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmorandet)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

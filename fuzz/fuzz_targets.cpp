@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -21,9 +23,11 @@
 #include "base/ascii_fold.h"
 #include "check/check_command.h"
 #include "formats/importer.h"
+#include "formats/input_source.h"
 #include "genrefs/reference_generator.h"
 #include "mkbank/bank_builder.h"
-#include "mkbank/reference_parser.h"
+#include "base/byte_ranges.h"
+#include "formats/line_format_reader.h"
 #include "query/expression_sets.h"
 #include "query/query_expression.h"
 #include "search/abstract_scan.h"
@@ -240,24 +244,90 @@ constexpr ReferenceFormat kFormats[] = {ReferenceFormat::kLines, ReferenceFormat
                                         ReferenceFormat::kRis, ReferenceFormat::kMedline,
                                         ReferenceFormat::kPubmedXml};
 
+// Imports bytes as the file "fuzz.input" in format (nullopt: recognised); what the importer
+// accepts must build into a sound bank, and what it refuses it must say why.
+void ExpectImportedSoundly(std::string_view bytes, std::optional<ReferenceFormat> format,
+                           const ImportOptions& options) {
+  Importer importer(options);
+  InputSource input;
+  input.OpenText("fuzz.input", std::string(bytes));
+  if (!importer.AddInput(input, format)) {
+    if (importer.report().error.empty()) Broken("refused input without a message");
+    return;
+  }
+  std::vector<SourceReference> refs;
+  const bool handed = importer.Finish([&refs](SourceReference&& ref, const std::string&, std::string*) {
+    refs.push_back(std::move(ref));
+    return true;
+  });
+  if (!handed) {
+    if (importer.report().error.empty()) Broken("refused references without a message");
+    return;
+  }
+  for (const SourceReference& ref : refs) {
+    for (const std::string* text : {&ref.id, &ref.title, &ref.journal, &ref.abstract, &ref.cc}) {
+      if (!AllBytesWithin(*text, 0x20, 0x7E)) Broken("a text that is not printable ASCII");
+    }
+  }
+  ExpectSoundBankBuilt(refs, "imported");
+}
+
 int RunImporters(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::size_t choice = data[0] % (std::size(kFormats) + 1);
   const std::optional<ReferenceFormat> format =
       choice < std::size(kFormats) ? std::optional(kFormats[choice]) : std::nullopt;
-  Importer importer;
-  if (!importer.AddInput("fuzz.input", BytesOf(data + 1, size - 1), format)) {
-    if (importer.report().error.empty()) Broken("refused input without a message");
-    return 0;
-  }
-  std::vector<SourceReference> refs;
-  if (!importer.Finish(&refs)) {
-    if (importer.report().error.empty()) Broken("refused references without a message");
-    return 0;
-  }
-  ExpectSoundBankBuilt(refs, "imported");
+  ExpectImportedSoundly(BytesOf(data + 1, size - 1), format, ImportOptions{});
   return 0;
 }
+
+// One reader: the first byte chooses --skip-bad (bit 0) and two mapping threads (bit 1); the
+// limits are small, so that the inputs reach them.
+int RunReader(ReferenceFormat format, const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  ImportOptions options;
+  options.skip_bad = (data[0] & 1) != 0;
+  options.threads = (data[0] & 2) != 0 ? 2 : 1;
+  options.limits.record_bytes = 4096;
+  options.limits.field_bytes = 1024;
+  options.limits.authors = 40;
+  options.limits.string_bytes = 4096;
+  options.limits.xml_depth = 24;
+  ExpectImportedSoundly(BytesOf(data + 1, size - 1), format, options);
+  return 0;
+}
+
+int RunMedlineReader(const std::uint8_t* data, std::size_t size) {
+  return RunReader(ReferenceFormat::kMedline, data, size);
+}
+int RunRisReader(const std::uint8_t* data, std::size_t size) {
+  return RunReader(ReferenceFormat::kRis, data, size);
+}
+int RunBibtexReader(const std::uint8_t* data, std::size_t size) {
+  return RunReader(ReferenceFormat::kBibtex, data, size);
+}
+int RunPubmedXmlReader(const std::uint8_t* data, std::size_t size) {
+  return RunReader(ReferenceFormat::kPubmedXml, data, size);
+}
+
+// The test fixtures of a reader, each with the options byte in front.
+std::vector<std::string> FixtureSeeds(const char* folder) {
+  std::vector<std::string> seeds;
+  std::error_code failed;
+  const std::filesystem::path dir = std::filesystem::path(VELMORANDET_FIXTURES_DIR) / folder;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, failed)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    for (const char options : {'\0', '\3'}) seeds.push_back(options + bytes);
+  }
+  std::sort(seeds.begin(), seeds.end());
+  return seeds;
+}
+
+std::vector<std::string> MedlineSeeds() { return FixtureSeeds("medline"); }
+std::vector<std::string> RisSeeds() { return FixtureSeeds("ris"); }
+std::vector<std::string> BibtexSeeds() { return FixtureSeeds("bibtex"); }
+std::vector<std::string> PubmedXmlSeeds() { return FixtureSeeds("pubmed-xml"); }
 
 // A seed of the importers' target: the format's byte, then the text (appended: operator+ on a
 // one-character string draws a false -Wrestrict warning from GCC 12).
@@ -690,6 +760,10 @@ const std::vector<FuzzTarget>& FuzzTargets() {
       {"app_session", RunAppSession, AppSessionSeeds, kBankInputLength},
       {"key_sequences", RunKeySequences, KeySequenceSeeds, kTextInputLength},
       {"importers", RunImporters, ImporterSeeds, kTextInputLength},
+      {"medline_reader", RunMedlineReader, MedlineSeeds, kTextInputLength},
+      {"ris_reader", RunRisReader, RisSeeds, kTextInputLength},
+      {"bibtex_reader", RunBibtexReader, BibtexSeeds, kTextInputLength},
+      {"pubmed_xml_reader", RunPubmedXmlReader, PubmedXmlSeeds, kTextInputLength},
       {"query_expressions", RunQueryExpressions, QueryExpressionSeeds, kTextInputLength},
   };
   return targets;

@@ -17,6 +17,10 @@
 //   at once give what one lookup per name gives.
 // - importers: a reference file of any format (the first byte chooses it, or recognition); what
 //   the importer accepts must build into a bank that the bank check finds sound.
+// - medline_reader, ris_reader, bibtex_reader, pubmed_xml_reader: a file of one format read with
+//   small limits, skipping malformed records or not and on one or two threads (the first byte
+//   chooses); every text accepted is printable ASCII and builds into a sound bank, and what is
+//   refused is refused with a message. Seeds: the test fixtures of the reader.
 // - key_sequences: the real terminal's translations of key sequences, keys and mouse reports;
 //   a key sequence is recognised only once it is complete.
 // - app_session: the whole program on the virtual terminal with a fuzzed script over a mutated

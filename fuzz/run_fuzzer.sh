@@ -14,7 +14,11 @@ mkdir -p "$corpus" "$findings"
 max_len=$(cat "$seeds/$target.max_len")
 cd "$work/$target"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=2048
+# libFuzzer's own -timeout checks with SIGALRM every second; the builder's temporary directory is
+# removed on SIGALRM (a signal that ends a program by default), under a build still running, so
+# that the targets that build banks would fail at random. Its timer stays off (-timeout=0) and
+# a run that hangs is ended from outside, counted as a failure.
+options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=0 -rss_limit_mb=2048
          -artifact_prefix="$findings/" -print_final_stats=1)
 if [ -n "${FUZZ_SEED:-}" ]; then
   options+=(-seed="$FUZZ_SEED")
@@ -22,4 +26,9 @@ fi
 if [ "$jobs" -gt 1 ]; then
   options+=(-jobs="$jobs" -workers="$jobs")
 fi
-"$program" "${options[@]}" "$corpus" "$seeds/$target"
+status=0
+timeout -k 10 $((seconds + 120)) "$program" "${options[@]}" "$corpus" "$seeds/$target" || status=$?
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+  echo "run_fuzzer.sh: $target ran past its time by two minutes: an input hangs" >&2
+fi
+exit "$status"

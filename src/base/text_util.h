@@ -1,5 +1,6 @@
 // Small text helpers of every layer: decimal numbers as C reads them, printf into a string, the
-// control bytes of a text made harmless (the letter case is base/ascii_fold.h).
+// control bytes of a text made harmless, its white space made single blanks (the letter case is
+// base/ascii_fold.h).
 #pragma once
 
 #include <cstdint>
@@ -20,5 +21,8 @@ bool HasControlBytes(std::string_view text);
 // becomes a blank, every other C0 control byte and DEL a '?', so that no byte of a bank ever
 // acts on a terminal or breaks a line; every other byte stays.
 std::string WithoutControlBytes(std::string_view text);
+
+// One blank for every run of white space or control bytes (DEL included), none at the ends.
+std::string NormalizeSpace(std::string_view text);
 
 }  // namespace velmorandet

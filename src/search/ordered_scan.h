@@ -17,6 +17,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +51,9 @@ inline int ScanThreadCount() {
 // stopped and been joined. The tester's exception for item i reaches the caller where the plain
 // loop would have met it: after visit has been called for every item before i, and for none
 // after. When fewer threads can be started than asked for, the scan runs on those that started
-// (on the calling thread alone when none did); the results are the same.
+// (on the calling thread alone when none did); the results are the same. So too when a worker's
+// memory runs out (std::bad_alloc) in a block: the calling thread tests the rest of that block
+// itself, so that a scan under a limit on memory fails only where the plain loop would.
 template <typename Outcome, typename Tester, typename Visit>
 void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t block,
                  const Tester& tester, Visit visit) {
@@ -72,7 +75,8 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
   struct Block {
     std::vector<std::optional<Outcome>> outcomes;
     std::string arena;
-    std::exception_ptr error;  // thrown by the tester for the item after the outcomes
+    std::exception_ptr error;    // thrown by the tester for the item after the outcomes
+    bool out_of_memory = false;  // the error is std::bad_alloc
     bool ready = false;
   };
   const std::int64_t blocks = (end - first + block - 1) / block;
@@ -101,7 +105,8 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
       std::int64_t index = 0;
       {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return stop || next_block >= blocks || next_block < taken_block + ahead; });
+        changed.wait(
+            lock, [&] { return stop || next_block >= blocks || next_block < taken_block + ahead; });
         if (stop || next_block >= blocks) return;
         index = next_block++;
       }
@@ -114,10 +119,13 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
           if ((item & 255) == 0 && stopped.load(std::memory_order_relaxed)) return;
           tested.outcomes.push_back((*own)(item, tested.arena));
         }
+      } catch (const std::bad_alloc&) {
+        tested.error = std::current_exception();
+        tested.out_of_memory = true;  // the calling thread tests the rest of the block
       } catch (...) {
         tested.error = std::current_exception();
       }
-      const bool failed = tested.error != nullptr;
+      const bool failed = tested.error != nullptr && !tested.out_of_memory;
       {
         std::lock_guard lock(mutex);
         done[static_cast<std::size_t>(index)] = std::move(tested);
@@ -158,11 +166,14 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
   }
 
   bool go_on = true;
+  std::optional<Tester> here;  // made when a worker's memory ran out
+  std::string here_arena;
   for (std::int64_t index = 0; go_on && index < blocks; ++index) {
     Block taken;
     {
       std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return done[static_cast<std::size_t>(index)].ready || worker_error; });
+      changed.wait(lock,
+                   [&] { return done[static_cast<std::size_t>(index)].ready || worker_error; });
       if (!done[static_cast<std::size_t>(index)].ready) std::rethrow_exception(worker_error);
       taken = std::move(done[static_cast<std::size_t>(index)]);
       taken_block = index + 1;
@@ -170,9 +181,20 @@ void OrderedScan(std::int64_t first, std::int64_t end, int threads, std::int64_t
     changed.notify_all();
     const std::int64_t from = first + index * block;
     for (std::size_t i = 0; go_on && i < taken.outcomes.size(); ++i) {
-      go_on = visit(from + static_cast<std::int64_t>(i), taken.outcomes[i], std::string_view(taken.arena));
+      go_on = visit(from + static_cast<std::int64_t>(i), taken.outcomes[i],
+                    std::string_view(taken.arena));
     }
-    if (go_on && taken.error) std::rethrow_exception(taken.error);
+    if (go_on && taken.error) {
+      if (!taken.out_of_memory) std::rethrow_exception(taken.error);
+      if (!here) here.emplace(tester);
+      const std::int64_t to = std::min(end, from + block);
+      for (std::int64_t item = from + static_cast<std::int64_t>(taken.outcomes.size());
+           go_on && item < to; ++item) {
+        here_arena.clear();
+        const std::optional<Outcome> outcome = (*here)(item, here_arena);
+        go_on = visit(item, outcome, std::string_view(here_arena));
+      }
+    }
   }
 }
 

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "base/ascii_fold.h"
 #include "base/text_util.h"
@@ -60,6 +61,35 @@ TEST(ControlBytesTest, WhiteSpaceBecomesABlankTheOtherControlsAQuestionMark) {
     EXPECT_EQ(WithoutControlBytes(one), std::string(1, expected)) << byte;
   }
   EXPECT_EQ(WithoutControlBytes("a\x1b[1mb\r\n"), "a?[1mb  ");
+}
+
+TEST(Utf8Test, DecodingRefusesWhatIsNotUtf8) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"\xC3\xA9", true},
+      {"\xE2\x82\xAC", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xC0\xAF", false},          // an overlong form
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xE2\x82", false},          // cut off
+      {"\x80", false},              // a continuation byte alone
+  };
+  for (const Case& c : cases) {
+    std::size_t at = 0;
+    char32_t ignored = 0;
+    EXPECT_EQ(DecodeUtf8(c.bytes, &at, &ignored), c.valid) << c.bytes;
+  }
+}
+
+TEST(NormalizeSpaceTest, RunsOfWhiteSpaceAndControlsAreOneBlank) {
+  EXPECT_EQ(NormalizeSpace("\t Bladder\tcancer\r\n  in   the\nUS.\x7F\x01  "),
+            "Bladder cancer in the US.");
+  EXPECT_EQ(NormalizeSpace(" \t\n"), "");
+  EXPECT_EQ(NormalizeSpace("M\xC3\xBCller"), "M\xC3\xBCller");  // bytes from 128 on stay
 }
 
 }  // namespace

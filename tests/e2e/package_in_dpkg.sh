@@ -45,11 +45,11 @@ fi
 deb="$work/velmorandet_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || failed "no $deb; cpack said: $log"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libncursesw6 libtinfo6 'libicu[0-9]' libcrypt1 libstdc++6; do
+for library in libncursesw6 libtinfo6 'libicu[0-9]' libxml2 libcrypt1 libstdc++6; do
   echo "$depends" | grep -q "$library" || failed "Depends lacks $library: $depends"
 done
-if ldd "$build/bin/velmorandet-mkbank" | grep -q libbibutils; then
-  echo "$depends" | grep -q libbibutils || failed "Depends lacks libbibutils: $depends"
+if echo "$depends" | grep -q libbibutils; then
+  failed "Depends names libbibutils, which no program links: $depends"
 fi
 
 # Installed with its dependencies.

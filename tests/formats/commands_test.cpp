@@ -20,6 +20,7 @@ using testing::DirectoryNameSet;
 using testing::ProgramRun;
 using testing::RunProgram;
 using testing::TempDir;
+using namespace std::string_literals;
 
 constexpr const char* kBibtex =
     "@article{Kay1991, author={Kay, Barbara and van Dijk, Jan}, title={ABC transporters},\n"
@@ -54,11 +55,11 @@ TEST_F(FormatCommandsTest, MixedFormatsMakeOneBankWithOneReportLineEach) {
   WriteInput("own.txt", kLines);
   const ProgramRun run = Run("velmorandet-mkbank", {"a.bib", "b.nbib", "own.txt", "-o", "BANK"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "b.nbib: record 1: merged into a.bib: record 1 (same DOI 10.1/KAY)\n");
+  EXPECT_EQ(run.err, "b.nbib:1: merged into a.bib:1 (same DOI 10.1/KAY)\n");
   EXPECT_TRUE(run.out.starts_with("velmorandet-mkbank: BANK: 4 references, ")) << run.out;
   EXPECT_TRUE(run.out.ends_with(
-      " KiB; 5 references read, 1 merged, 0 renamed, 0 characters transliterated, 0 dropped, "
-      "0 without a title, 0 without authors\n"))
+      " KiB; 5 references read, 1 merged, 0 renamed, 0 skipped, 0 characters transliterated, "
+      "0 dropped, 0 without a title, 0 without authors\n"))
       << run.out;
 
   const ProgramRun out = Run("velmorandet-export", {"BANK", "--to", "lines"});
@@ -69,6 +70,7 @@ TEST_F(FormatCommandsTest, MixedFormatsMakeOneBankWithOneReportLineEach) {
             "RT   ABC transporters\r\n"
             "RL   Cell 7:1-9(1991)\r\n"
             "AB An abstract only this record has.\r\n"
+            "CC   PMID 1234567; DOI 10.1/kay\r\n"
             "//\r\n"
             "ID   KAY1991B          (Velmorandet bank N 3)\r\n"
             "RA   Kay B.;\r\n"
@@ -79,6 +81,7 @@ TEST_F(FormatCommandsTest, MixedFormatsMakeOneBankWithOneReportLineEach) {
             "RA   Lee C.;\r\n"
             "RT   Third paper.\r\n"
             "RL   Gene (2000)\r\n"
+            "CC   PMID 7654321\r\n"
             "//\r\n"
             "ID   OWN1              (Velmorandet bank N 5)\r\n"
             "RA   Mine A.;\r\n"
@@ -111,7 +114,7 @@ TEST_F(FormatCommandsTest, BadInputExitsTwoAndWritesNoBank) {
   };
   const std::vector<Case> cases = {
       {"open.bib", "open.bib:1: unbalanced brace: the entry is not closed\n"},
-      {"empty.bib", "empty.bib: record 1: neither a title nor authors\n"},
+      {"empty.bib", "empty.bib:1: neither a title nor authors\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Run("velmorandet-mkbank", {"good.bib", c.input, "-o", "BANK"});
@@ -140,8 +143,69 @@ TEST_F(FormatCommandsTest, ExportOfANumberFileByIndexNamesAndByNumbers) {
   run = Run("velmorandet-export", {"BANK", "--numbers", "numbers.nom", "--to", "bibtex"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "velmorandet-export: numbers.nom: warning: no reference 99 in the bank\n");
-  EXPECT_TRUE(run.out.starts_with("@Article{KAY1991B,\n")) << run.out;
-  EXPECT_EQ(run.out.find("@Article", 1), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.starts_with("@article{KAY1991B,\n")) << run.out;
+  EXPECT_EQ(run.out.find("@article", 1), std::string::npos) << run.out;
+}
+
+TEST_F(FormatCommandsTest, ANumberFileOfAnotherBankNamesWhatIsMissingAndExitsOne) {
+  WriteInput("a.bib", kBibtex);
+  ASSERT_EQ(Run("velmorandet-mkbank", {"a.bib", "-o", "BANK", "--quiet"}).status, 0);
+  WriteInput("foreign.nom", " 2\r\n40          41          \r\n");
+  WriteInput("names.nom", " 1\r\n40          \r\n 1\r\nELSEWHERE   \r\n");
+  ProgramRun run = Run("velmorandet-export", {"BANK", "--numbers", "foreign.nom", "--to", "ris"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "velmorandet-export: foreign.nom: warning: no reference 40 in the bank\n"
+            "velmorandet-export: foreign.nom: warning: no reference 41 in the bank\n"
+            "velmorandet-export: no references to write\n");
+  run = Run("velmorandet-export",
+            {"BANK", "--numbers", "names.nom", "--to", "bibtex", "-o", "out.bib"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "velmorandet-export: names.nom: warning: no reference ELSEWHERE in the bank\n"
+            "velmorandet-export: no references to write\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() + "out.bib"));
+}
+
+TEST_F(FormatCommandsTest, AFailedOrEmptyBuildNeverReplacesABank) {
+  std::string many;
+  for (int i = 0; i < 200; ++i) {
+    many += "@article{k" + std::to_string(i) + ", title={Paper " + std::to_string(i) +
+            "}, author={Kay, B.}}\n";
+  }
+  WriteInput("many.bib", many);
+  ASSERT_EQ(Run("velmorandet-mkbank", {"many.bib", "-o", "BANK", "--quiet"}).status, 0);
+  const std::string before = Read("BANK/ti_rt.ban");
+  for (const char* empty : {"empty.bib", "empty.ris", "empty.nbib"}) {
+    WriteInput(empty, "");
+    const ProgramRun run = Run("velmorandet-mkbank", {empty, "-o", "BANK", "--force"});
+    EXPECT_EQ(run.status, 2) << empty;
+    EXPECT_EQ(run.err, std::string("no references in ") + empty + "\n");
+  }
+  WriteInput("bad.ris", "TY  - JOUR\nTI  - A\0NUL\nER  - \n"s);
+  EXPECT_EQ(Run("velmorandet-mkbank", {"many.bib", "bad.ris", "-o", "BANK", "--force"}).status, 2);
+  EXPECT_EQ(Read("BANK/ti_rt.ban"), before);
+}
+
+TEST_F(FormatCommandsTest, SkipBadSkipsMalformedRecordsWithAWarningEach) {
+  WriteInput("mixed.ris",
+             "TY  - JOUR\nTI  - One\nAU  - Kay, B.\nER  - \n"
+             "TY  - JOUR\nTI  - A NUL \0 here\nER  - \n"
+             "TY  - JOUR\nPY  - 2000\nER  - \n"
+             "TY  - JOUR\nTI  - Four\nAU  - Roe, R.\nER  - \n"s);
+  ProgramRun run = Run("velmorandet-mkbank", {"mixed.ris", "-o", "BANK"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "mixed.ris:6: NUL byte\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() + "BANK"));
+  run = Run("velmorandet-mkbank", {"mixed.ris", "-o", "BANK", "--skip-bad"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "mixed.ris:6: NUL byte (record skipped)\n"
+            "mixed.ris:8: neither a title nor authors (record skipped)\n");
+  EXPECT_TRUE(run.out.starts_with("velmorandet-mkbank: BANK: 2 references, ")) << run.out;
+  EXPECT_NE(run.out.find("; 2 references read, 0 merged, 0 renamed, 2 skipped,"), std::string::npos)
+      << run.out;
 }
 
 TEST_F(FormatCommandsTest, ExportErrors) {
@@ -174,6 +238,29 @@ TEST_F(FormatCommandsTest, ExportErrors) {
                                      dir_.path(), "", "/dev/full");
   EXPECT_EQ(full.status, 2);
   EXPECT_EQ(full.err, "velmorandet-export: standard output: No space left on device\n");
+}
+
+// Export formats blocks of references on several threads; the file must not depend on how many.
+TEST_F(FormatCommandsTest, ExportWritesTheSameBytesOnOneThreadAsOnMany) {
+  ASSERT_EQ(RunProgram(BuiltProgram("velmorandet-genrefs"), {"3000"}, dir_.path(), "",
+                       dir_.path() + "generated.txt")
+                .status,
+            0);
+  ASSERT_EQ(Run("velmorandet-mkbank", {"generated.txt", "-o", "BANK", "--quiet"}).status, 0);
+  for (const std::string format : {"bibtex", "ris", "medline", "lines"}) {
+    std::string texts[2];
+    for (const int threads : {1, 7}) {
+      const ProgramRun run =
+          RunProgram("env",
+                     {"VELMORANDET_THREADS=" + std::to_string(threads),
+                      BuiltProgram("velmorandet-export"), "BANK", "--to", format},
+                     dir_.path());
+      ASSERT_EQ(run.status, 0) << format << ": " << run.err;
+      texts[threads == 1 ? 0 : 1] = run.out;
+    }
+    EXPECT_GT(texts[0].size(), std::size_t{3000} * 100) << format;
+    EXPECT_TRUE(texts[0] == texts[1]) << format;
+  }
 }
 
 TEST_F(FormatCommandsTest, HelpAndVersion) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "bank/text_coder.h"
 #include "formats/import_rig.h"
 #include "gtest/gtest.h"
-#include "bank/text_coder.h"
 
 namespace velmorandet {
 namespace {
@@ -113,7 +113,7 @@ TEST(ImporterTest, BibtexMacrosAccentsParticlesAndMissingFields) {
   EXPECT_EQ(first.id, "VDBERG200");
   EXPECT_EQ(first.title, "The DNA of eleves: a study");
   EXPECT_EQ(first.authors,
-            (std::vector<std::string>{"van der Berg A.", "Muller H.J.", "von Beethoven L."}));
+            (std::vector<std::string>{"van der Berg A.", "Muller H.-J.", "von Beethoven L."}));
   EXPECT_EQ(first.journal, "J. Mol. Biol. 12:100-110(2001)");
   EXPECT_EQ(first.keywords, (std::vector<std::string>{"alpha", "beta gamma"}));
   EXPECT_EQ(first.cc, "DOI 10.1000/xyz");
@@ -124,7 +124,7 @@ TEST(ImporterTest, BibtexMacrosAccentsParticlesAndMissingFields) {
   EXPECT_EQ(second.journal, "(1999)");
   EXPECT_EQ(second.cc, "");
   EXPECT_EQ(imported.report.read, 2);
-  EXPECT_EQ(imported.report.transliterated, 4);
+  EXPECT_EQ(imported.report.counts.transliterated, 4);  // the accents' marks
   EXPECT_EQ(imported.report.cut_keys, 1);
 }
 
@@ -216,10 +216,23 @@ TEST(ImporterTest, DuplicatesAreMergedIntoTheFirstWithOneNoteEach) {
   EXPECT_EQ(ref.abstract, "Filled in.");
   EXPECT_EQ(ref.keywords, std::vector<std::string>{"kept"});
   EXPECT_EQ(imported.report.merged, 2);
-  EXPECT_EQ(imported.report.notes,
-            (std::vector<std::string>{
-                "a.bib: record 2: merged into a.bib: record 1 (same title, first author and year)",
-                "a.bib: record 3: merged into a.bib: record 1 (same DOI 10.1/abc)"}));
+  EXPECT_EQ(
+      imported.messages,
+      (std::vector<std::string>{"a.bib:2: merged into a.bib:1 (same title, first author and year)",
+                                "a.bib:3: merged into a.bib:1 (same DOI 10.1/abc)"}));
+}
+
+TEST(ImporterTest, IdentifiersFilledInByAMergeFindLaterDuplicates) {
+  const std::string ris =
+      "TY  - JOUR\nTI  - A paper\nAU  - Kay, B.\nPY  - 1991\nER  - \n"
+      "TY  - JOUR\nTI  - A paper\nAU  - Kay, B.\nPY  - 1991\nDO  - 10.1/x\nER  - \n"
+      "TY  - JOUR\nTI  - Another title\nAU  - Roe, R.\nDO  - 10.1/X\nAB  - Third.\nER  - \n";
+  const auto imported = ImportText("a.ris", ris);
+  ASSERT_TRUE(imported.ok) << imported.report.error;
+  ASSERT_EQ(imported.refs.size(), 1u);
+  EXPECT_EQ(imported.refs[0].cc, "DOI 10.1/x");
+  EXPECT_EQ(imported.refs[0].abstract, "Third.");
+  EXPECT_EQ(imported.report.merged, 2);
 }
 
 TEST(ImporterTest, DuplicatesAcrossFormatsAndFiles) {
@@ -231,9 +244,33 @@ TEST(ImporterTest, DuplicatesAcrossFormatsAndFiles) {
   EXPECT_EQ(imported.refs[0].cc, "PMID 30446446; DOI 10.1016/j.urolonc.2018.09.017");
   EXPECT_EQ(imported.refs[0].journal, "Urol. Oncol. 37:818-825(2019)");
   EXPECT_EQ(imported.refs[0].id, "FANTINI20");
-  EXPECT_EQ(imported.report.notes,
-            std::vector<std::string>{"lib.ris: record 1: merged into pubmed.xml: record 1 (same "
-                                     "title, first author and year)"});
+  EXPECT_EQ(imported.messages, std::vector<std::string>{"lib.ris:1: merged into pubmed.xml:3 "
+                                                        "(same title, first author and year)"});
+}
+
+TEST(ImporterTest, TheLineFormatTakesPartInTheDuplicates) {
+  const std::string lines = testing::FixtureText("lines/own-references.txt");
+  const std::string same_title =
+      "@article{Smith1990, title={Nucleotide sequence of the {recA} gene},"
+      " author={Smith, J. A.}, journal={J. Mol. Biol.}, year=1990, abstract={Taken.}}\n";
+  for (const bool lines_first : {true, false}) {
+    const auto imported = lines_first ? ImportInputs({{"own.txt", lines}, {"a.bib", same_title}})
+                                      : ImportInputs({{"a.bib", same_title}, {"own.txt", lines}});
+    ASSERT_TRUE(imported.ok) << imported.report.error;
+    ASSERT_EQ(imported.refs.size(), 1u) << lines_first;
+    const SourceReference& ref = imported.refs[0];
+    EXPECT_EQ(ref.abstract, "Taken.");
+    // The first record's name stands: the line format's ID, or the key.
+    EXPECT_EQ(ref.id, lines_first ? "SMITH90" : "SMITH1990");
+    // The line format's CC as written, or the identifiers it filled in.
+    EXPECT_EQ(ref.cc, "PMID 2122227; DOI 10.1016/0022-2836(90)90001-X");
+  }
+  const std::string same_pmid = "PMID- 2122227\nTI  - Other words\nAU  - Roe R\n";
+  const auto by_pmid = ImportInputs({{"own.txt", lines}, {"b.nbib", same_pmid}});
+  ASSERT_TRUE(by_pmid.ok) << by_pmid.report.error;
+  EXPECT_EQ(by_pmid.refs.size(), 1u);
+  EXPECT_EQ(by_pmid.messages,
+            std::vector<std::string>{"b.nbib:1: merged into own.txt:1 (same PMID 2122227)"});
 }
 
 TEST(ImporterTest, KeysThatClashAreRenamedAndReported) {
@@ -241,26 +278,17 @@ TEST(ImporterTest, KeysThatClashAreRenamedAndReported) {
       "@article{Fantini2019a, title={A}, author={Fantini, D.}}\n"
       "@article{Fantini2019b, title={B}, author={Fantini, D.}}\n";
   const std::string lines = "ID   FANTINI2A\nRT   Mine\n//\n";
-  const auto imported = ImportInputs({{"own.txt", lines}, {"a.bib", bib}});
+  // The line format's ID stands even when it comes last.
+  const auto imported = ImportInputs({{"a.bib", bib}, {"own.txt", lines}});
   ASSERT_TRUE(imported.ok) << imported.report.error;
   ASSERT_EQ(imported.refs.size(), 3u);
-  EXPECT_EQ(imported.refs[0].id, "FANTINI2A");
-  EXPECT_EQ(imported.refs[1].id, "FANTINI20");
-  EXPECT_EQ(imported.refs[2].id, "FANTINI2B");
+  EXPECT_EQ(imported.refs[0].id, "FANTINI20");
+  EXPECT_EQ(imported.refs[1].id, "FANTINI2B");
+  EXPECT_EQ(imported.refs[2].id, "FANTINI2A");
   EXPECT_EQ(imported.report.renamed, 1);
-  EXPECT_EQ(imported.report.notes,
-            std::vector<std::string>{
-                "a.bib: record 2: key Fantini2019b renamed FANTINI2B (FANTINI20 is taken)"});
-}
-
-TEST(ImporterTest, TheLibrarysWarningsAreReportedWithTheFileName) {
-  const std::string medline = "PMID- 1234567\nTI  - Odd type.\nAU  - Kay B\nPT  - Strange Thing\n";
-  const auto imported = ImportText("odd.nbib", medline);
-  ASSERT_TRUE(imported.ok) << imported.report.error;
-  ASSERT_EQ(imported.report.notes.size(), 1u);
-  EXPECT_TRUE(imported.report.notes[0].starts_with("odd.nbib: warning: "))
-      << imported.report.notes[0];
-  EXPECT_NE(imported.report.notes[0].find("1234567"), std::string::npos);
+  EXPECT_EQ(
+      imported.messages,
+      std::vector<std::string>{"a.bib:2: key Fantini2019b renamed FANTINI2B (FANTINI20 is taken)"});
 }
 
 TEST(ImporterTest, BadInputIsRefusedWithFileAndPlace) {
@@ -268,16 +296,10 @@ TEST(ImporterTest, BadInputIsRefusedWithFileAndPlace) {
     std::string name, contents, error;
   };
   const std::vector<Case> cases = {
-      {"a.bib", "@article{k1, title={Open {brace}, author={X, Y}}\n@article{k2, title={B}}\n",
-       "a.bib:1: unbalanced brace: the entry is still open at line 2"},
-      {"a.bib", "@article{k1, title={A}}}\n",
-       "a.bib:1: unbalanced brace: \"}\" with no \"{\" open"},
-      {"b.bib", "@article{k1, title={A}, author={B, C}}\n@article{k2, year=2000}\n",
-       "b.bib: record 2: neither a title nor authors"},
-      {"c.ris", "TY  - JOUR\nPY  - 2000\nER  - \n", "c.ris: record 1: neither a title nor authors"},
       {"notes.doc", "some text\n", "notes.doc: unknown format (name one with --from FORMAT)"},
-      {"d.bib", "no entries here\n",
-       "d.bib: no reference found in it as bibtex (name the format with --from FORMAT)"},
+      {"d.bib", "no entries here\n", "no references in d.bib"},
+      {"e.ris", "", "no references in e.ris"},
+      {"f.nbib", "\n\n", "no references in f.nbib"},
   };
   for (const Case& c : cases) {
     const auto imported = ImportText(c.name, c.contents);
@@ -286,15 +308,26 @@ TEST(ImporterTest, BadInputIsRefusedWithFileAndPlace) {
   }
 }
 
-TEST(ImporterTest, LineFormatInputsKeepTheBuildersRules) {
-  const std::string lines = "ID   SMITH90\nRA   Smith J.A.;\nRT   T\n//\n";
-  const auto twice = ImportInputs({{"a.txt", lines}, {"b.txt", lines}});
-  EXPECT_FALSE(twice.ok);
-  EXPECT_EQ(twice.report.error, "b.txt:1: duplicate ID SMITH90");
-  const auto once = ImportInputs({{"a.txt", lines}});
-  ASSERT_TRUE(once.ok);
-  EXPECT_EQ(once.refs[0].authors, std::vector<std::string>{"Smith J.A."});
-  EXPECT_FALSE(once.report.library_formats);
+TEST(ImporterTest, AnIdGivenTwiceToReferencesThatAreNotDuplicatesIsAnError) {
+  const std::string first = "ID   SMITH90\nRA   Smith J.A.;\nRT   T\nRL   Gene 1:1(1990)\n//\n";
+  const auto twice = ImportInputs({{"a.txt", first}, {"b.txt", first}});
+  ASSERT_TRUE(twice.ok) << twice.report.error;  // the same reference: merged
+  EXPECT_EQ(twice.report.merged, 1);
+  const auto clash = ImportInputs({{"a.txt", first}, {"b.txt", "ID   SMITH90\nRT   Other\n//\n"}});
+  EXPECT_FALSE(clash.ok);
+  EXPECT_EQ(clash.report.error, "b.txt:1: duplicate ID SMITH90");
+}
+
+TEST(ImporterTest, SkippedRecordsAreCountedInTheSummary) {
+  ImportOptions options;
+  options.skip_bad = true;
+  const auto imported = ImportText(
+      "s.ris", "TY  - JOUR\nPY  - 2000\nER  - \nTY  - JOUR\nTI  - Kept\nER  - \n", options);
+  ASSERT_TRUE(imported.ok) << imported.report.error;
+  EXPECT_EQ(imported.refs.size(), 1u);
+  EXPECT_EQ(ImportSummary(imported.report),
+            "1 references read, 0 merged, 0 renamed, 1 skipped, 0 characters transliterated, "
+            "0 dropped, 0 without a title, 1 without authors");
 }
 
 }  // namespace

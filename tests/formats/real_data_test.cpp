@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "formats/import_rig.h"
+#include "formats/line_format_reader.h"
 #include "gtest/gtest.h"
-#include "mkbank/reference_parser.h"
 #include "support/fixture_bank.h"
 
 namespace velmorandet {
@@ -53,7 +53,7 @@ TEST_F(RealDataTest, EachFileReadsItsRecords) {
       {"formats/biopython_pubmed1.xml", 2},
       {"formats/biopython_pubmed2.xml", 2},
       {"formats/jabref_NbibImporterTest.nbib", 1},
-      {"formats/jabref_MedlineImporterTestNbib.xml", 1},
+      {"formats/jabref_MedlineImporterTestNbib.xml", 2},  // an article and a book article
   };
   for (const auto& [name, count] : counts) {
     const Imported imported = Import({name});
@@ -71,7 +71,7 @@ TEST_F(RealDataTest, KnownReferencesOfTheBladderFilesInEachFormat) {
       "Molecular footprints of muscle-invasive bladder cancer in smoking and nonsmoking patients.";
   const std::map<std::string, std::string> journals = {
       {"formats/pubmed-bladder.xml", "Urol Oncol 37:818-825(2019)"},
-      {"formats/pubmed-bladder.ris", "Urol Oncol 37:818-825(2019)"},
+      {"formats/pubmed-bladder.ris", "Urologic oncology 37:818-825(2019)"},  // JO before T2
       {"formats/pubmed-bladder.bib", "Urologic oncology 37:818-825(2019)"},
   };
   for (const auto& [name, journal] : journals) {
@@ -124,14 +124,16 @@ TEST_F(RealDataTest, StrokeExportAgreesWithItsLineFormatConversion) {
   EXPECT_EQ(first.journal, "Stroke 50:697-704(2019)");
   EXPECT_EQ(first.cc, "PMID 30776994; DOI 10.1161/STROKEAHA.118.021126");
   EXPECT_EQ(first.id, "ZAIDA19");
-  EXPECT_EQ(first.authors.size(), 64u);
+  EXPECT_EQ(first.authors.size(), 65u);  // 64 persons and the CN collective name
+  EXPECT_EQ(first.authors.back(), "STRATIS Investigators");
 }
 
 TEST_F(RealDataTest, DeliberatelyBrokenFilesAreRefused) {
   const Imported ris = Import({"formats/jabref_RisImporterTest1.ris"});
   EXPECT_FALSE(ris.ok);
   EXPECT_EQ(ris.report.error,
-            "formats/jabref_RisImporterTest1.ris: record 1: neither a title nor authors");
+            "formats/jabref_RisImporterTest1.ris:1: text outside a record (a RIS record starts "
+            "with a TY line)");
   const Imported medline = Import({"formats/jabref_MedlinePlainImporterTestMultiAbstract.txt"});
   EXPECT_FALSE(medline.ok);
 }

@@ -1,5 +1,5 @@
-// Export and re-import: a bank's references written as BibTeX, RIS or MEDLINE text read back
-// into the same fields; the line format written exactly as the print file writes it.
+// Export and re-import: a bank's references written in every format read back into the same
+// fields; the line format written as the print file writes it, with the cc field beside.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,10 +18,22 @@ using testing::Describe;
 using testing::ImportText;
 using testing::WrittenText;
 
-// References as an import makes them: every field, particles, a suffix, a journal reference
-// without pages, one that does not split, a structured abstract.
+// References as an import makes them: every field, particles, suffixes, initials with hyphens,
+// two authors of one name, keywords that differ in case alone, pages as they were written, a
+// journal reference without pages and one that does not split, LaTeX's markup characters and
+// dashes, braces, quotes, a structured abstract, a note beside the identifiers.
 std::vector<SourceReference> ImportedStyleReferences() {
   return {
+      testing::MakeReference(
+          "HALL2009",
+          {"Hall V.L.", "Green V.M.", "Lee K.-J.", "Lee K.-J.", "Given 2nd C.A.", "WHO Study Group",
+           "Smith and Wesson Inc."},
+          "A--B and C---D: {braces}, CamelCase DNA, \"quotes\", ``backquotes'' and 'one'",
+          "Circulation 120:E174; discussion E174(2009)", {"DNA", "dna", "p53/MDM2, binding"},
+          "Costs: $5, 10% & 3#; a_b ~ c^2 \\ d -- e {f} @ `g` ''h''",
+          "PMID 19858416; DOI 10.1161/CIRC.109_000001; seen in the journal club"),
+      testing::MakeReference("PAGES90", {"Kay B."}, "Pages as stored", "J. Biol. 5:403-10(1990)",
+                             {}, "", ""),
       testing::MakeReference("VDBERG200", {"van der Berg A.B.", "Mueller-Kronast N.H."},
                              "The DNA of eleves: a study & more", "J. Mol. Biol. 12:100-110(2001)",
                              {"alpha", "Biomarkers, Tumor"},
@@ -37,7 +49,6 @@ std::vector<SourceReference> ImportedStyleReferences() {
 struct RoundTripCase {
   ReferenceFormat format;
   const char* file_name;
-  bool keeps_index_names;  // MEDLINE text has no field for them
 };
 
 class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
@@ -52,9 +63,7 @@ TEST_P(RoundTripTest, ExportedAndReadAgainKeepsEveryField) {
   EXPECT_EQ(again.report.merged, 0);
   for (std::size_t i = 0; i < refs.size(); ++i) {
     SourceReference expected = refs[i];
-    SourceReference read = again.refs[i];
-    if (!c.keeps_index_names) read.id = expected.id;
-    EXPECT_EQ(Describe(read), Describe(expected)) << written;
+    EXPECT_EQ(Describe(again.refs[i]), Describe(expected)) << written;
   }
   // A second pass changes nothing more.
   const std::string rewritten = WrittenText(BankTexts(again.refs), c.format);
@@ -67,10 +76,39 @@ TEST_P(RoundTripTest, ExportedAndReadAgainKeepsEveryField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTripTest,
-                         ::testing::Values(RoundTripCase{ReferenceFormat::kBibtex, "x.bib", true},
-                                           RoundTripCase{ReferenceFormat::kRis, "x.ris", true},
-                                           RoundTripCase{ReferenceFormat::kMedline, "x.nbib",
-                                                         false}));
+                         ::testing::Values(RoundTripCase{ReferenceFormat::kBibtex, "x.bib"},
+                                           RoundTripCase{ReferenceFormat::kRis, "x.ris"},
+                                           RoundTripCase{ReferenceFormat::kMedline, "x.nbib"},
+                                           RoundTripCase{ReferenceFormat::kLines, "x.txt"}));
+
+// Every format has one line per value: a control byte or DEL a bank may hold never breaks it.
+TEST(ReferenceWriterTest, NoControlByteOrDelIsWritten) {
+  ReferenceTexts texts;
+  texts.has_index_field = texts.has_titles_field = texts.has_authors_field = true;
+  texts.has_journals_field = texts.has_keywords_field = texts.has_abstracts_field = true;
+  texts.index_name = "K1";
+  std::string controls;
+  for (int c = 1; c < 32; ++c) controls.push_back(static_cast<char>(c));
+  controls.push_back('\x7F');
+  texts.title = "A" + controls + "B";
+  texts.authors = {"Kay" + controls + " B."};
+  texts.abstract = "x\ny\rz";
+  texts.cc = "PMID 1\n2";
+  for (const ReferenceFormat format : {ReferenceFormat::kBibtex, ReferenceFormat::kRis,
+                                       ReferenceFormat::kMedline, ReferenceFormat::kLines}) {
+    std::string out;
+    AppendReference(format, texts, &out);
+    for (const char c : out) {
+      const auto byte = static_cast<unsigned char>(c);
+      const bool line_end = c == '\n' || (c == '\r' && format == ReferenceFormat::kLines);
+      EXPECT_TRUE(line_end || (byte >= 0x20 && byte != 0x7F)) << static_cast<int>(byte) << out;
+    }
+    // Tab to carriage return are blanks, the others and DEL '?'.
+    const std::string title =
+        "A" + std::string(8, '?') + std::string(5, ' ') + std::string(19, '?') + "B";
+    EXPECT_NE(out.find(title), std::string::npos) << out;
+  }
+}
 
 TEST(RoundTripTest, ImportedBibtexSurvivesTheBankAndBack) {
   const std::string bib =
@@ -83,7 +121,7 @@ TEST(RoundTripTest, ImportedBibtexSurvivesTheBankAndBack) {
   const auto first = ImportText("a.bib", bib);
   ASSERT_TRUE(first.ok) << first.report.error;
   EXPECT_EQ(first.refs[0].authors,
-            (std::vector<std::string>{"van der Berg A.", "Muller H.J.", "WHO Study Group"}));
+            (std::vector<std::string>{"van der Berg A.", "Muller H.-J.", "WHO Study Group"}));
   const auto again =
       ImportText("b.bib", WrittenText(BankTexts(first.refs), ReferenceFormat::kBibtex));
   ASSERT_TRUE(again.ok) << again.report.error;
@@ -106,14 +144,21 @@ std::string PrintFileText(const std::string& bank_dir, int count) {
   return text;
 }
 
-TEST(LineExportTest, IsTheTextOfThePrintFile) {
+// The line export is the print file's text, with a CC line where a reference has a cc field.
+TEST(LineExportTest, IsTheTextOfThePrintFileAndTheCcLines) {
   std::vector<SourceReference> refs = ImportedStyleReferences();
   refs.push_back(testing::MakeReference("", {}, "Only a title"));
   refs[0].abstract = std::string(300, 'x') + " and a long abstract, wrapped at break characters.";
   testing::FixtureBank fixture(refs);
   const std::string printed = PrintFileText(fixture.dir(), static_cast<int>(refs.size()));
-  EXPECT_EQ(WrittenText(BankTexts(refs), ReferenceFormat::kLines), printed);
-  EXPECT_NE(printed.find("ID   VDBERG200         (Velmorandet bank N 2)\r\n"), std::string::npos)
+  std::string exported = WrittenText(BankTexts(refs), ReferenceFormat::kLines);
+  int cc_lines = 0;
+  for (std::size_t at; (at = exported.find("\nCC   ")) != std::string::npos; ++cc_lines) {
+    exported.erase(at + 1, exported.find('\n', at + 1) - at);
+  }
+  EXPECT_EQ(cc_lines, 3);
+  EXPECT_EQ(exported, printed);
+  EXPECT_NE(printed.find("ID   VDBERG200         (Velmorandet bank N 4)\r\n"), std::string::npos)
       << printed;
 }
 

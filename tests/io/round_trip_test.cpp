@@ -9,7 +9,7 @@
 #include "gtest/gtest.h"
 #include "io/io_fixture.h"
 #include "io/print_file.h"
-#include "mkbank/reference_parser.h"
+#include "formats/line_format_reader.h"
 
 namespace velmorandet {
 namespace {

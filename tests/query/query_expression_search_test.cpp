@@ -10,7 +10,7 @@
 #include "bank/field_tables.h"
 #include "genrefs/reference_generator.h"
 #include "gtest/gtest.h"
-#include "mkbank/reference_parser.h"
+#include "formats/line_format_reader.h"
 #include "query/query_rig.h"
 #include "select/sample_bank.h"
 #include "support/scoped_environment.h"
@@ -174,6 +174,7 @@ TEST(QueryExpressionSearchTest, SampleBankAnswersAsTheFieldsSay) {
       {"\"j. mol. biol.\"[jo] OR nature[jo]", Jo("J. MOL. BIOL.") || Jo("NATURE")},
       {"zzz OR kinase[ti]", Any("ZZZ") || Ti("KINASE")},
       {"kinase[ti] AND zzz", Ti("KINASE") && Any("ZZZ")},
+      {"kinas*[ti] OR phosphat*", Ti("KINAS") || Any("PHOSPHAT")},
   };
   for (const bool reverse_files : {true, false}) {
     const ReadBank& bank = Sample(reverse_files);

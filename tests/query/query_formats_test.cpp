@@ -154,7 +154,9 @@ TEST(QueryFormatsTest, NoControlByteOfTheBankReachesATextOutput) {
             "");
   const ProgramRun exported =
       RunProgram(BuiltProgram("velmorandet-export"), {raw.dir(), "--to", "lines"}, work.path());
-  EXPECT_EQ(exported.out, lines);
+  std::string with_cc = lines;  // the export's lines keep the cc field too
+  with_cc.insert(with_cc.size() - 4, "CC   note?\r\n");
+  EXPECT_EQ(exported.out, with_cc);
   const std::string json = QueryOn(raw.dir(), {"--format", "json"}, work.path()).out;
   EXPECT_NE(json.find("\"index\":\"CTL\\u001b1\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"title\":\"Title \\u001b[31mred\\u0007 bell\\ttab\\u000d\\nline\""),

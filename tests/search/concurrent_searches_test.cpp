@@ -13,7 +13,7 @@
 #include "bank/text_expansion.h"
 #include "genrefs/reference_generator.h"
 #include "gtest/gtest.h"
-#include "mkbank/reference_parser.h"
+#include "formats/line_format_reader.h"
 #include "search/abstract_scan.h"
 #include "search/dictionary_scan.h"
 #include "search/engine_fixture.h"

@@ -5,6 +5,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -49,7 +50,9 @@ class CountedTester {
     ++*alive_;
   }
   CountedTester(const CountedTester& other)
-      : alive_(other.alive_), throw_at_(other.throw_at_), throw_on_copy_(other.throw_on_copy_),
+      : alive_(other.alive_),
+        throw_at_(other.throw_at_),
+        throw_on_copy_(other.throw_on_copy_),
         copies_(other.copies_ + 1) {
     if (copies_ == throw_on_copy_) throw std::runtime_error("no room for a copy");
     ++*alive_;
@@ -95,15 +98,15 @@ TEST(OrderedScanTest, ExceptionsReachTheCallerAfterEveryWorkerStopped) {
       {
         const CountedTester tester(alive, c.tester_throws_at);
         try {
-          OrderedScan<int>(0, 5000, threads, 64, tester,
-                           [&](std::int64_t item, const std::optional<int>& outcome,
-                               std::string_view) {
-                             EXPECT_EQ(item, visited);
-                             EXPECT_EQ(outcome.has_value(), item % 7 == 0);
-                             ++visited;
-                             if (item == c.visit_throws_at) throw std::runtime_error("visit failed");
-                             return true;
-                           });
+          OrderedScan<int>(
+              0, 5000, threads, 64, tester,
+              [&](std::int64_t item, const std::optional<int>& outcome, std::string_view) {
+                EXPECT_EQ(item, visited);
+                EXPECT_EQ(outcome.has_value(), item % 7 == 0);
+                ++visited;
+                if (item == c.visit_throws_at) throw std::runtime_error("visit failed");
+                return true;
+              });
         } catch (const std::runtime_error& error) {
           caught = error.what();
           EXPECT_EQ(alive.load(), 1) << "a worker's tester outlived the scan";
@@ -122,8 +125,9 @@ TEST(OrderedScanTest, WorkersThatCannotCopyTheTesterFailTheScan) {
   {
     const CountedTester tester(alive, -1, /*throw_on_copy=*/1);
     try {
-      OrderedScan<int>(0, 100000, 4, 64, tester,
-                       [](std::int64_t, const std::optional<int>&, std::string_view) { return true; });
+      OrderedScan<int>(
+          0, 100000, 4, 64, tester,
+          [](std::int64_t, const std::optional<int>&, std::string_view) { return true; });
     } catch (const std::runtime_error& error) {
       caught = error.what();
       EXPECT_EQ(alive.load(), 1);
@@ -156,6 +160,37 @@ TEST(OrderedScanTest, AnExceptionInAWorkerOrAVisitReachesTheCaller) {
                        return true;
                      }),
                  std::runtime_error);
+  }
+}
+
+// Memory that runs out on a worker only (a thread's own allocations meeting a limit) is not the
+// scan's end: the calling thread tests the rest of that block, and the scan gives every outcome
+// in order, as the plain loop would.
+TEST(OrderedScanTest, AWorkerOutOfMemoryLeavesItsBlockToTheCallingThread) {
+  struct Text {
+    std::size_t start = 0;
+    std::size_t size = 0;
+  };
+  const std::thread::id calling_thread = std::this_thread::get_id();
+  const auto tester = [calling_thread](std::int64_t item,
+                                       std::string& arena) -> std::optional<Text> {
+    if (std::this_thread::get_id() != calling_thread && item % 100 == 37) throw std::bad_alloc();
+    const std::size_t start = arena.size();
+    arena += "item " + std::to_string(item);
+    return Text{start, arena.size() - start};
+  };
+  for (int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    std::int64_t visited = 0;
+    OrderedScan<Text>(
+        0, 5000, threads, 64, tester,
+        [&](std::int64_t item, const std::optional<Text>& text, std::string_view arena) {
+          EXPECT_EQ(item, visited);
+          EXPECT_EQ(arena.substr(text->start, text->size), "item " + std::to_string(item));
+          ++visited;
+          return true;
+        });
+    EXPECT_EQ(visited, 5000);
   }
 }
 

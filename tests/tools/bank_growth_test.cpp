@@ -16,7 +16,7 @@
 #include "bank/field_tables.h"
 #include "genrefs/reference_generator.h"
 #include "gtest/gtest.h"
-#include "mkbank/reference_parser.h"
+#include "formats/line_format_reader.h"
 #include "search/number_file_format.h"
 #include "support/directory_names.h"
 #include "support/fixture_bank.h"
@@ -267,12 +267,12 @@ TEST_F(AddProgramTest, ReportsMergesAndRenamesAndSaysWhatItDid) {
   const ProgramRun run = Mkbank({"--add", "new.txt", "-o", "BANK"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err,
-            "new.txt: record 1: merged into bank 2 (SMITH90) (same DOI 10.1/AAA)\n"
-            "new.txt: record 2: merged into bank 3 (KAY91) (same title, first author and year)\n"
-            "new.txt: record 4: merged into bank 5 (PM222) (same PMID 222)\n"
-            "new.txt: record 3: index name KAY91 renamed KAY91A (KAY91 is taken in the bank)\n");
+            "new.txt:1: merged into bank 2 (SMITH90) (same DOI 10.1/AAA)\n"
+            "new.txt:7: merged into bank 3 (KAY91) (same title, first author and year)\n"
+            "new.txt:17: merged into bank 5 (PM222) (same PMID 222)\n"
+            "new.txt:12: index name KAY91 renamed KAY91A (KAY91 is taken in the bank)\n");
   EXPECT_NE(run.out.find("BANK: 6 references"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("; 4 kept, 2 added, 3 already in the bank, 1 renamed\n"),
+  EXPECT_NE(run.out.find("; 4 kept, 2 added, 3 already in the bank, 1 renamed; 5 references read,"),
             std::string::npos)
       << run.out;
   ExpectSameReferences(ReadAll(Path("BANK/")), GrownReferences());

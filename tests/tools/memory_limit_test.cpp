@@ -28,6 +28,8 @@ constexpr int kLimitStepKb = 6000;
 // The builder's threads take more: limits up to where all of them start.
 constexpr int kLastBuilderLimitKb = 450000;
 constexpr int kBuilderLimitStepKb = 15000;
+// The search needs no library of text conversions, so it starts under a far smaller limit.
+constexpr int kFirstSearchLimitKb = 4000;
 
 const std::string kDemoBank = std::string(VELMORANDET_BINARY_DIR) + "/share/velmorandet/VIZAZERI/";
 
@@ -47,6 +49,14 @@ ProgramRun RunLimited(const Case& c, int limit_kb, const std::string& work_dir) 
 bool DidNotStart(const ProgramRun& run) {
   return run.status == 127 &&
          run.err.find("error while loading shared libraries") != std::string::npos;
+}
+
+// Just above what the loader needs, the C++ runtime itself cannot start (it has no room for the
+// memory it keeps to throw an exception, and ends the program before main): nothing the program
+// does runs under such a limit, not even --version.
+bool RuntimeStartsUnder(const std::string& program, int limit_kb) {
+  TempDir work;
+  return RunLimited({program, {"--version"}}, limit_kb, work.path()).status == 0;
 }
 
 TEST(MemoryLimitTest, EveryProgramGivesItsWholeAnswerOrSaysWhatFailed) {
@@ -141,13 +151,13 @@ TEST(MemoryLimitTest, AnAnswerUnderALimitIsTheWholeAnswerOrAnError) {
   const ProgramRun whole = RunProgram(BuiltProgram(search.program), search.args, work.path());
   ASSERT_EQ(whole.status, 0) << whole.err;
   int refused = 0;
-  for (int limit = kFirstLimitKb; limit <= kLastLimitKb; limit += kLimitStepKb / 12) {
+  for (int limit = kFirstSearchLimitKb; limit <= kLastLimitKb; limit += kLimitStepKb / 12) {
     std::vector<std::string> args = {
         "-c", "ulimit -v " + std::to_string(limit) + " && VELMORANDET_THREADS=1 exec \"$0\" \"$@\"",
         BuiltProgram(search.program)};
     args.insert(args.end(), search.args.begin(), search.args.end());
     const ProgramRun run = RunProgram("sh", args, work.path());
-    if (DidNotStart(run)) continue;
+    if (DidNotStart(run) || !RuntimeStartsUnder(search.program, limit)) continue;
     const std::string what = "under " + std::to_string(limit) + " KB";
     if (run.status == 2) {
       ++refused;

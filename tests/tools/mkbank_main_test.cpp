@@ -124,7 +124,10 @@ TEST_F(MkbankTest, BuildsABankFromFilesAndStandardInput) {
       "velmorandet-mkbank: BANK: 2 references, 2 index names, 2 titles, 1 journal references, "
       "3 authors, 2 keywords, 1 journals, 1 abstracts, "))
       << run.out;
-  EXPECT_TRUE(run.out.ends_with(" KiB\n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with(
+      " KiB; 2 references read, 0 merged, 0 renamed, 0 skipped, 0 characters transliterated, "
+      "0 dropped, 0 without a title, 0 without authors\n"))
+      << run.out;
   EXPECT_EQ(ReferenceCount("BANK"), 2);
 
   run = Mkbank({"-", "-o", "FROM_STDIN", "--quiet"}, kTwoReferences);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "mkbank/reference_parser.h"
 #include "bank/text_coder.h"
+#include "formats/line_format_reader.h"
 
 namespace velmorandet {
 namespace {
@@ -126,7 +126,7 @@ TEST(ReferenceGeneratorTest, LinesReadBackIntoTheSameReferences) {
   ParseReport report;
   std::istringstream in(lines);
   ASSERT_TRUE(ParseReferences(in, "generated", &parsed, &report)) << report.error;
-  EXPECT_EQ(report.untransliterated, 0);
+  EXPECT_EQ(report.counts.dropped, 0);
   ASSERT_EQ(parsed.size(), generated.size());
   for (std::size_t i = 0; i < parsed.size(); ++i) {
     const GeneratedReference& g = generated[i];

@@ -4,9 +4,12 @@
 //
 // Every reference of the bank, or those of a reference-number file that the browser wrote (by
 // their index names when the file holds them, else by their numbers), in order, to standard
-// output or FILE. The bank is read through the storage layer only. Exit status 0 when all was
-// written; 2 on a bad command line, a bank that cannot be opened, a number file that cannot be
-// read, a FILE that may not be replaced, or a write failure (FILE then stays as it was).
+// output or FILE, one at a time (memory does not grow with the bank). The bank is read through
+// the storage layer only. A name or number of the number file that the bank does not hold is
+// named on standard error. Exit status 0 when references were written; 1 when there was none to
+// write (nothing is written then); 2 on a bad command line, a bank that cannot be opened, a
+// number file that cannot be read, a FILE that may not be replaced, or a write failure (FILE
+// then stays as it was).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +27,7 @@
 #include "formats/input_format.h"
 #include "formats/reference_writer.h"
 #include "search/number_file_format.h"
+#include "search/ordered_scan.h"
 #include "search/reference_text.h"
 #include "search/scan_progress.h"
 
@@ -31,9 +35,12 @@ namespace velmorandet {
 namespace {
 
 constexpr const char* kProgram = "velmorandet-export";
+constexpr int kExitNothing = 1;
 constexpr int kExitFailure = 2;
-// Room for the TextPointers of one field of one reference, as the browser's work lists give.
-constexpr std::size_t kValuePointerRoom = 2000;
+// Text gathered before it is written.
+constexpr std::size_t kWriteBlockBytes = std::size_t{64} << 10;
+// References a worker formats at a time.
+constexpr std::int64_t kReferencesPerBlock = 256;
 
 constexpr const char* kUsage =
     "usage: velmorandet-export BANK [--numbers FILE.nom] --to bibtex|ris|medline|lines "
@@ -131,6 +138,52 @@ bool ChooseReferences(const Bank& bank, std::int32_t bound, const std::string& n
   return true;
 }
 
+// The text of one reference, made on a worker of the ordered scan: where it stands in the block's
+// arena.
+struct WrittenReference {
+  std::size_t start = 0;
+  std::size_t size = 0;
+};
+
+class ReferenceFormatter {
+ public:
+  ReferenceFormatter(const Bank& bank, const std::vector<std::int32_t>& numbers,
+                     ReferenceFormat format)
+      : bank_(bank), numbers_(numbers), format_(format) {}
+
+  std::optional<WrittenReference> operator()(std::int64_t item, std::string& arena) {
+    const std::size_t start = arena.size();
+    const ReferenceNumber r = numbers_[static_cast<std::size_t>(item)];
+    AppendReference(format_, ReadWholeReference(bank_, r, &pointers_), &arena);
+    return WrittenReference{start, arena.size() - start};
+  }
+
+ private:
+  const Bank& bank_;
+  const std::vector<std::int32_t>& numbers_;
+  ReferenceFormat format_;
+  std::vector<std::int32_t> pointers_;
+};
+
+// Writes the references in their order, made on several threads (VELMORANDET_THREADS) a block at
+// a time, so that memory holds a few blocks whatever the bank's size; false on a write failure.
+bool WriteAll(const Bank& bank, const std::vector<std::int32_t>& numbers, ReferenceFormat format,
+              std::FILE* out) {
+  std::string text;
+  bool written = true;
+  OrderedScan<WrittenReference>(
+      0, static_cast<std::int64_t>(numbers.size()), ScanThreadCount(), kReferencesPerBlock,
+      ReferenceFormatter(bank, numbers, format),
+      [&](std::int64_t, const std::optional<WrittenReference>& reference, std::string_view arena) {
+        text.append(arena.substr(reference->start, reference->size));
+        if (text.size() < kWriteBlockBytes) return true;
+        written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        text.clear();
+        return written;
+      });
+  return written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+}
+
 int Run(int argc, char** argv) {
   CommandLine command;
   command.answer.parsed = ParseCommandLine(argc, argv, &command, &command.answer.error);
@@ -157,23 +210,17 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
     return kExitFailure;
   }
-  std::vector<std::int32_t> pointers(kValuePointerRoom);
-  std::vector<ReferenceTexts> references;
-  references.reserve(numbers.size());
-  for (const std::int32_t r : numbers) references.push_back(ReadReferenceTexts(bank, r, pointers));
-
+  if (numbers.empty()) {
+    std::fprintf(stderr, "%s: no references to write\n", kProgram);
+    return kExitNothing;
+  }
   ProgramOutput output;
   if (!output.Open(command.output, bank.path())) {
     std::fprintf(stderr, "%s: %s\n", kProgram, output.error().c_str());
     return kExitFailure;
   }
-  std::vector<std::string> warnings;
-  const bool written =
-      WriteReferences(references, *command.format, output.stream(), &warnings, &error);
-  for (const std::string& warning : warnings) {
-    std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
-  }
-  if (!output.Finish(written, error)) {
+  const bool written = WriteAll(bank, numbers, *command.format, output.stream());
+  if (!output.Finish(written)) {
     std::fprintf(stderr, "%s: %s\n", kProgram, output.error().c_str());
     return kExitFailure;
   }

@@ -1,52 +1,172 @@
 #include "formats/importer.h"
 
-#include <map>
-#include <sstream>
+#include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
-#include "formats/bibtex_check.h"
 #include "formats/duplicate_keys.h"
-#include "formats/field_mapping.h"
-#include "formats/pubmed_abstracts.h"
-#include "formats/tagged_library.h"
+#include "formats/line_format_reader.h"
+#include "formats/record_spool.h"
+#include "formats/reference_readers.h"
 #include "mkbank/index_names.h"
-#include "mkbank/reference_parser.h"
-#include "mkbank/transliterate.h"
+#include "mkbank/worker_thread.h"
 
 namespace velmorandet {
 namespace {
 
-struct ImportedRecord {
-  SourceReference ref;
-  std::string file_name;
-  int record = 0;      // 1-based within its file
-  bool lines = false;  // from the line format: never merged, its ID stands
-  std::string key, pmid, doi, year;
+constexpr std::size_t kFormatHeadBytes = 64 * 1024;
+
+// The fields a kept record lacks, which a later duplicate fills.
+enum Missing : std::uint16_t {
+  kNoTitle = 1 << 0,
+  kNoAuthors = 1 << 1,
+  kNoJournal = 1 << 2,
+  kNoKeywords = 1 << 3,
+  kNoAbstract = 1 << 4,
+  kNoName = 1 << 5,
+  kNoPmid = 1 << 6,
+  kNoDoi = 1 << 7,
+  kNoYear = 1 << 8,
+  kNoNote = 1 << 9,
 };
 
-std::string Where(const ImportedRecord& record) {
-  return record.file_name + ": record " + std::to_string(record.record);
+// A key's fingerprint: 96 bits of two hashes, so that two keys that differ share one by a chance
+// too small to count.
+struct Fingerprint {
+  std::uint64_t high = 0;
+  std::uint32_t low = 0;
+};
+
+Fingerprint FingerprintOf(std::string_view key) {
+  std::uint64_t fnv = 0xcbf29ce484222325ULL;
+  for (const char c : key) fnv = (fnv ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+  fnv ^= fnv >> 29;
+  fnv *= 0xbf58476d1ce4e5b9ULL;
+  return {std::hash<std::string_view>()(key), static_cast<std::uint32_t>(fnv >> 32)};
 }
 
-std::vector<DuplicateKey> DuplicateKeysOf(const ImportedRecord& record) {
-  return DuplicateKeys(record.ref, record.pmid, record.doi, record.year);
-}
+struct FingerprintedKey {
+  Fingerprint fingerprint;
+  std::string reason;
+};
 
-void FillMissing(ImportedRecord& kept, const ImportedRecord& other) {
-  FillMissingFields(kept.ref, other.ref);
-  for (auto [mine, theirs] :
-       {std::pair{&kept.key, &other.key}, std::pair{&kept.pmid, &other.pmid},
-        std::pair{&kept.doi, &other.doi}, std::pair{&kept.year, &other.year}}) {
-    if (mine->empty()) *mine = *theirs;
+// The keys under which a record counts as a duplicate, with the note's reason.
+std::vector<FingerprintedKey> DuplicateKeysOf(const ImportedRecord& record) {
+  std::vector<FingerprintedKey> keys;
+  for (DuplicateKey& key : DuplicateKeys(record.ref, record.pmid, record.doi, record.year)) {
+    keys.push_back({FingerprintOf(key.key), std::move(key.reason)});
   }
+  return keys;
 }
 
-std::string IdentifierText(const ImportedRecord& record) {
-  std::string cc;
-  if (!record.pmid.empty()) cc = "PMID " + record.pmid;
-  if (!record.doi.empty()) cc += (cc.empty() ? "" : "; ") + ("DOI " + record.doi);
-  return cc;
+// Which record first had each key: open addressing over the fingerprints.
+class DuplicateIndex {
+ public:
+  // The record that holds fingerprint, or -1.
+  long Find(const Fingerprint& fingerprint) const {
+    if (slots_.empty()) return -1;
+    for (std::size_t at = Start(fingerprint);; at = (at + 1) & Mask()) {
+      const Slot& slot = slots_[at];
+      if (slot.holder == 0) return -1;
+      if (slot.Holds(fingerprint)) return static_cast<long>(slot.holder - 1);
+    }
+  }
+
+  // Gives fingerprint to holder, unless a record holds it already.
+  void Insert(const Fingerprint& fingerprint, std::uint32_t holder) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
+    std::size_t at = Start(fingerprint);
+    while (slots_[at].holder != 0) {
+      if (slots_[at].Holds(fingerprint)) return;
+      at = (at + 1) & Mask();
+    }
+    slots_[at] = {fingerprint.high, fingerprint.low, holder + 1};
+    ++used_;
+  }
+
+ private:
+  // 16 bytes: the fingerprint's two parts and the holder side by side.
+  struct Slot {
+    std::uint64_t high = 0;
+    std::uint32_t low = 0;
+    std::uint32_t holder = 0;  // the record + 1; 0: free
+
+    bool Holds(const Fingerprint& f) const { return high == f.high && low == f.low; }
+  };
+
+  std::size_t Mask() const { return slots_.size() - 1; }
+  std::size_t Start(const Fingerprint& f) const { return static_cast<std::size_t>(f.high) & Mask(); }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(1024, old.size() * 2), Slot());
+    used_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.holder != 0) Insert({slot.high, slot.low}, slot.holder - 1);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+std::uint16_t MissingOf(const ImportedRecord& record) {
+  const SourceReference& ref = record.ref;
+  std::uint16_t missing = 0;
+  const std::pair<bool, Missing> fields[] = {
+      {ref.title.empty(), kNoTitle},       {ref.authors.empty(), kNoAuthors},
+      {ref.journal.empty(), kNoJournal},   {ref.keywords.empty(), kNoKeywords},
+      {ref.abstract.empty(), kNoAbstract}, {ref.id.empty() && record.key.empty(), kNoName},
+      {record.pmid.empty(), kNoPmid},      {record.doi.empty(), kNoDoi},
+      {record.year.empty(), kNoYear},      {record.note.empty(), kNoNote}};
+  for (const auto& [absent, bit] : fields) {
+    if (absent) missing |= bit;
+  }
+  return missing;
+}
+
+// Moves into *fill the fields that missing names and other has; clears their bits.
+void TakeMissing(ImportedRecord& other, std::uint16_t* missing, ImportedRecord* fill) {
+  SourceReference& from = other.ref;
+  SourceReference& to = fill->ref;
+  const auto take = [&](Missing bit, bool present, auto move) {
+    if ((*missing & bit) != 0 && present) {
+      move();
+      *missing &= static_cast<std::uint16_t>(~bit);
+    }
+  };
+  take(kNoTitle, !from.title.empty(), [&] { to.title = std::move(from.title); });
+  take(kNoAuthors, !from.authors.empty(), [&] { to.authors = std::move(from.authors); });
+  take(kNoJournal, !from.journal.empty(), [&] { to.journal = std::move(from.journal); });
+  take(kNoKeywords, !from.keywords.empty(), [&] { to.keywords = std::move(from.keywords); });
+  take(kNoAbstract, !from.abstract.empty(), [&] { to.abstract = std::move(from.abstract); });
+  take(kNoName, !from.id.empty() || !other.key.empty(), [&] {
+    to.id = std::move(from.id);
+    fill->key = std::move(other.key);
+  });
+  take(kNoPmid, !other.pmid.empty(), [&] { fill->pmid = std::move(other.pmid); });
+  take(kNoDoi, !other.doi.empty(), [&] { fill->doi = std::move(other.doi); });
+  take(kNoYear, !other.year.empty(), [&] { fill->year = std::move(other.year); });
+  take(kNoNote, !other.note.empty(), [&] { fill->note = std::move(other.note); });
+}
+
+// Fills the empty fields of record from fill.
+void ApplyFill(const ImportedRecord& fill, ImportedRecord* record) {
+  SourceReference& ref = record->ref;
+  const auto fill_text = [](std::string& text, const std::string& from) {
+    if (text.empty()) text = from;
+  };
+  fill_text(ref.title, fill.ref.title);
+  fill_text(ref.journal, fill.ref.journal);
+  fill_text(ref.abstract, fill.ref.abstract);
+  fill_text(ref.id, fill.ref.id);
+  fill_text(record->key, fill.key);
+  fill_text(record->pmid, fill.pmid);
+  fill_text(record->doi, fill.doi);
+  fill_text(record->year, fill.year);
+  fill_text(record->note, fill.note);
+  if (ref.authors.empty()) ref.authors = fill.ref.authors;
+  if (ref.keywords.empty()) ref.keywords = fill.ref.keywords;
 }
 
 // The index name a key asks for: upper-case letters and digits, at most kIndexNameLength.
@@ -61,204 +181,214 @@ std::string NameOfKey(std::string_view key, bool* cut) {
   return name;
 }
 
-// The keys that the RIS text gives on its "ID  - " lines (the library makes up keys otherwise).
-std::unordered_set<std::string> RisKeys(std::string_view contents) {
-  constexpr std::string_view kIdTag = "ID  - ";
-  std::unordered_set<std::string> keys;
-  std::size_t start = 0;
-  while (start < contents.size()) {
-    std::size_t end = contents.find('\n', start);
-    if (end == std::string_view::npos) end = contents.size();
-    const std::string_view line = contents.substr(start, end - start);
-    if (line.substr(0, kIdTag.size()) == kIdTag) {
-      keys.insert(NormalizeSpace(line.substr(kIdTag.size())));
-    }
-    start = end + 1;
-  }
-  return keys;
+// "PMID n; DOI d; note" of the identifiers there are.
+std::string IdentifierText(const ImportedRecord& record) {
+  std::string cc;
+  const auto add = [&cc](std::string_view label, const std::string& text) {
+    if (text.empty()) return;
+    if (!cc.empty()) cc += "; ";
+    cc += label;
+    cc += text;
+  };
+  add("PMID ", record.pmid);
+  add("DOI ", record.doi);
+  add("", record.note);
+  return cc;
 }
 
-bool OnlyWhiteSpace(std::string_view text) {
-  return NormalizeSpace(text).empty() || text == "\xEF\xBB\xBF";
-}
+struct Place {
+  std::uint32_t file = 0;
+  std::int32_t line = 0;
+};
 
 }  // namespace
 
-struct Importer::State {
-  std::vector<ImportedRecord> records;
-  AsciiTransliterator transliterator;
-};
+class Importer::State : public RecordSink {
+ public:
+  State(ImportOptions options, ImportReport& report)
+      : options_(std::move(options)), report_(report), texts_(&report.counts) {}
 
-Importer::Importer() : state_(std::make_unique<State>()) {}
-Importer::~Importer() = default;
-
-bool Importer::AddInput(const std::string& file_name, std::string_view contents,
-                        std::optional<ReferenceFormat> format,
-                        const std::function<void(double)>& progress) {
-  if (!format) format = DetectInputFormat(file_name, contents);
-  if (!format) {
-    report_.error = file_name + ": unknown format (name one with --from FORMAT)";
-    return false;
-  }
-  std::vector<ImportedRecord>& records = state_->records;
-  if (*format == ReferenceFormat::kLines) {
-    std::vector<SourceReference> refs;
-    ParseReport parse;
-    long lines_total = 1;
-    if (progress) {
-      for (const char c : contents) lines_total += c == '\n';
-      parse.progress = [&](long lines) { progress(lines / static_cast<double>(lines_total)); };
-    }
-    std::istringstream in{std::string(contents)};
-    const bool read = ParseReferences(in, file_name, &refs, &parse);
-    report_.dropped += parse.untransliterated;
-    report_.cut_keys += parse.cut_ids;
-    if (!read) {
-      report_.error = parse.error;
-      return false;
-    }
-    for (std::size_t i = 0; i < refs.size(); ++i) {
-      ImportedRecord record;
-      record.ref = std::move(refs[i]);
-      record.file_name = file_name;
-      record.record = static_cast<int>(i + 1);
-      record.lines = true;
-      records.push_back(std::move(record));
-    }
-    report_.read += static_cast<int>(refs.size());
+  bool BeginFile(const std::string& name) {
+    if (!spool_open_ && !spool_.Open(&report_.error)) return false;
+    spool_open_ = true;
+    files_.push_back(name);
+    records_in_file_ = 0;
+    skipped_in_file_ = 0;
     return true;
   }
-  report_.library_formats = true;
-  if (*format == ReferenceFormat::kBibtex) {
-    if (const std::string brace = UnbalancedBibtexEntry(contents); !brace.empty()) {
-      report_.error = file_name + ":" + brace;
-      return false;
-    }
-  }
-  const TaggedRead read = ReadTaggedRecords(contents, *format);
-  for (const std::string& warning : read.warnings) {
-    report_.notes.push_back(file_name + ": warning: " + warning);
-  }
-  if (!read.ok) {
-    report_.error = file_name + ": " + read.error;
-    return false;
-  }
-  if (read.records.empty() && !OnlyWhiteSpace(contents)) {
-    report_.error = file_name + ": no reference found in it as " + ReferenceFormatName(*format) +
-                    " (name the format with --from FORMAT)";
-    return false;
-  }
-  std::map<std::string, std::string> labelled;
-  if (*format == ReferenceFormat::kPubmedXml) labelled = StructuredPubmedAbstracts(contents);
-  std::unordered_set<std::string> ris_keys;
-  if (*format == ReferenceFormat::kRis) ris_keys = RisKeys(contents);
-  TextCounts counts;
-  for (std::size_t i = 0; i < read.records.size(); ++i) {
-    const TaggedRecord& tagged = read.records[i];
-    const std::string_view refnum = FindTagged(tagged, "REFNUM", 0);
-    const bool key_given =
-        *format == ReferenceFormat::kBibtex || ris_keys.count(NormalizeSpace(refnum)) != 0;
-    MappedReference mapped =
-        MapTaggedRecord(tagged, *format, key_given, state_->transliterator, &counts);
-    ImportedRecord record;
-    record.file_name = file_name;
-    record.record = static_cast<int>(i + 1);
-    if (const auto it = labelled.find(mapped.pmid); it != labelled.end()) {
-      mapped.ref.abstract = state_->transliterator.ToAscii(it->second, &counts.dropped);
-    }
-    if (mapped.ref.title.empty() && mapped.ref.authors.empty()) {
-      report_.error = Where(record) + ": neither a title nor authors";
-      return false;
-    }
-    record.ref = std::move(mapped.ref);
-    record.key = std::move(mapped.key);
-    record.pmid = std::move(mapped.pmid);
-    record.doi = std::move(mapped.doi);
-    record.year = std::move(mapped.year);
-    records.push_back(std::move(record));
-    if (progress) progress(static_cast<double>(i + 1) / read.records.size());
-  }
-  report_.transliterated += counts.transliterated;
-  report_.dropped += counts.dropped;
-  report_.read += static_cast<int>(read.records.size());
-  return true;
-}
 
-bool Importer::Finish(std::vector<SourceReference>* refs, std::vector<std::string>* origins) {
-  // Merge duplicates into the first record holding each key.
-  std::vector<ImportedRecord> kept;
-  std::unordered_map<std::string, std::size_t> holder;
-  for (ImportedRecord& record : state_->records) {
-    if (!record.lines) {
-      const auto keys = DuplicateKeysOf(record);
-      std::optional<std::size_t> first;
-      std::string reason;
-      for (const auto& [key, why] : keys) {
-        if (const auto it = holder.find(key); it != holder.end()) {
-          first = it->second;
-          reason = why;
-          break;
-        }
-      }
-      if (first) {
-        ImportedRecord& target = kept[*first];
-        FillMissing(target, record);
-        for (const auto& [key, why] : DuplicateKeysOf(target)) holder.emplace(key, *first);
-        report_.notes.push_back(Where(record) + ": merged into " + Where(target) + " (" + reason +
-                                ")");
-        ++report_.merged;
-        continue;
-      }
-      for (const auto& [key, why] : keys) holder.emplace(key, kept.size());
-    }
-    kept.push_back(std::move(record));
+  bool Read(ReferenceFormat format, InputSource& input) {
+    ReaderContext context{input, options_.limits, *this, texts_, WorkerThreads(options_.threads)};
+    std::string error;
+    if (ReadReferenceRecords(format, context, &error)) return true;
+    if (!error.empty()) report_.error = error;
+    return false;
   }
-  // Index names: the line format's IDs, then keys and PMIDs, then made ones.
-  IndexNameAllocator names;
-  for (const ImportedRecord& record : kept) {
-    if (!record.lines || record.ref.id.empty()) continue;
-    if (names.Taken(record.ref.id)) {
-      report_.error = record.file_name + ":" + std::to_string(record.ref.line) + ": duplicate ID " +
-                      record.ref.id;
+
+  int records_in_file() const { return records_in_file_; }
+  int skipped_in_file() const { return skipped_in_file_; }
+
+  bool Take(ImportedRecord&& record) override {
+    ++report_.read;
+    ++records_in_file_;
+    const std::vector<FingerprintedKey> keys = DuplicateKeysOf(record);
+    for (const FingerprintedKey& key : keys) {
+      if (const long holder = index_.Find(key.fingerprint); holder >= 0) {
+        return Merge(static_cast<std::uint32_t>(holder), std::move(record), key.reason);
+      }
+    }
+    const auto k = static_cast<std::uint32_t>(places_.size());
+    if (!Stands(record.ref.id, record.ref.line)) return false;
+    if (record.id_cut) ++report_.cut_keys;
+    std::uint64_t offset = 0;
+    if (!spool_.Write(record, &offset, &report_.error)) return false;
+    places_.push_back({static_cast<std::uint32_t>(files_.size() - 1), record.ref.line});
+    missing_.push_back(MissingOf(record));
+    offsets_.push_back(offset);
+    for (const FingerprintedKey& key : keys) index_.Insert(key.fingerprint, k);
+    return true;
+  }
+
+  bool Skip(const std::string& message) override {
+    if (!options_.skip_bad) {
+      report_.error = message;
       return false;
     }
-    names.Reserve(record.ref.id);
+    ++report_.skipped;
+    ++skipped_in_file_;
+    Say(message + " (record skipped)");
+    return true;
   }
-  for (ImportedRecord& record : kept) {
-    if (record.lines) continue;
+
+  void Warn(const std::string& message) override { Say(message); }
+
+  bool Finish(const ImportedReferenceSink& take) {
+    if (!spool_.Rewind(&report_.error)) return false;
+    IndexNameAllocator names([this](const std::string& name) { return standing_.Contains(name); });
+    ImportedRecord record;
+    for (std::uint32_t k = 0; k < places_.size(); ++k) {
+      if (!spool_.Read(&record, &report_.error)) {
+        if (report_.error.empty()) report_.error = "temporary file: records missing";
+        return false;
+      }
+      if (const auto fill = fills_.find(k); fill != fills_.end()) ApplyFill(fill->second, &record);
+      Name(k, record, names);
+      SourceReference& ref = record.ref;
+      if (!record.from_lines || ref.cc.empty()) ref.cc = IdentifierText(record);
+      if (ref.title.empty()) ++report_.without_title;
+      if (ref.authors.empty()) ++report_.without_authors;
+      if (!take(std::move(ref), PlaceText(k), &report_.error)) return false;
+      record = ImportedRecord();
+    }
+    return true;
+  }
+
+ private:
+  void Say(const std::string& message) {
+    if (options_.message) options_.message(message);
+  }
+
+  std::string PlaceText(std::uint32_t k) const {
+    return files_[places_[k].file] + ":" + std::to_string(places_[k].line);
+  }
+
+  std::string PlaceOfReading(int line) const { return files_.back() + ":" + std::to_string(line); }
+
+  // Reserves a line-format ID; false (the error set) when a kept reference has it already.
+  bool Stands(const std::string& id, int line) {
+    if (id.empty() || standing_.Insert(id)) return true;
+    report_.error = PlaceOfReading(line) + ": duplicate ID " + id;
+    return false;
+  }
+
+  bool Merge(std::uint32_t k, ImportedRecord&& other, const std::string& reason) {
+    ++report_.merged;
+    Say(PlaceOfReading(other.ref.line) + ": merged into " + PlaceText(k) + " (" + reason + ")");
+    std::uint16_t& missing = missing_[k];
+    if ((missing & kNoName) != 0 && !Stands(other.ref.id, other.ref.line)) return false;
+    const std::uint16_t before = missing;
+    ImportedRecord taken;
+    TakeMissing(other, &missing, &taken);
+    if (missing == before) return true;
+    ImportedRecord& fill = fills_[k];
+    ApplyFill(taken, &fill);
+    // Identifiers the record now has lead to it too.
+    ImportedRecord merged;
+    if (!spool_.ReadAt(offsets_[k], &merged, &report_.error)) return false;
+    ApplyFill(fill, &merged);
+    for (const FingerprintedKey& key : DuplicateKeysOf(merged)) {
+      index_.Insert(key.fingerprint, k);
+    }
+    return true;
+  }
+
+  // The reference's index name: a line-format ID as it is, else the one its key or PMID asks
+  // for, made unique; none (the builder makes one) when it has neither.
+  void Name(std::uint32_t k, ImportedRecord& record, IndexNameAllocator& names) {
+    SourceReference& ref = record.ref;
+    if (!ref.id.empty()) return;
     bool cut = false;
     std::string wanted = NameOfKey(record.key, &cut);
     if (cut) ++report_.cut_keys;
     const bool from_key = !wanted.empty();
     const std::string pm_name = "PM" + record.pmid;
     if (!from_key && !record.pmid.empty() && pm_name.size() <= kIndexNameLength) wanted = pm_name;
-    if (wanted.empty()) continue;
-    record.ref.id = names.Allocate(wanted);
-    if (record.ref.id != wanted) {
-      report_.notes.push_back(Where(record) + ": " + (from_key ? "key " + record.key : wanted) +
-                              " renamed " + record.ref.id + " (" + wanted + " is taken)");
-      ++report_.renamed;
-    }
+    if (wanted.empty()) return;
+    ref.id = names.Allocate(wanted);
+    if (ref.id == wanted) return;
+    ++report_.renamed;
+    Say(PlaceText(k) + ": " + (from_key ? "key " + record.key : wanted) + " renamed " + ref.id +
+        " (" + wanted + " is taken)");
   }
-  refs->clear();
-  refs->reserve(kept.size());
-  for (ImportedRecord& record : kept) {
-    if (record.ref.id.empty()) record.ref.id = names.Allocate(IndexNameBase(record.ref));
-    if (!record.lines) record.ref.cc = IdentifierText(record);
-    if (record.ref.title.empty()) ++report_.without_title;
-    if (record.ref.authors.empty()) ++report_.without_authors;
-    if (origins != nullptr) origins->push_back(Where(record));
-    refs->push_back(std::move(record.ref));
+
+  ImportOptions options_;
+  ImportReport& report_;
+  RecordTexts texts_;
+  RecordSpool spool_;
+  bool spool_open_ = false;
+  std::vector<std::string> files_;
+  int records_in_file_ = 0;
+  int skipped_in_file_ = 0;
+  // Per kept record: where it was read, what it lacks, where the spool holds it.
+  std::vector<Place> places_;
+  std::vector<std::uint16_t> missing_;
+  std::vector<std::uint64_t> offsets_;
+  std::unordered_map<std::uint32_t, ImportedRecord> fills_;
+  DuplicateIndex index_;
+  IdSet standing_;  // the line format's IDs of kept references
+};
+
+Importer::Importer(ImportOptions options)
+    : state_(std::make_unique<State>(std::move(options), report_)) {}
+Importer::~Importer() = default;
+
+bool Importer::AddInput(InputSource& input, std::optional<ReferenceFormat> format) {
+  if (!format) format = DetectInputFormat(input.name(), input.Head(kFormatHeadBytes));
+  if (!format) {
+    report_.error = input.name() + ": unknown format (name one with --from FORMAT)";
+    return false;
+  }
+  if (!state_->BeginFile(input.name()) || !state_->Read(*format, input)) return false;
+  if (state_->records_in_file() == 0) {
+    report_.error = "no references in " + input.name();
+    if (state_->skipped_in_file() > 0) {
+      report_.error += " (" + std::to_string(state_->skipped_in_file()) + " malformed skipped)";
+    }
+    return false;
   }
   return true;
 }
 
+bool Importer::Finish(const ImportedReferenceSink& take) { return state_->Finish(take); }
+
 std::string ImportSummary(const ImportReport& report) {
   return std::to_string(report.read) + " references read, " + std::to_string(report.merged) +
          " merged, " + std::to_string(report.renamed) + " renamed, " +
-         std::to_string(report.transliterated) + " characters transliterated, " +
-         std::to_string(report.dropped) + " dropped, " + std::to_string(report.without_title) +
-         " without a title, " + std::to_string(report.without_authors) + " without authors";
+         std::to_string(report.skipped) + " skipped, " +
+         std::to_string(report.counts.transliterated) + " characters transliterated, " +
+         std::to_string(report.counts.dropped) + " dropped, " +
+         std::to_string(report.without_title) + " without a title, " +
+         std::to_string(report.without_authors) + " without authors";
 }
 
 }  // namespace velmorandet

@@ -1,80 +1,89 @@
-// Reads reference files of any known format into the references the bank builder takes, merges
-// duplicates and gives every reference its index name.
+// Reads reference files of every format into the references the bank builder takes, in input
+// order: duplicates merged, every reference named. The readers (formats/reference_readers.h)
+// give one record at a time; the importer keeps what it needs to recognise duplicates and
+// writes each kept record into a spool (formats/record_spool.h), so that memory does not grow
+// with the records' texts, and hands the references over when every input has been read.
 //
-// Per input: the format is --from's, else recognised (formats/input_format.h). The line format
-// goes through the builder's own parser; the others through the converter library
-// (formats/tagged_library.h) and the mapping (formats/field_mapping.h). PubMed XML abstracts
-// with labelled sections are taken from formats/pubmed_abstracts.h. A BibTeX entry whose braces
-// do not balance is refused before the library sees it.
+// Across inputs, of every format:
+// - Duplicates (formats/duplicate_keys.h: the same DOI, the same PMID, or the same title, first
+//   author's surname and year) are merged into the first: its fields, the missing ones filled
+//   from the later record. Each merge is reported at once,
+//   "FILE:LINE: merged into FILE:LINE (same DOI ...)".
+// - Index names: the line format's IDs stand (one given twice to references that are not
+//   duplicates is an error); then, in input order, the citation key (upper-case letters and
+//   digits, at most 9), else "PM" and the PMID where that fits 9 characters; a name already taken
+//   is made unique and the rename reported. The rest are handed over without a name: the
+//   builder makes theirs from the first author's surname and the year, once every other name is
+//   taken.
+// - The cc field: the line format's CC as written; for the others (and a line-format reference
+//   without one) "PMID n; DOI d; note" of the merged record.
 //
-// Across inputs (Finish):
-// - Duplicates among the records of the library's formats (same DOI, same PMID, or the same
-//   normalised title, first author's surname and year) are merged into the first: its fields,
-//   the missing ones filled from the later record. Each merge gives one note. References of the
-//   line format are the user's own and are never merged.
-// - Index names: the line format's IDs stand (a duplicate is an error); then, in input order,
-//   the citation key (upper-case letters and digits, at most 9), else "PM" and the PMID where
-//   that fits 9 characters; a name already taken is made unique and the rename noted; the rest
-//   get the builder's name from the first author's surname and the year.
-// - The cc field: "PMID n; DOI d" of the merged identifiers.
-//
-// Bad input (false, error "file: record N: ..." or "file:line: ..."): an unknown format, a file
-// the library cannot read or in which it finds no reference, a record with neither a title nor
-// authors, an unbalanced BibTeX brace, and the line format's own errors.
+// Bad input: a file whose format is not known, one that holds no references ("no references in
+// FILE"), a malformed record (with --skip-bad it is skipped with a warning and counted), a fault
+// that stops a reader. Errors and warnings name the file and line.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "formats/imported_record.h"
 #include "formats/input_format.h"
-#include "mkbank/bank_builder.h"
+#include "formats/input_source.h"
 
 namespace velmorandet {
 
+struct ImportOptions {
+  ImportLimits limits;
+  bool skip_bad = false;  // skip malformed records (each one a warning) instead of stopping
+  // Threads that map records (0: the machine's cores, at most 8); the result is the same.
+  int threads = 0;
+  // Warnings and notes, one line each without its end, at the moment they arise.
+  std::function<void(const std::string& message)> message;
+};
+
 struct ImportReport {
   std::string error;
-  std::vector<std::string> notes;  // "file: record N: merged into ...", renames, warnings
-  int read = 0;                    // references read, before merging
+  int read = 0;  // references read, before merging
   int merged = 0;
   int renamed = 0;
-  int transliterated = 0;  // characters given an ASCII form
-  int dropped = 0;         // characters without one (written as '?')
-  int cut_keys = 0;        // keys and IDs cut to 9 characters
+  int skipped = 0;  // malformed records skipped
+  TextCounts counts;
+  int cut_keys = 0;  // keys and IDs cut to 9 characters
   int without_title = 0;
   int without_authors = 0;
-  bool library_formats = false;  // some input was read through the converter library
 };
+
+// Takes each reference, in order, with where it was read ("refs.bib:12"); false (with *error
+// set) stops.
+using ImportedReferenceSink =
+    std::function<bool(SourceReference&& ref, const std::string& origin, std::string* error)>;
 
 class Importer {
  public:
-  Importer();
+  explicit Importer(ImportOptions options = {});
   ~Importer();
   Importer(const Importer&) = delete;
   Importer& operator=(const Importer&) = delete;
 
-  // Reads one input: file_name as messages show it, contents its whole text, format nullopt to
-  // recognise it. progress, when set, is called with the fraction of the input done.
-  bool AddInput(const std::string& file_name, std::string_view contents,
-                std::optional<ReferenceFormat> format,
-                const std::function<void(double)>& progress = nullptr);
-  // Merges, names, and hands over the references; with origins, also where each came from
-  // ("refs.bib: record 3"), in the same order.
-  bool Finish(std::vector<SourceReference>* refs, std::vector<std::string>* origins = nullptr);
+  // Reads one input, in format, or in the format recognised from its name and first bytes when
+  // format is nullopt. False with report().error set.
+  bool AddInput(InputSource& input, std::optional<ReferenceFormat> format);
+  // Names the references and gives them to take. False with report().error set.
+  bool Finish(const ImportedReferenceSink& take);
 
   const ImportReport& report() const { return report_; }
 
  private:
-  struct State;
+  class State;
   std::unique_ptr<State> state_;
   ImportReport report_;
 };
 
-// "N references read, N merged, N renamed, N characters transliterated, N dropped, N without a
-// title, N without authors".
+// "N references read, N merged, N renamed, N skipped, N characters transliterated, N dropped,
+// N without a title, N without authors".
 std::string ImportSummary(const ImportReport& report);
 
 }  // namespace velmorandet

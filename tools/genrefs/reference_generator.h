@@ -23,7 +23,7 @@
 // Every text is ASCII from 32 to 126; authors hold no "," or ";" and keywords no ";".
 //
 // Output (AppendReferenceLines): the line format that velmorandet-mkbank reads
-// (mkbank/reference_parser.h), laid out as the print file's "VizAzerIef-like Format" lays it out,
+// (formats/line_format_reader.h), laid out as the print file's "VizAzerIef-like Format" lays it out,
 // with "\n" line ends:
 //   ID   SMIT9001
 //   RA   Smith J.A., Tanaka K.;

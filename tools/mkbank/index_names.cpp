@@ -113,10 +113,6 @@ bool CompactNameSet::Contains(std::string_view name) const {
   return others_.count(std::string(name)) != 0;
 }
 
-bool IndexNameAllocator::Take(const std::string& name) {
-  return !(also_taken_ && also_taken_(name)) && taken_.insert(name).second;
-}
-
 std::string IndexNameAllocator::Allocate(const std::string& base) {
   if (Take(base)) return base;
   long& n = next_suffix_[base];
@@ -126,6 +122,47 @@ std::string IndexNameAllocator::Allocate(const std::string& base) {
         suffix.size() >= kIndexNameLength ? 0 : std::min(base.size(), kIndexNameLength - suffix.size());
     std::string name = base.substr(0, keep) + suffix;
     if (Take(name)) return name;
+  }
+}
+
+bool IndexNameAllocator::Take(const std::string& name) {
+  return !(also_taken_ && also_taken_(name)) && taken_.Insert(name);
+}
+
+bool IdSet::Insert(std::string_view id) {
+  if (starts_.empty()) starts_.push_back(0);
+  if (starts_.size() * 2 > slots_.size()) Grow();
+  const std::size_t at = SlotOf(id);
+  if (slots_[at] != 0) return false;
+  text_.append(id);
+  starts_.push_back(text_.size());
+  slots_[at] = static_cast<std::uint32_t>(starts_.size() - 1);
+  return true;
+}
+
+bool IdSet::Contains(std::string_view id) const {
+  return !slots_.empty() && slots_[SlotOf(id)] != 0;
+}
+
+// The slot that holds id, or the free one where it would go.
+std::size_t IdSet::SlotOf(std::string_view id) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = std::hash<std::string_view>()(id) & mask;
+  while (slots_[at] != 0 && At(slots_[at] - 1) != id) at = (at + 1) & mask;
+  return at;
+}
+
+std::string_view IdSet::At(std::uint32_t k) const {
+  return std::string_view(text_).substr(starts_[k], starts_[k + 1] - starts_[k]);
+}
+
+void IdSet::Grow() {
+  slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::uint32_t k = 0; k + 1 < starts_.size(); ++k) {
+    std::size_t at = std::hash<std::string_view>()(At(k)) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = k + 1;
   }
 }
 

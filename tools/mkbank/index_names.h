@@ -19,6 +19,24 @@ namespace velmorandet {
 
 inline constexpr std::size_t kIndexNameLength = 9;
 
+// A set of index names, stored compactly (one block of text and a table of offsets) for the
+// million IDs of a large input.
+class IdSet {
+ public:
+  // True when id was not in the set yet (it is now).
+  bool Insert(std::string_view id);
+  bool Contains(std::string_view id) const;
+
+ private:
+  std::string_view At(std::uint32_t k) const;
+  std::size_t SlotOf(std::string_view id) const;
+  void Grow();
+
+  std::string text_;
+  std::vector<std::size_t> starts_;      // where each id starts in text_; one more at the end
+  std::vector<std::uint32_t> slots_;     // id + 1, or 0 for a free slot
+};
+
 // The name before it is made unique ("SMITH89"; "REF" when there is no author with letters).
 std::string IndexNameBase(const SourceReference& ref);
 
@@ -45,9 +63,9 @@ class IndexNameAllocator {
   IndexNameAllocator() = default;
   explicit IndexNameAllocator(TakenElsewhere also_taken) : also_taken_(std::move(also_taken)) {}
 
-  void Reserve(const std::string& name) { taken_.insert(name); }
+  void Reserve(const std::string& name) { taken_.Insert(name); }
   bool Taken(const std::string& name) const {
-    return taken_.count(name) != 0 || (also_taken_ && also_taken_(name));
+    return taken_.Contains(name) || (also_taken_ && also_taken_(name));
   }
   // base itself when free, else base with the first free suffix. The result is taken.
   std::string Allocate(const std::string& base);
@@ -57,7 +75,7 @@ class IndexNameAllocator {
   bool Take(const std::string& name);
 
   TakenElsewhere also_taken_;
-  std::unordered_set<std::string> taken_;
+  IdSet taken_;
   std::unordered_map<std::string, long> next_suffix_;  // per base, the next suffix to try
 };
 

@@ -1,29 +1,25 @@
 // velmorandet-mkbank: builds a bank directory from reference files: the line format, BibTeX,
 // RIS, MEDLINE text or PubMed XML, several of them and of mixed formats (formats/importer.h).
 //
-//   velmorandet-mkbank INPUT... -o DIR [--from FORMAT] [--force] [--no-reverse] [--no-motif-index] [--omit FIELD]...
-//                      [--quiet]
-//   velmorandet-mkbank --add INPUT... -o DIR [...]  (the bank in DIR grown: mkbank/bank_growth.h)
+//   velmorandet-mkbank INPUT... -o DIR [--from FORMAT] [--force] [--no-reverse]
+//                      [--no-motif-index] [--omit FIELD]... [--skip-bad] [--quiet]
+//   velmorandet-mkbank --add INPUT... -o DIR [...]  (the bank in DIR grown: growth/bank_growth.h)
 //
-// INPUT "-" reads standard input. Merges, renames and the converter library's warnings are
-// reported on standard error, one line each. FIELD is abstracts, indexes, titles, cc, journals,
-// authors, keywords, or a FieldKind number. Files of the line format stream into the builder as
-// they are read; VELMORANDET_THREADS sets the threads that read and code them (1: one thread; the
-// bank's bytes are the same). Exit status 0 when the bank was written, 2 on bad input, a write
-// failure or a bad command line; then no directory is left behind.
-#include <sys/stat.h>
+// INPUT "-" reads standard input. DIR is checked first; then every input is read, merges,
+// renames and warnings reported on standard error at once, one line each, and the references
+// go to the builder (or, with --add, to the bank's growth). FIELD is abstracts, indexes, titles,
+// cc, journals, authors, keywords, or a FieldKind number. VELMORANDET_THREADS sets the threads
+// that make the records and code the bank (1: one thread; the bank's bytes are the same). Exit
+// status 0 when the bank was written, 2 on bad input, a write failure or a bad command line;
+// then no directory is left behind and a bank in DIR stays as it was.
 #include <malloc.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,10 +31,10 @@
 #include "common/bank_at_open.h"
 #include "common/command_line_answer.h"
 #include "formats/importer.h"
+#include "formats/input_source.h"
 #include "growth/bank_growth.h"
 #include "mkbank/bank_builder.h"
 #include "mkbank/progress_bar.h"
-#include "mkbank/reference_parser.h"
 
 namespace velmorandet {
 namespace {
@@ -48,9 +44,10 @@ constexpr int kExitFailure = 2;
 
 constexpr const char* kUsage =
     "usage: velmorandet-mkbank INPUT... -o DIR [--from FORMAT] [--force] [--no-reverse]\n"
-    "                          [--no-motif-index] [--omit FIELD]... [--quiet]\n"
+    "                          [--no-motif-index] [--omit FIELD]... [--skip-bad] [--quiet]\n"
     "       velmorandet-mkbank --add INPUT... -o DIR [--from FORMAT] [--no-reverse]\n"
-    "                          [--no-motif-index] [--omit FIELD]... [--quiet] [--timings]\n"
+    "                          [--no-motif-index] [--omit FIELD]... [--skip-bad] [--quiet]\n"
+    "                          [--timings]\n"
     "  INPUT         a file of references: the line format (ID, RA, RT, RL, KW, AB, CC, //),\n"
     "                BibTeX, RIS, MEDLINE text (.nbib, .medline) or PubMed XML, recognised by\n"
     "                content and extension; \"-\" reads standard input\n"
@@ -67,42 +64,9 @@ constexpr const char* kUsage =
     "                leave out the abstracts' motif index (abmotif.ban)\n"
     "  --omit FIELD  leave out a field: abstracts, indexes, titles, cc, journals, authors,\n"
     "                keywords, or its number (0, 10, 11, 12, 13, 20, 21)\n"
+    "  --skip-bad    skip a malformed record (with a warning) instead of stopping\n"
     "  --quiet       no progress bar and no summary line\n"
     "  --help        this text; --version the program's version\n";
-
-// Standard input, whose first line (or KiB) is read to recognise its format, without waiting for
-// more, and then given again in front of the rest.
-class StandardInput : private std::streambuf {
- public:
-  explicit StandardInput(bool read_head) : stream_(this) {
-    char block[kHeadBytes];
-    while (read_head && head_.size() < kHeadBytes && head_.find('\n') == std::string::npos) {
-      const ssize_t n = ::read(STDIN_FILENO, block, kHeadBytes - head_.size());
-      if (n < 0 && errno == EINTR) continue;
-      head_bad_ = n < 0;
-      if (n <= 0) break;
-      head_.append(block, static_cast<std::size_t>(n));
-    }
-    setg(head_.data(), head_.data(), head_.data() + head_.size());
-  }
-  const std::string& head() const { return head_; }
-  std::istream& stream() { return stream_; }
-
- private:
-  int_type underflow() override {
-    if (head_bad_) throw std::ios_base::failure("read error");
-    const std::streamsize n = std::cin.rdbuf()->sgetn(rest_, sizeof rest_);
-    if (n <= 0) return traits_type::eof();
-    setg(rest_, rest_, rest_ + n);
-    return traits_type::to_int_type(rest_[0]);
-  }
-
-  static constexpr std::size_t kHeadBytes = 1024;
-  std::string head_;
-  bool head_bad_ = false;
-  char rest_[1 << 16];
-  std::istream stream_;
-};
 
 struct CommandLine {
   std::vector<std::string> inputs;
@@ -113,6 +77,7 @@ struct CommandLine {
   bool quiet = false;
   bool add = false;      // grow the bank in output
   bool timings = false;  // with add: the time of each step on standard error
+  bool skip_bad = false;
 };
 
 bool FieldKindOf(const std::string& name, int* kind) {
@@ -170,6 +135,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
       return true;
     } else if (arg == "--force") {
       line->options.force = true;
+    } else if (arg == "--skip-bad") {
+      line->skip_bad = true;
     } else if (arg == "--add") {
       line->add = true;
     } else if (arg == "--timings") {
@@ -196,88 +163,6 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
   if (line->output.empty()) return Refuse(error, "no bank directory (-o DIR)");
   if (line->timings && !line->add) return Refuse(error, "--timings goes with --add");
   return true;
-}
-
-// Reads one input into the importer; false with the error in the importer's report, or in
-// *error when the file cannot be read.
-bool ReadInput(const std::string& name, const std::optional<ReferenceFormat>& from,
-               StandardInput& standard_input, ProgressBar& progress, Importer& importer,
-               std::string* error) {
-  std::ifstream file;
-  std::istream* in = &standard_input.stream();
-  if (name != "-") {
-    file.open(name, std::ios::binary);
-    if (!file) {
-      *error = name + ": " + std::strerror(errno);
-      return false;
-    }
-    in = &file;
-  }
-  std::string contents{std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()};
-  if (in->bad()) {
-    *error = name + ": read error";
-    return false;
-  }
-  const std::string stage = "reading " + name;
-  return importer.AddInput(name == "-" ? "<stdin>" : name, contents, from,
-                           [&](double fraction) { progress.Show(stage, fraction); });
-}
-
-constexpr std::size_t kFormatHeadBytes = 64 * 1024;
-
-// The format of an input from --from or its name and first bytes; nullopt when it is not
-// recognised (the importer reads it and says so).
-std::optional<ReferenceFormat> FormatOfInput(const std::string& name,
-                                             const std::optional<ReferenceFormat>& from,
-                                             const StandardInput& standard_input) {
-  if (from) return from;
-  if (name == "-") return DetectInputFormat("", standard_input.head());
-  // Only a regular file can be opened twice (once to look, once to read); a pipe or a device goes
-  // through the importer, which reads it once.
-  struct stat info {};
-  if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return std::nullopt;
-  std::ifstream file(name, std::ios::binary);
-  std::string head(kFormatHeadBytes, '\0');
-  file.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(file.gcount()));
-  return DetectInputFormat(name, head);
-}
-
-// True when every input is of the line format: such inputs stream into the builder as they are
-// read, while the importer (any other format) holds every reference first.
-bool StreamsIntoTheBuilder(const CommandLine& command, const StandardInput& standard_input) {
-  for (const std::string& input : command.inputs) {
-    const std::optional<ReferenceFormat> format =
-        FormatOfInput(input, command.from, standard_input);
-    if (!format || *format != ReferenceFormat::kLines) return false;
-  }
-  return true;
-}
-
-// Reads one input of the line format into sink; false with report->error set.
-bool StreamInput(const std::string& name, StandardInput& standard_input, ProgressBar& progress,
-                 const ReferenceSink& sink, ParseReport* report) {
-  std::ifstream file;
-  std::istream* in = &standard_input.stream();
-  std::streamoff size = 0;
-  if (name != "-") {
-    file.open(name, std::ios::binary);
-    if (!file) {
-      report->error = name + ": " + std::strerror(errno);
-      return false;
-    }
-    file.seekg(0, std::ios::end);
-    size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    in = &file;
-  }
-  const std::string stage = "reading " + name;
-  report->progress = [&](long) {
-    if (size > 0) progress.Show(stage, static_cast<double>(in->tellg()) / size);
-  };
-  const bool read = ParseReferences(*in, name == "-" ? "<stdin>" : name, sink, report);
-  report->progress = nullptr;
-  return read;
 }
 
 // VELMORANDET_THREADS, when it is a positive number; 0 (the machine's cores) otherwise.
@@ -335,47 +220,56 @@ int Fail(const std::string& message) {
   return kExitFailure;
 }
 
-// Inputs of the line format: checked DIR first, then each reference into the builder as it is read.
-int BuildFromLineFiles(CommandLine& command, StandardInput& standard_input, bool progress_shown) {
-  std::string error;
-  BankBuilder builder(command.options);
-  if (!builder.Begin(command.output, &error)) return Fail(std::string(kProgram) + ": " + error);
-  const ReferenceSink sink = [&builder](SourceReference&& ref, std::string* message) {
-    if (builder.Add(std::move(ref), message)) return true;
-    *message = std::string(kProgram) + ": " + *message;
-    return false;
-  };
-  ProgressBar progress(progress_shown);
-  ParseReport report;
-  report.threads = command.options.threads;
-  for (const std::string& input : command.inputs) {
-    if (!StreamInput(input, standard_input, progress, sink, &report)) {
-      progress.Done();
-      return Fail(report.error);
-    }
-  }
-  progress.Done();
-  WarnOfTexts(report.untransliterated, report.cut_ids);
-  BuildSummary summary;
-  if (!builder.Finish(&summary, &error)) return Fail(std::string(kProgram) + ": " + error);
-  return ReportBuilt(command, summary, "");
-}
-
-// Every input read, merged and named by the importer; false with *error set.
-bool ImportAll(const CommandLine& command, StandardInput& standard_input, bool progress_shown,
-               Importer& importer, std::string* error) {
-  ProgressBar progress(progress_shown);
-  for (const std::string& input : command.inputs) {
-    if (!ReadInput(input, command.from, standard_input, progress, importer, error)) {
-      if (error->empty()) *error = importer.report().error;
+// Every input read into the importer, with the progress bar and the importer's messages on
+// standard error; false with *error set.
+bool ImportAll(const CommandLine& command, ProgressBar& progress, Importer& importer,
+               std::string* error) {
+  for (const std::string& name : command.inputs) {
+    InputSource input;
+    if (!input.Open(name, error)) return false;
+    const std::string stage = "reading " + input.name();
+    input.set_progress([&progress, &stage](std::uint64_t read, std::uint64_t size) {
+      if (size > 0) progress.Show(stage, static_cast<double>(read) / static_cast<double>(size));
+    });
+    if (!importer.AddInput(input, command.from)) {
+      *error = importer.report().error;
       return false;
     }
   }
+  progress.Done();
   return true;
 }
 
+ImportOptions ImportOptionsOf(const CommandLine& command, ProgressBar& progress) {
+  ImportOptions options;
+  options.skip_bad = command.skip_bad;
+  options.threads = command.options.threads;
+  options.message = [&progress](const std::string& message) { progress.Print(message); };
+  return options;
+}
+
+// Checks DIR, reads every input into the importer, then hands the references to the builder.
+int Build(CommandLine& command, bool progress_shown) {
+  std::string error;
+  BankBuilder builder(command.options);
+  if (!builder.Begin(command.output, &error)) return Fail(std::string(kProgram) + ": " + error);
+  ProgressBar progress(progress_shown);
+  Importer importer(ImportOptionsOf(command, progress));
+  if (!ImportAll(command, progress, importer, &error)) return Fail(error);
+  const bool handed = importer.Finish(
+      [&builder](SourceReference&& ref, const std::string& /*origin*/, std::string* message) {
+        return builder.Add(std::move(ref), message);
+      });
+  if (!handed) return Fail(std::string(kProgram) + ": " + importer.report().error);
+  const ImportReport& report = importer.report();
+  WarnOfTexts(report.counts.dropped, report.cut_keys);
+  BuildSummary summary;
+  if (!builder.Finish(&summary, &error)) return Fail(std::string(kProgram) + ": " + error);
+  return ReportBuilt(command, summary, ImportSummary(report));
+}
+
 // --add: the new references read by the importer, then the bank in DIR grown by them.
-int AddThroughImporter(CommandLine& command, StandardInput& standard_input, bool progress_shown) {
+int Add(CommandLine& command, bool progress_shown) {
   {
     // A damaged bank is refused before anything of it is built again.
     const std::string dir = LocateBank(SearchOfDirectory(command.output, "-o"));
@@ -387,21 +281,18 @@ int AddThroughImporter(CommandLine& command, StandardInput& standard_input, bool
     }
   }
   std::string error;
-  Importer importer;
-  if (!ImportAll(command, standard_input, progress_shown, importer, &error)) return Fail(error);
-  std::vector<SourceReference> refs;
-  std::vector<std::string> origins;
-  const bool named = importer.Finish(&refs, &origins);
-  const ImportReport& report = importer.report();
-  for (const std::string& note : report.notes) std::fprintf(stderr, "%s\n", note.c_str());
-  if (!named) return Fail(report.error);
-  WarnOfTexts(report.dropped, report.cut_keys);
-  std::vector<NewReference> additions;
-  additions.reserve(refs.size());
-  for (std::size_t i = 0; i < refs.size(); ++i) {
-    additions.push_back({std::move(refs[i]), std::move(origins[i])});
-  }
   ProgressBar progress(progress_shown);
+  Importer importer(ImportOptionsOf(command, progress));
+  if (!ImportAll(command, progress, importer, &error)) return Fail(error);
+  std::vector<NewReference> additions;
+  const bool named =
+      importer.Finish([&additions](SourceReference&& ref, const std::string& origin, std::string*) {
+        additions.push_back({std::move(ref), origin});
+        return true;
+      });
+  const ImportReport& report = importer.report();
+  if (!named) return Fail(std::string(kProgram) + ": " + report.error);
+  WarnOfTexts(report.counts.dropped, report.cut_keys);
   const std::string stage = "reading " + command.output;
   BuildSummary summary;
   GrowthReport growth;
@@ -417,29 +308,10 @@ int AddThroughImporter(CommandLine& command, StandardInput& standard_input, bool
                 kProgram, growth.kept, growth.reading_seconds, growth.added + growth.merged,
                 growth.adding_seconds, growth.writing_seconds);
   }
-  std::string added = std::to_string(growth.kept) + " kept, " + std::to_string(growth.added) +
-                      " added, " + std::to_string(growth.merged) + " already in the bank, " +
-                      std::to_string(growth.renamed) + " renamed";
-  if (report.library_formats) added += "; " + ImportSummary(report);
+  const std::string added = std::to_string(growth.kept) + " kept, " + std::to_string(growth.added) +
+                            " added, " + std::to_string(growth.merged) + " already in the bank, " +
+                            std::to_string(growth.renamed) + " renamed; " + ImportSummary(report);
   return ReportBuilt(command, summary, added);
-}
-
-// Any other input: every reference read, merged and named by the importer, then the bank built.
-int BuildThroughImporter(CommandLine& command, StandardInput& standard_input, bool progress_shown) {
-  std::string error;
-  Importer importer;
-  if (!ImportAll(command, standard_input, progress_shown, importer, &error)) return Fail(error);
-  std::vector<SourceReference> refs;
-  const bool named = importer.Finish(&refs);
-  const ImportReport& report = importer.report();
-  for (const std::string& note : report.notes) std::fprintf(stderr, "%s\n", note.c_str());
-  if (!named) return Fail(report.error);
-  WarnOfTexts(report.dropped, report.cut_keys);
-  BuildSummary summary;
-  if (!WriteBank(refs, command.output, command.options, &summary, &error)) {
-    return Fail(std::string(kProgram) + ": " + error);
-  }
-  return ReportBuilt(command, summary, report.library_formats ? ImportSummary(report) : "");
 }
 
 int Run(int argc, char** argv) {
@@ -453,11 +325,7 @@ int Run(int argc, char** argv) {
   command.options.progress = progress_shown;
   command.options.inputs = command.inputs;
   command.options.threads = ThreadsWanted();
-  StandardInput standard_input(std::count(command.inputs.begin(), command.inputs.end(), "-") > 0);
-  if (command.add) return AddThroughImporter(command, standard_input, progress_shown);
-  return StreamsIntoTheBuilder(command, standard_input)
-             ? BuildFromLineFiles(command, standard_input, progress_shown)
-             : BuildThroughImporter(command, standard_input, progress_shown);
+  return command.add ? Add(command, progress_shown) : Build(command, progress_shown);
 }
 
 }  // namespace

@@ -24,6 +24,16 @@ void ProgressBar::Show(std::string_view stage, double fraction) {
   drawn_ = true;
 }
 
+void ProgressBar::Print(std::string_view line) {
+  const bool drawn = drawn_;
+  const std::string stage = stage_;
+  const int percent = percent_;
+  Done();
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+  if (drawn) Show(stage, (percent + 0.5) / 100.0);
+}
+
 void ProgressBar::Done() {
   if (!drawn_) return;
   std::fprintf(stderr, "\r%*s\r", kStageColumns + kBarCells + 8, "");

@@ -1,5 +1,5 @@
 // A one-line progress bar on standard error for long runs of the tools: "\r<stage> [####  ] 40%",
-// redrawn only when the shown percentage changes, cleared by Done. Disabled bars do nothing.
+// redrawn only when the shown percentage changes, cleared by Done. Disabled bars draw nothing.
 #pragma once
 
 #include <string>
@@ -17,6 +17,8 @@ class ProgressBar {
   // fraction from 0 to 1 of the stage.
   void Show(std::string_view stage, double fraction);
   void Done();
+  // Writes line (and a line end) to standard error at once, above the bar, which is drawn again.
+  void Print(std::string_view line);
 
  private:
   bool enabled_;

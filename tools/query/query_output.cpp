@@ -207,17 +207,15 @@ bool WritePrintLayout(const Bank& bank, const QueryResult& result, bool paper, s
       });
 }
 
-// BibTeX, RIS and MEDLINE, as velmorandet-export writes them: every reference in one call, as
-// the converter library makes each record's key unique within its file.
+// BibTeX, RIS and MEDLINE, as velmorandet-export writes them.
 bool WriteReferenceFormat(const Bank& bank, const QueryResult& result, ReferenceFormat format,
-                          std::FILE* out, std::vector<std::string>* warnings, std::string* error) {
-  std::vector<std::int32_t> pointers(kValueSlots);
-  std::vector<ReferenceTexts> references;
-  references.reserve(result.references.size());
-  for (const ReferenceNumber r : result.references) {
-    references.push_back(ReadReferenceTexts(bank, r, pointers));
-  }
-  return WriteReferences(references, format, out, warnings, error);
+                          std::FILE* out, std::string* error) {
+  std::vector<std::int32_t> pointers;
+  return WriteInBlocks(bank, result, false, out, error,
+                       [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,
+                           const AbstractMatch* /*match*/) {
+                         AppendReference(format, ReadWholeReference(bank, r, &pointers), &text);
+                       });
 }
 
 }  // namespace
@@ -245,7 +243,7 @@ bool OutputPossible(const QueryResult& result, const OutputRequest& request, std
 }
 
 bool WriteQueryOutput(const Bank& bank, const QueryResult& result, const OutputRequest& request,
-                      std::FILE* out, std::vector<std::string>* warnings, std::string* error) {
+                      std::FILE* out, std::vector<std::string>* /*warnings*/, std::string* error) {
   if (!OutputPossible(result, request, error)) return false;
   switch (request.format) {
     case OutputFormat::kNom:
@@ -254,11 +252,11 @@ bool WriteQueryOutput(const Bank& bank, const QueryResult& result, const OutputR
     case OutputFormat::kPaper:
       return WritePrintLayout(bank, result, request.format == OutputFormat::kPaper, out, error);
     case OutputFormat::kBibtex:
-      return WriteReferenceFormat(bank, result, ReferenceFormat::kBibtex, out, warnings, error);
+      return WriteReferenceFormat(bank, result, ReferenceFormat::kBibtex, out, error);
     case OutputFormat::kRis:
-      return WriteReferenceFormat(bank, result, ReferenceFormat::kRis, out, warnings, error);
+      return WriteReferenceFormat(bank, result, ReferenceFormat::kRis, out, error);
     case OutputFormat::kMedline:
-      return WriteReferenceFormat(bank, result, ReferenceFormat::kMedline, out, warnings, error);
+      return WriteReferenceFormat(bank, result, ReferenceFormat::kMedline, out, error);
     case OutputFormat::kCsv:
     case OutputFormat::kTsv: {
       TableWriter table(bank, request.format == OutputFormat::kCsv);
