@@ -167,8 +167,8 @@ class BankWithoutReverseFiles {
 struct Case {
   std::string name;
   std::function<long(BenchSession&)> engine;    // runs the search; the references found
-  // The search over the kept dictionary: expanded first (true), then kept (false).
-  std::function<long(BenchSession&, bool)> kept_engine;
+  // The same search reading and filling the bank's dictionary cache, as the browser's are.
+  std::function<long(BenchSession&)> cached_engine;
   std::function<void(BenchSession&)> script;    // the dialogue's keys
   std::function<void(BenchSession&)> dialogue;  // runs the dialogue
   bool without_reverse = false;
@@ -177,8 +177,8 @@ struct Case {
 };
 
 struct Figures {
-  std::vector<double> cpu, engine_wall, wall, dialogue_cpu, kept_first, kept_repeated;
-  long hits = -1, dialogue_hits = -1, kept_hits = -1;
+  std::vector<double> cpu, engine_wall, wall, dialogue_cpu, cached_first, cached_later;
+  long hits = -1, dialogue_hits = -1, cached_first_hits = -1, cached_later_hits = -1;
   std::map<std::string, std::vector<double>> peer_seconds;
   std::map<std::string, long> peer_hits;
 };
@@ -195,10 +195,12 @@ class CountingAbstractProgress : public AbstractSearchProgress {
   long count = 0;
 };
 
-long DictionarySearch(const Bank& bank, FieldKind kind, const std::string& context) {
+long DictionarySearch(const Bank& bank, FieldKind kind, const std::string& context,
+                      CacheUse cache_use) {
   NoProgress progress;
-  const ObjectSearchResult found = SearchDictionaryObjects(
-      bank, kind, ContextMatcher(context, ContextRule::kSubstring), kBufferCapacity, progress);
+  const ObjectSearchResult found =
+      SearchDictionaryObjects(bank, kind, ContextMatcher(context, ContextRule::kSubstring),
+                              kBufferCapacity, progress, cache_use);
   if (found.objects.empty()) return 0;
   std::vector<ReferenceNumber> references(kListCapacity);
   NoReferenceProgress reference_progress;
@@ -217,28 +219,13 @@ std::shared_ptr<const ExpandedDictionary> KeptDictionary(const Bank& bank, Field
   return bank.dictionary_cache().Find(kind);
 }
 
-// The same search over the dictionary kept by the cache (expanded first when first is set).
-long KeptDictionarySearch(const Bank& bank, FieldKind kind, const std::string& context, bool first) {
-  if (first) {
-    // Dropped (no gathering running meanwhile), to be expanded again.
-    bank.dictionary_cache().WaitForGathering();
-    const std::size_t bound = bank.dictionary_cache().bound_bytes();
-    bank.dictionary_cache().SetBound(0);
-    bank.dictionary_cache().SetBound(bound);
-  }
-  const std::shared_ptr<const ExpandedDictionary> dictionary = KeptDictionary(bank, kind);
-  if (dictionary == nullptr) return -1;
-  const ContextMatcher matcher(context, ContextRule::kSubstring);
-  std::vector<ObjectNumber> objects;
-  for (ObjectNumber e = 2; e < dictionary->end_record && objects.size() <= kBufferCapacity; ++e) {
-    if (matcher.Holds(dictionary->Text(e))) objects.push_back(e);
-  }
-  if (objects.empty()) return 0;
-  std::vector<ReferenceNumber> references(kListCapacity);
-  NoReferenceProgress reference_progress;
-  const int n = ReferencesOfObjects(bank, objects, kind, references, kBufferCapacity,
-                                    reference_progress);
-  return static_cast<long>(std::set<ReferenceNumber>(references.begin(), references.begin() + n).size());
+// Drops every kept dictionary, once no gathering runs, so that the next search is a first one.
+void EmptyDictionaryCache(const Bank& bank) {
+  DictionaryCache& cache = bank.dictionary_cache();
+  cache.WaitForGathering();
+  const std::size_t bound = cache.bound_bytes();
+  cache.SetBound(0);
+  cache.SetBound(bound);
 }
 
 long AbstractSearch(const Bank& bank, const std::string& context, bool mismatches) {
@@ -262,9 +249,11 @@ std::vector<Case> Cases(const Setting& s) {
                               std::string column, std::string context, bool without_reverse) {
     Case c;
     c.name = std::move(name);
-    c.engine = [kind, context](BenchSession& b) { return DictionarySearch(b.bank, kind, context); };
-    c.kept_engine = [kind, context](BenchSession& b, bool first) {
-      return KeptDictionarySearch(b.bank, kind, context, first);
+    c.engine = [kind, context](BenchSession& b) {
+      return DictionarySearch(b.bank, kind, context, CacheUse::kThisSearchOnly);
+    };
+    c.cached_engine = [kind, context](BenchSession& b) {
+      return DictionarySearch(b.bank, kind, context, CacheUse::kKeepForLaterSearches);
     };
     c.script = [context](BenchSession& b) { b.terminal.AddLine(context); };
     c.dialogue = [kind](BenchSession& b) { SelectByDictionaryContext(b.session, kind); };
@@ -381,12 +370,16 @@ void RunCaseOnce(const Case& c, BenchSession& b, Figures& f, bool first_repetiti
     f.cpu.push_back(CpuSeconds() - cpu);
     f.engine_wall.push_back(WallSeconds() - wall);
   }
-  if (c.kept_engine) {
-    for (std::vector<double>* times : {&f.kept_first, &f.kept_repeated}) {
-      const double cpu = CpuSeconds();
-      f.kept_hits = c.kept_engine(b, times == &f.kept_first);
-      times->push_back(CpuSeconds() - cpu);
-    }
+  if (c.cached_engine) {
+    // The first search, its dictionary gathered beside it; then, once it is kept, a later one.
+    EmptyDictionaryCache(b.bank);
+    double wall = WallSeconds();
+    f.cached_first_hits = c.cached_engine(b);
+    f.cached_first.push_back(WallSeconds() - wall);
+    b.bank.dictionary_cache().WaitForGathering();
+    wall = WallSeconds();
+    f.cached_later_hits = c.cached_engine(b);
+    f.cached_later.push_back(WallSeconds() - wall);
   }
   if (NeedsFullBuffer(c)) {
     FillBuffer(b.session);
@@ -542,14 +535,16 @@ int Main(int argc, char** argv) {
   out += line;
   out +=
       "Inside one process, the bank mapped once. *search wall* and *search CPU*: the engine's search "
-      "alone (objects found and converted to references, or the abstracts scanned); *kept "
-      "dictionary*: the same dictionary search over the texts kept by the dictionary cache, "
-      "expanded first and then kept (in brackets: kept over search wall); *dialogue wall* and "
+      "alone (objects found and converted to references, or the abstracts scanned), with the "
+      "dictionary cache off; *with the cache*: the same search's wall time as the browser runs "
+      "it, first with nothing kept (the dictionary gathered on a thread of its own beside the "
+      "search), then once the dictionary is kept (in brackets: to the search without the cache); "
+      "*dialogue wall* and "
       "*dialogue CPU*: the search through its dialogue on a headless terminal with the real clock "
       "(the windows' growth and the screens' drawing included). The peers' cells are their whole "
       "processes' elapsed times (references counted in brackets); the ratio divides the search "
       "wall by the peer named.\n\n";
-  out += "| case | hits | search wall | search CPU | kept dictionary: first, repeated | dialogue wall | dialogue CPU |";
+  out += "| case | hits | search wall | search CPU | with the cache: first search, later ones | dialogue wall | dialogue CPU |";
   for (const std::string& c : columns) out += " " + c + " |";
   out += " ratio |\n|---|---:|---:|---:|---:|---:|---:|";
   for (std::size_t i = 0; i < columns.size(); ++i) out += "---:|";
@@ -565,16 +560,19 @@ int Main(int argc, char** argv) {
     // The search's elapsed time is what a user waits for and what the peers are timed by.
     const double search = c.engine ? Median(f.engine_wall) : Median(f.dialogue_cpu);
     cpu_of[c.name] = search;
-    const std::string kept = c.kept_engine ? Seconds(Median(f.kept_first)) + ", " +
-                                                 Seconds(Median(f.kept_repeated)) + " (" +
-                                                 Ratio(Median(f.kept_repeated), search) + ")"
-                                           : std::string();
+    const std::string cached =
+        c.cached_engine ? Seconds(Median(f.cached_first)) + " (" + Ratio(Median(f.cached_first), search) +
+                              "), " + Seconds(Median(f.cached_later)) + " (" +
+                              Ratio(Median(f.cached_later), search) + ")"
+                        : std::string();
     out += "| " + c.name + " | " + (hits >= 0 ? std::to_string(hits) : std::string()) + " | " +
-           (c.engine ? Seconds(search) : std::string()) + " | " + Seconds(cpu) + " | " + kept + " | " + Seconds(Median(f.wall)) + " | " +
+           (c.engine ? Seconds(search) : std::string()) + " | " + Seconds(cpu) + " | " + cached + " | " + Seconds(Median(f.wall)) + " | " +
            Seconds(Median(f.dialogue_cpu)) + " |";
-    if (c.kept_engine && f.kept_hits != f.hits) {
-      disagreements.push_back(c.name + ": the kept dictionary gave " + std::to_string(f.kept_hits) +
-                              ", the search " + std::to_string(f.hits));
+    for (const long cached_hits : {f.cached_first_hits, f.cached_later_hits}) {
+      if (c.cached_engine && cached_hits != f.hits) {
+        disagreements.push_back(c.name + ": with the cache " + std::to_string(cached_hits) +
+                                ", the search without it " + std::to_string(f.hits));
+      }
     }
     if (c.engine && f.dialogue_hits != f.hits) {
       disagreements.push_back(c.name + ": the dialogue found " + std::to_string(f.dialogue_hits) +

@@ -1,5 +1,8 @@
 #include "bank/dictionary_cache.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -7,6 +10,11 @@
 
 namespace velmorandet {
 namespace {
+
+// Lowers the calling thread's scheduling priority to the least, so that a gathering takes only
+// the processor time the searches leave idle (on Linux a thread has a priority of its own).
+void YieldToTheSearches() { (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19); }
+
 
 constexpr const char* kCacheSetting = "VELMORANDET_CACHE_MB";
 constexpr std::size_t kMegabyte = std::size_t{1} << 20;
@@ -149,6 +157,7 @@ void DictionaryCache::GatherInBackground(FieldKind kind,
       gathering_.push_back(kind);
       gatherers_.push_back({kind, std::jthread([this, kind, gather = std::move(gather)](
                                                    std::stop_token stop) {
+                              YieldToTheSearches();
                               gather(stop);
                               const std::lock_guard done(mutex_);
                               std::erase(gathering_, kind);
