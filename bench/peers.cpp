@@ -15,14 +15,14 @@
 #include <sstream>
 #include <string_view>
 
-#include "formats/line_format_reader.h"
+#include "formats/importer.h"
+#include "formats/input_source.h"
 
 extern char** environ;
 
 namespace velmorandet::bench {
 namespace {
 
-constexpr int kReferencesPerChunk = 5000;
 constexpr char kUnitSeparator = '\x1F';
 constexpr char kRecordSeparator = '\x1E';
 
@@ -76,19 +76,6 @@ std::string ReadStamp(const std::string& path) {
   std::string stamp;
   std::getline(in, stamp);
   return stamp;
-}
-
-bool ParseChunk(const std::string& chunk, const std::string& refs_path, PeerFiles& files,
-                std::string* error) {
-  std::istringstream in(chunk);
-  std::vector<SourceReference> refs;
-  ParseReport report;
-  if (!ParseReferences(in, refs_path, &refs, &report)) {
-    *error = report.error;
-    return false;
-  }
-  for (const SourceReference& ref : refs) files.Write(ref);
-  return true;
 }
 
 }  // namespace
@@ -210,27 +197,29 @@ std::string PeerTextFile(const std::string& dir, const std::string& field) {
 
 bool WritePeerTexts(const std::string& refs_path, const std::string& dir, std::string* error) {
   const std::string stamp_path = dir + "/texts.made-from";
-  const std::string stamp = FileStamp(refs_path);
-  if (!stamp.empty() && ReadStamp(stamp_path) == stamp) return true;
+  // The stamp names the way of reading too, so that texts read otherwise are made again.
+  const std::string stamp = FileStamp(refs_path) + " imported";
+  if (ReadStamp(stamp_path) == stamp) return true;
   std::remove(stamp_path.c_str());
-  std::ifstream in(refs_path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + refs_path;
+  // Read as the builder reads them (formats/importer.h), duplicates merged, so that the peers
+  // search the references the bank holds.
+  Importer importer;
+  InputSource input;
+  if (!input.Open(refs_path, error)) return false;
+  if (!importer.AddInput(input, std::nullopt)) {
+    *error = importer.report().error;
     return false;
   }
   PeerFiles files(dir);
-  std::string chunk, line;
-  int references = 0;
-  while (std::getline(in, line)) {
-    chunk += line;
-    chunk += '\n';
-    if (line.rfind("//", 0) == 0 && ++references == kReferencesPerChunk) {
-      if (!ParseChunk(chunk, refs_path, files, error)) return false;
-      chunk.clear();
-      references = 0;
-    }
+  const bool taken = importer.Finish(
+      [&files](SourceReference&& ref, const std::string& /*origin*/, std::string* /*error*/) {
+        files.Write(ref);
+        return true;
+      });
+  if (!taken) {
+    *error = importer.report().error;
+    return false;
   }
-  if (!chunk.empty() && !ParseChunk(chunk, refs_path, files, error)) return false;
   files.usv.flush();
   if (!files.good()) {
     *error = "cannot write the texts in " + dir;

@@ -65,8 +65,9 @@ std::vector<PeerQuery> MismatchPeers(const std::string& program_dir, const std::
 // The number at the start of a child's output (grep -c, sqlite3 count(*)); 0 for none.
 long CountIn(const std::string& output);
 
-// The peers' texts of a line-format file, one line per reference in reference order, written
-// into dir: titles.txt, authors.txt, journals.txt, keywords.txt, abstracts.txt (values of the
+// The peers' texts of a line-format file read as the builder reads it (duplicates merged, so
+// that they are the references the bank holds), one line per reference in reference order,
+// written into dir: titles.txt, authors.txt, journals.txt, keywords.txt, abstracts.txt (values of the
 // multi-valued fields separated by a tab, which no context holds), and references.usv for
 // SQLite (fields separated by 0x1F, references by 0x1E). Texts written from the same file
 // before (the same size and time, as a stamp in dir says) are kept. False with a message on
