@@ -7,9 +7,9 @@
 //
 // In DIR: the references (velmorandet-genrefs N --seed 1994, made once), the bank built from them
 // (velmorandet-mkbank, timed beside SQLite's load of the same references), the peers' texts (one
-// line per reference of each field, extracted with the builder's own reader) and a SQLite
-// database of them with an FTS5 trigram index (made once and kept; --no-trigram leaves the index
-// out, as it takes tens of GB at 10M references).
+// line per reference of each field, read with the builder's own importer, duplicates merged as
+// in the bank) and a SQLite database of them with an FTS5 trigram index (made once and kept;
+// --no-trigram leaves the index out, as it takes tens of GB at 10M references).
 //
 // Every repetition runs each search in turn, interleaved: velmorandet-query with the default
 // threads, velmorandet-query with VELMORANDET_THREADS=1, and each peer. The figures are medians of
