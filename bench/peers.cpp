@@ -195,12 +195,12 @@ std::string PeerTextFile(const std::string& dir, const std::string& field) {
   return dir + "/" + field + ".txt";
 }
 
-bool WritePeerTexts(const std::string& refs_path, const std::string& dir, std::string* error) {
+namespace {
+
+// Writes the texts and the stamp; false with *error set.
+bool ImportPeerTexts(const std::string& refs_path, const std::string& dir, const std::string& stamp,
+                     std::string* error) {
   const std::string stamp_path = dir + "/texts.made-from";
-  // The stamp names the way of reading too, so that texts read otherwise are made again.
-  const std::string stamp = FileStamp(refs_path) + " imported";
-  if (ReadStamp(stamp_path) == stamp) return true;
-  std::remove(stamp_path.c_str());
   // Read as the builder reads them (formats/importer.h), duplicates merged, so that the peers
   // search the references the bank holds.
   Importer importer;
@@ -226,6 +226,36 @@ bool WritePeerTexts(const std::string& refs_path, const std::string& dir, std::s
     return false;
   }
   std::ofstream(stamp_path) << stamp << '\n';
+  return true;
+}
+
+}  // namespace
+
+bool WritePeerTexts(const std::string& refs_path, const std::string& dir, std::string* error) {
+  // The stamp names the way of reading too, so that texts read otherwise are made again.
+  const std::string stamp = FileStamp(refs_path) + " imported";
+  if (ReadStamp(dir + "/texts.made-from") == stamp) return true;
+  std::remove((dir + "/texts.made-from").c_str());
+  // In a child process: the memory the import takes would otherwise stay this process's peak,
+  // which the processes it starts later inherit in their own peak figures (ru_maxrss counts the
+  // memory of the process image they were started from).
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    *error = "cannot start a process to write the peers' texts";
+    return false;
+  }
+  if (child == 0) {
+    std::string failed;
+    if (ImportPeerTexts(refs_path, dir, stamp, &failed)) _exit(0);
+    std::fprintf(stderr, "%s\n", failed.c_str());
+    _exit(1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    *error = "the peers' texts could not be written in " + dir + " (the reason above)";
+    return false;
+  }
   return true;
 }
 
