@@ -151,7 +151,7 @@ bool FieldKindOf(const std::string& name, int* kind) {
 }
 
 // False with *error set on a bad command line.
-bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* error) {
+[[nodiscard]] bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -362,7 +362,7 @@ int BuildFromLineFiles(CommandLine& command, StandardInput& standard_input, bool
 }
 
 // Every input read, merged and named by the importer; false with *error set.
-bool ImportAll(const CommandLine& command, StandardInput& standard_input, bool progress_shown,
+[[nodiscard]] bool ImportAll(const CommandLine& command, StandardInput& standard_input, bool progress_shown,
                Importer& importer, std::string* error) {
   ProgressBar progress(progress_shown);
   for (const std::string& input : command.inputs) {
