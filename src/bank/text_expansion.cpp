@@ -88,7 +88,8 @@ void CheckJournalEscapes(const TextSource& source, std::int32_t p, std::string_v
       MetDamage(*source.bank, source.file, p, "a journal escape lacks its two pointer bytes");
       return;
     }
-    const int n = static_cast<std::uint8_t>(code[i + 1]) << 8 | static_cast<std::uint8_t>(code[i + 2]);
+    const int n =
+        static_cast<std::uint8_t>(code[i + 1]) << 8 | static_cast<std::uint8_t>(code[i + 2]);
     const std::string damage = JournalNameDamage(source.journals, n);
     if (damage.empty()) continue;
     if (damage.starts_with("record ")) {

@@ -171,5 +171,40 @@ TEST(MemoryLimitTest, AnAnswerUnderALimitIsTheWholeAnswerOrAnError) {
   EXPECT_GT(refused, 0) << "no limit left the bank unmapped";
 }
 
+// Setting a password under a limit: the hash's method works in megabytes of its own, and where
+// they cannot be had the program says the memory ran out (status 2, the file not made) instead of
+// taking the shortage for a password it could not hash.
+TEST(MemoryLimitTest, APasswordIsSetOrTheShortageNamed) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer builds reserve more address space than any limit leaves";
+#endif
+  int short_of_memory = 0, set = 0;
+  for (int limit = 6000; limit <= 60000; limit += 3000) {
+    TempDir work;
+    const ProgramRun run =
+        RunProgram("sh",
+                   {"-c",
+                    "ulimit -v " + std::to_string(limit) +
+                        " && VELMORANDET_ADMIN_CONF=admin.conf exec \"$0\" operator",
+                    BuiltProgram("velmorandet-passwd")},
+                   work.path(), "kinase\nkinase\n");
+    if (DidNotStart(run)) continue;
+    const std::string what = "under " + std::to_string(limit) + " KB: " + run.err;
+    const bool written = std::filesystem::exists(work.path() + "admin.conf");
+    if (run.status == 2) {
+      ++short_of_memory;
+      EXPECT_EQ(run.err, "velmorandet-passwd: out of memory\n") << what;
+      EXPECT_FALSE(written) << what;
+    } else {
+      ASSERT_EQ(run.status, 0) << what;
+      ++set;
+      EXPECT_NE(ReadWholeFile(work.path() + "admin.conf").find("operator = $"), std::string::npos)
+          << what;
+    }
+  }
+  EXPECT_GT(short_of_memory, 0) << "no limit left the hash short of memory";
+  EXPECT_GT(set, 0) << "no limit let the password be set";
+}
+
 }  // namespace
 }  // namespace velmorandet
