@@ -141,12 +141,6 @@ inline const std::vector<Damage> kDamages = {
        const std::size_t directory = std::filesystem::file_size(path) - 16;
        damage_detail::SetUintAt(path, directory, 8, directory + 1000);
      }},
-    {"a motif segment's postings ending past it", "abmotif.ban",
-     [](const std::string& d) {
-       const std::string path = d + "abmotif.ban";
-       const std::size_t last = damage_detail::MotifPostingsAt(path) - 4;
-       damage_detail::SetUintAt(path, last, 4, damage_detail::UintAt(path, last, 4) + 9);
-     }},
 };
 
 // Banks whose sizes and headers are sound but which hold a damaged place that a reader meets when
@@ -238,6 +232,13 @@ inline const std::vector<ReadDamage> kReadDamages = {
        const std::size_t postings = damage_detail::MotifPostingsAt(path);
        for (std::size_t i = postings; i < contents.size() - 16; ++i) contents[i] = 5;
        WriteFileBytes(path, contents);
+     },
+     {"--abstract", "ABSTRACT"}, false, "byte "},
+    {"a motif segment's postings ending past it", "abmotif.ban",
+     [](const std::string& d) {
+       const std::string path = d + "abmotif.ban";
+       const std::size_t last = damage_detail::MotifPostingsAt(path) - 4;
+       damage_detail::SetUintAt(path, last, 4, damage_detail::UintAt(path, last, 4) + 9);
      },
      {"--abstract", "ABSTRACT"}, false, "byte "},
 };
