@@ -104,6 +104,11 @@ void CheckJournalEscapes(const TextSource& source, std::int32_t p, std::string_v
                     std::to_string(source.journals.end_record) + ")");
       continue;
     }
+    if (!source.bank->JournalNameStartsAt(n)) {
+      MetDamage(*source.bank, source.file, p,
+                "a journal escape names record " + std::to_string(n) +
+                    " of joudic.ban, which starts no journal name");
+    }
     const std::string damage = JournalNameDamage(source.journals, n);
     if (!damage.empty()) {
       MetDamage(*source.bank, source.journal_file, n, "journal name: " + damage);

@@ -67,7 +67,8 @@ inline std::uint64_t UintAt(const std::string& path, std::size_t at, int bytes) 
 
 inline void SetUintAt(const std::string& path, std::size_t at, int bytes, std::uint64_t value) {
   std::string contents = ReadWholeFile(path);
-  for (int i = 0; i < bytes; ++i) contents.at(at + i) = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < bytes; ++i)
+    contents.at(at + i) = static_cast<char>((value >> (8 * i)) & 0xFF);
   WriteFileBytes(path, contents);
 }
 
@@ -221,6 +222,10 @@ inline const std::vector<ReadDamage> kReadDamages = {
        damage_detail::SetFirstJournalEscape(d, damage_detail::EndRecordOf(d + "joudic.ban") + 2);
      },
      {"--format", "lines"}, true},
+    // Record 3 of joudic.ban lies inside the first journal name ("J. Mol. Biol.").
+    {"a journal escape into a journal name", "so_rl.ban",
+     [](const std::string& d) { damage_detail::SetFirstJournalEscape(d, 3); }, {"--format", "lines"},
+     true},
     {"a journal name without its closing 0", "joudic.ban", damage_detail::DropJournalNameEnds,
      {"--format", "lines"}, true},
     // Every gram of the fixture's abstracts lies in block 0 of the one segment; block 5 is past
