@@ -261,26 +261,10 @@ class BankChecker {
 
   // abmotif.ban, when there is one: the index that the abstracts make, byte for byte.
   void CheckMotifIndex(const RecordFileView& table, const RecordFileView& text) {
-    const MappedFile* index = bank_.File(kMotifIndexFile);
-    if (index == nullptr) {
-      if (bank_.ListedButUnreadable(kMotifIndexFile)) {
-        Problem(kMotifIndexFile, "", "cannot be read (only a readable regular file is a bank file)");
-      }
-      return;
-    }
-    if (!table.present() || !text.present()) {
-      Problem(kMotifIndexFile, "", "a motif index, but no abstracts (ab0.ban, ab.ban) to index");
-      return;
-    }
-    const std::span<const std::uint8_t> index_bytes = FileBytes::Of(index);
+    if (rules_.MotifIndexOf(table, text) == nullptr) return;
+    const std::span<const std::uint8_t> index_bytes = FileBytes::Of(bank_.File(kMotifIndexFile));
     const std::string_view bytes(reinterpret_cast<const char*>(index_bytes.data()),
                                  index_bytes.size());
-    if (MotifIndex::Open(bytes, table.end_record, text.file->size()) == nullptr) {
-      Problem(kMotifIndexFile, "",
-              "not a motif index of these abstracts (another format, or made for another "
-              "ab0.ban EndRecord or ab.ban size)");
-      return;
-    }
     const std::string expected = MotifIndexOfAbstracts(table.end_record, text.file->size());
     if (expected == bytes) return;
     std::size_t at = 0;

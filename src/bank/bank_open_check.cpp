@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <span>
+#include <string_view>
 
 #include "bank/bank_map.h"
 #include "bank/field_tables.h"
@@ -151,6 +154,37 @@ bool BankFileRules::CheckBankMapSize() {
   return true;
 }
 
+std::unique_ptr<MotifIndex> BankFileRules::MotifIndexOf(const RecordFileView& table,
+                                                        const RecordFileView& text) {
+  const MappedFile* file = bank_.File(kMotifIndexFile);
+  if (file == nullptr) {
+    if (bank_.ListedButUnreadable(kMotifIndexFile)) {
+      report_(kMotifIndexFile, "", "cannot be read (only a readable regular file is a bank file)");
+    }
+    return nullptr;
+  }
+  if (!table.present() || !text.present()) {
+    report_(kMotifIndexFile, "", "a motif index, but no abstracts (ab0.ban, ab.ban) to index");
+    return nullptr;
+  }
+  const std::span<const std::uint8_t> bytes = FileBytes::Of(file);
+  std::unique_ptr<MotifIndex> index = MotifIndex::Open(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+      table.end_record, text.file->size());
+  if (index == nullptr) {
+    report_(kMotifIndexFile, "",
+            "not a motif index of these abstracts (another format, or made for another ab0.ban "
+            "EndRecord or ab.ban size)");
+    return nullptr;
+  }
+  if (const std::optional<MotifIndexDamage> damage = index->StructureDamage()) {
+    report_(kMotifIndexFile, "byte " + Number(static_cast<std::int64_t>(damage->byte)),
+            damage->what);
+    return nullptr;
+  }
+  return index;
+}
+
 long CheckBankStructure(const Bank& bank, const std::function<void(const BankProblem&)>& report) {
   long problems = 0;
   BankFileRules rules(bank, [&](const std::string& file, std::string place, std::string message) {
@@ -161,10 +195,12 @@ long CheckBankStructure(const Bank& bank, const std::function<void(const BankPro
   rules.FindReferenceBound();
   rules.Required(kJournalIndexFile, kTableRecordBytes, "the journal dictionary");
   const RecordFileView abstracts = rules.View(ReferenceTableName(kAbstracts), kTableRecordBytes);
+  RecordFileView abstract_text;
   if (abstracts.present()) {
     rules.CheckTableBound(abstracts);
-    rules.Required(TextFileName(kAbstracts), kTextRecordBytes, abstracts.name);
+    abstract_text = rules.Required(TextFileName(kAbstracts), kTextRecordBytes, abstracts.name);
   }
+  rules.MotifIndexOf(abstracts, abstract_text);
   for (const FieldKind kind : kFieldsOfReferences) {
     const RecordFileView table = rules.View(ReferenceTableName(kind), kTableRecordBytes);
     if (!table.present()) continue;

@@ -13,15 +13,19 @@
 //   and keywords, its value list); it has both reverse files or none, the reverse index with one
 //   run per object (the EndRecord of the dictionary index); the journal dictionary has both of
 //   its files;
-// - the bank map, when there is one, has one page per 900 reference numbers.
+// - the bank map, when there is one, has one page per 900 reference numbers;
+// - the abstracts' motif index, when there is one, belongs to the abstracts and its frame is
+//   sound (bank/motif_index.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "bank/bank.h"
+#include "bank/motif_index.h"
 
 namespace velmorandet {
 
@@ -88,6 +92,10 @@ class BankFileRules {
                                                          const RecordFileView& index);
   // The bank map's size against the ReferenceBound; false when the bank has no map.
   bool CheckBankMapSize();
+  // The motif index of the abstracts' table and text files; null when the bank has none or it
+  // breaks the rules (reported).
+  std::unique_ptr<MotifIndex> MotifIndexOf(const RecordFileView& table,
+                                           const RecordFileView& text);
 
  private:
   const Bank& bank_;

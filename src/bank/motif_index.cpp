@@ -8,6 +8,8 @@
 #include <array>
 #include <bitset>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -305,20 +307,30 @@ std::string MotifIndexWriter::Header() const {
   return header;
 }
 
-// One segment of a mapped index, its parts checked to lie inside the file.
+// One segment of a mapped index, its parts checked to lie inside the file. A part that does not
+// widens the candidates to the whole segment, or, in an index that refuses damage, throws
+// BankDamage naming the file and the byte.
 class MotifIndex::SegmentView {
  public:
-  SegmentView() = default;
-  SegmentView(std::string_view bytes, ReferenceNumber first, ReferenceNumber end)
-      : first_(first), end_(end) {
-    if (bytes.size() < 4) return;
+  SegmentView(const MotifIndex& index, std::uint64_t at, std::string_view bytes,
+              ReferenceNumber first, ReferenceNumber end)
+      : index_(index), at_(at), first_(first), end_(end) {
+    if (bytes.size() < 4) {
+      index_.MetDamage(at_, "a segment without its gram count");
+      return;
+    }
     const std::uint64_t grams = Uint32At(bytes, 0);
     const std::uint64_t table = 4 + 12 * grams + 4;
-    if (table > bytes.size()) return;
+    if (table > bytes.size()) {
+      index_.MetDamage(at_, "the table of " + std::to_string(grams) +
+                                " grams runs past the end of its segment");
+      return;
+    }
     grams_ = static_cast<std::size_t>(grams);
     keys_ = bytes.substr(4, 8 * grams_);
     offsets_ = bytes.substr(4 + 8 * grams_, 4 * (grams_ + 1));
     postings_ = bytes.substr(table);
+    postings_at_ = at_ + table;
     readable_ = true;
   }
 
@@ -339,11 +351,32 @@ class MotifIndex::SegmentView {
     return blocks;
   }
 
+  // What the check at open reads of the segment: its gram table inside it, the postings of its
+  // first gram starting the postings and those of its last ending them.
+  std::optional<MotifIndexDamage> TableDamage() const {
+    if (!readable_) return MotifIndexDamage{at_, "a segment whose gram table runs past its end"};
+    const std::uint32_t first = Uint32At(offsets_, 0);
+    const std::uint32_t last = Uint32At(offsets_, 4 * grams_);
+    if (first != 0 || last != postings_.size()) {
+      return MotifIndexDamage{at_ + 4 + 8 * grams_,
+                              "the postings' offsets run from " + std::to_string(first) + " to " +
+                                  std::to_string(last) + ", not over the segment's " +
+                                  std::to_string(postings_.size()) + " bytes of postings"};
+    }
+    return std::nullopt;
+  }
+
  private:
   BlockSet AllBlocks() const {
     BlockSet blocks;
     for (int b = 0; b < Blocks(); ++b) blocks.set(static_cast<std::size_t>(b));
     return blocks;
+  }
+
+  // Every block, after the damage at byte `at` of the segment's postings is met.
+  BlockSet DamagedPostings(std::uint64_t at, const std::string& what) const {
+    index_.MetDamage(postings_at_ + at, what);
+    return AllBlocks();
   }
 
   BlockSet BlocksOf(MotifGram gram) const {
@@ -360,39 +393,57 @@ class MotifIndex::SegmentView {
     const std::uint32_t from = Uint32At(offsets_, 4 * low);
     const std::uint32_t to = Uint32At(offsets_, 4 * (low + 1));
     if (from == to) return AllBlocks();  // common
-    if (from > to || to > postings_.size()) return AllBlocks();
+    if (from > to || to > postings_.size()) {
+      index_.MetDamage(at_ + 4 + 8 * grams_ + 4 * low,
+                       "the postings of a gram run from " + std::to_string(from) + " to " +
+                           std::to_string(to) + ", outside the segment's " +
+                           std::to_string(postings_.size()) + " bytes of postings");
+      return AllBlocks();
+    }
     BlockSet blocks;
     std::uint64_t block = 0;
     std::uint64_t number = 0;
     int shift = 0;
     for (std::uint32_t i = from; i < to; ++i) {
       const auto byte = static_cast<std::uint8_t>(postings_[i]);
-      if (shift > 28) return AllBlocks();
+      if (shift > 28) return DamagedPostings(i, "a block number of more than 5 bytes");
       number |= std::uint64_t{byte & 0x7fu} << shift;
       shift += 7;
       if (byte & 0x80) continue;
+      if (number == 0 && blocks.any()) return DamagedPostings(i, "a block listed twice");
       block += number;
-      if (block >= kMotifBlocksPerSegment) return AllBlocks();
+      if (block >= static_cast<std::uint64_t>(Blocks())) {
+        return DamagedPostings(i, "block " + std::to_string(block) + " is past the segment's " +
+                                      std::to_string(Blocks()) + " blocks");
+      }
       blocks.set(static_cast<std::size_t>(block));
       number = 0;
       shift = 0;
     }
-    if (shift != 0) return AllBlocks();  // a number that ends early
+    if (shift != 0) return DamagedPostings(to - 1, "a block number that ends early");
     return blocks;
   }
 
+  const MotifIndex& index_;
+  std::uint64_t at_;  // where the segment starts in the file
   ReferenceNumber first_ = 2, end_ = 2;
   bool readable_ = false;
   std::size_t grams_ = 0;
   std::string_view keys_, offsets_, postings_;
+  std::uint64_t postings_at_ = 0;
 };
 
 MotifIndex::MotifIndex(std::string_view bytes, ReferenceNumber reference_end, int segments,
-                       std::uint64_t directory)
-    : bytes_(bytes), reference_end_(reference_end), segments_(segments), directory_(directory) {}
+                       std::uint64_t directory, std::string refusing_path)
+    : bytes_(bytes),
+      reference_end_(reference_end),
+      segments_(segments),
+      directory_(directory),
+      refusing_path_(std::move(refusing_path)) {}
 
 std::unique_ptr<MotifIndex> MotifIndex::Open(std::string_view bytes, ReferenceNumber reference_end,
-                                             std::uint64_t abstract_file_bytes) {
+                                             std::uint64_t abstract_file_bytes,
+                                             std::string refusing_path) {
   if (bytes.size() < kMotifHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
       Uint32At(bytes, kGramLengthAt) != kMotifGramLength ||
       Uint32At(bytes, kBlockAt) != kMotifReferencesPerBlock ||
@@ -407,19 +458,61 @@ std::unique_ptr<MotifIndex> MotifIndex::Open(std::string_view bytes, ReferenceNu
       directory > bytes.size() || (bytes.size() - directory) / 8 < std::uint64_t(segments) + 1) {
     return nullptr;
   }
-  return std::unique_ptr<MotifIndex>(new MotifIndex(bytes, reference_end, segments, directory));
+  return std::unique_ptr<MotifIndex>(
+      new MotifIndex(bytes, reference_end, segments, directory, std::move(refusing_path)));
+}
+
+void MotifIndex::MetDamage(std::uint64_t byte, const std::string& what) const {
+  if (refusing_path_.empty()) return;
+  throw BankDamage(refusing_path_ + ": byte " + std::to_string(byte) + ": " + what);
+}
+
+std::uint64_t MotifIndex::SegmentOffset(int s) const {
+  return Uint64At(bytes_, directory_ + 8 * static_cast<std::uint64_t>(s));
+}
+
+std::optional<MotifIndexDamage> MotifIndex::StructureDamage() const {
+  const std::uint64_t directory_end = directory_ + 8 * (static_cast<std::uint64_t>(segments_) + 1);
+  if (directory_end != bytes_.size()) {
+    return MotifIndexDamage{directory_end, "the file goes on past its segment directory"};
+  }
+  // The segments lie one after the other, from the end of the header to the directory.
+  std::uint64_t previous = kMotifHeaderBytes;
+  for (int s = 0; s <= segments_; ++s) {
+    const std::uint64_t offset = SegmentOffset(s);
+    const bool sound = s == 0           ? offset == kMotifHeaderBytes
+                       : s == segments_ ? offset == directory_
+                                        : offset >= previous && offset <= directory_;
+    if (!sound) {
+      return MotifIndexDamage{
+          directory_ + 8 * static_cast<std::uint64_t>(s),
+          "the directory's entry " + std::to_string(s) + " names byte " + std::to_string(offset) +
+              (s == 0 ? ", not the end of the header"
+               : s == segments_
+                   ? ", not the directory's start " + std::to_string(directory_)
+                   : ", outside bytes " + std::to_string(previous) + " to " +
+                         std::to_string(directory_))};
+    }
+    previous = offset;
+  }
+  for (int s = 0; s < segments_; ++s) {
+    if (std::optional<MotifIndexDamage> damage = SegmentAt(s).TableDamage()) return damage;
+  }
+  return std::nullopt;
 }
 
 MotifIndex::SegmentView MotifIndex::SegmentAt(int s) const {
   const ReferenceNumber first = SegmentStart(s);
   const ReferenceNumber end = static_cast<ReferenceNumber>(
       std::min<std::int64_t>(reference_end_, first + kReferencesPerSegment));
-  const std::uint64_t from = Uint64At(bytes_, directory_ + 8 * static_cast<std::uint64_t>(s));
-  const std::uint64_t to = Uint64At(bytes_, directory_ + 8 * static_cast<std::uint64_t>(s + 1));
+  const std::uint64_t from = SegmentOffset(s);
+  const std::uint64_t to = SegmentOffset(s + 1);
   if (from < kMotifHeaderBytes || from > to || to > directory_) {
-    return SegmentView(std::string_view(), first, end);
+    MetDamage(directory_ + 8 * static_cast<std::uint64_t>(s),
+              "segment " + std::to_string(s) + " lies outside the file's segments");
+    return SegmentView(*this, from, std::string_view(), first, end);
   }
-  return SegmentView(bytes_.substr(from, to - from), first, end);
+  return SegmentView(*this, from, bytes_.substr(from, to - from), first, end);
 }
 
 std::vector<ReferenceRange> MotifIndex::Candidates(const MotifAlternatives& alternatives) const {
@@ -454,7 +547,8 @@ std::unique_ptr<MotifIndex> OpenMotifIndex(const Bank& bank) {
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   };
   const auto reference_end = static_cast<ReferenceNumber>(Uint32At(view(table), 0));
-  return MotifIndex::Open(view(index), reference_end, text->size());
+  return MotifIndex::Open(view(index), reference_end, text->size(),
+                          bank.refuses_damage() ? index->path() : std::string());
 }
 
 }  // namespace velmorandet

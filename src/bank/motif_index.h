@@ -12,8 +12,9 @@
 // check as it verifies the file). An index that does not belong to the bank's abstracts (its
 // header names another ab0.ban EndRecord or ab.ban size) is not used, and a damaged one never
 // makes the reader read outside the file: a segment whose parts lie outside it, or a list of
-// blocks that ends early, widens the candidates to the whole segment. velmorandet-check verifies
-// the file against the abstracts.
+// blocks that ends early, widens the candidates to the whole segment, except in a bank that
+// refuses damage, where it stops the search with BankDamage. velmorandet-check verifies the file
+// against the abstracts; the check at open of the programs (bank/bank_open_check.h) its frame.
 //
 // File layout (integers little-endian):
 //   header, 64 bytes: "VMOTIF" 1 0 (magic, format 1); u32 gram length (5); u32 references per
@@ -30,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,14 +99,29 @@ struct ReferenceRange {
 // grams that must all be held (an alternative without grams holds everywhere).
 using MotifAlternatives = std::vector<std::vector<MotifGram>>;
 
+// A damaged place of an index: what is wrong at byte `byte` of the file.
+struct MotifIndexDamage {
+  std::uint64_t byte = 0;
+  std::string what;
+};
+
 // Reads an index mapped in memory; immutable, so any number of searches may read it at once.
 class MotifIndex {
  public:
   // The index in bytes (which must outlive it) when it is an index of this format that belongs to
   // the abstracts of reference_end (ab0.ban's EndRecord) and abstract_file_bytes (ab.ban's size);
-  // null otherwise.
-  static std::unique_ptr<MotifIndex> Open(std::string_view bytes, ReferenceNumber reference_end,
-                                          std::uint64_t abstract_file_bytes);
+  // null otherwise. With a refusing_path (the file's, in a bank that refuses damage), a damaged
+  // place that a search meets throws BankDamage ("PATH: byte N: WHAT") instead of widening the
+  // candidates.
+  [[nodiscard]] static std::unique_ptr<MotifIndex> Open(std::string_view bytes,
+                                                        ReferenceNumber reference_end,
+                                                        std::uint64_t abstract_file_bytes,
+                                                        std::string refusing_path = {});
+
+  // The first damage of the index's frame, read in a few places per segment (the check at open):
+  // the segment directory ending the file, its segments one after the other from the header on,
+  // each with its gram table inside it and the postings' offsets spanning its postings.
+  std::optional<MotifIndexDamage> StructureDamage() const;
 
   // The references of [2, reference end) whose blocks may meet one of the alternatives, as
   // ascending runs; every reference whose abstract holds every gram of some alternative is in one.
@@ -114,14 +131,18 @@ class MotifIndex {
 
  private:
   MotifIndex(std::string_view bytes, ReferenceNumber reference_end, int segments,
-             std::uint64_t directory);
+             std::uint64_t directory, std::string refusing_path);
   class SegmentView;
   SegmentView SegmentAt(int s) const;
+  std::uint64_t SegmentOffset(int s) const;  // entry s of the directory
+  // Throws BankDamage when the index refuses damage; nothing otherwise.
+  void MetDamage(std::uint64_t byte, const std::string& what) const;
 
   std::string_view bytes_;
   ReferenceNumber reference_end_;
   int segments_;
   std::uint64_t directory_;
+  std::string refusing_path_;
 };
 
 // The motif index of the bank's abstracts (its mapped abmotif.ban), when the bank has one that

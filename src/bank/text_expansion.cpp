@@ -16,6 +16,8 @@ namespace velmorandet {
 namespace {
 
 constexpr int kTextRecordBytes = 8;
+constexpr char kEscape = '\xff';               // a journal escape, before its 16-bit pointer
+constexpr std::size_t kJournalNameLimit = 499;  // characters of a journal name
 
 // The bytes of the source's file from record p on, or an empty view when p is not a data record
 // (below 2 or not below the EndRecord) or lies past the end of the file; a damaged place unless p
@@ -42,13 +44,58 @@ std::string_view UpToZero(std::string_view bytes) {
   return end == nullptr ? bytes : bytes.substr(0, static_cast<const char*>(end) - bytes.data());
 }
 
+std::string_view BytesOf(const MappedFile* file) {
+  const std::span<const std::uint8_t> bytes = FileBytes::Of(file);
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // The journal names an escape can name: the kJournalText file's bytes.
 JournalNames JournalNamesOf(const BankView& bank) {
   const MappedFile* file = SlotFile(bank, BankSlot::kJournalText);
   if (file == nullptr) return {};
-  const std::span<const std::uint8_t> bytes = FileBytes::Of(file);
-  return {std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-          EndRecord(bank, BankSlot::kJournalText)};
+  return {BytesOf(file), EndRecord(bank, BankSlot::kJournalText)};
+}
+
+// What is wrong with the journal name at record n of the journal file, "" when it is there and
+// ends with its 0 before the EndRecord, within the names' limit of 499 characters.
+std::string JournalNameDamage(const JournalNames& journals, std::int64_t n) {
+  const std::uint64_t data_end =
+      std::min<std::uint64_t>(journals.file.size() / kTextRecordBytes * kTextRecordBytes,
+                              static_cast<std::uint64_t>(std::max(journals.end_record - 1, 0)) *
+                                  kTextRecordBytes);
+  const std::uint64_t offset = static_cast<std::uint64_t>(std::max<std::int64_t>(n - 1, 0)) *
+                               kTextRecordBytes;
+  if (n < 2 || offset >= data_end) {
+    return "record " + std::to_string(n) + " is outside joudic.ban (EndRecord " +
+           std::to_string(journals.end_record) + ")";
+  }
+  const std::string_view name = journals.file.substr(offset, data_end - offset);
+  const std::size_t zero = name.find('\0');
+  if (zero == std::string_view::npos) return "no closing 0 before the EndRecord";
+  if (zero > kJournalNameLimit) {
+    return "longer than " + std::to_string(kJournalNameLimit) + " characters";
+  }
+  return "";
+}
+
+// In a bank that refuses damage: every journal escape of the code of the text at record p of
+// the source's file has its two pointer bytes and names a journal name that is whole.
+void CheckJournalEscapes(const TextSource& source, std::int32_t p, std::string_view code) {
+  if (!source.bank->refuses_damage()) return;
+  for (std::size_t i = code.find(kEscape); i != std::string_view::npos;
+       i = code.find(kEscape, i + 3)) {
+    if (i + 2 >= code.size()) {
+      MetDamage(*source.bank, source.file, p, "a journal escape lacks its two pointer bytes");
+      return;
+    }
+    const int n = static_cast<std::uint8_t>(code[i + 1]) << 8 | static_cast<std::uint8_t>(code[i + 2]);
+    const std::string damage = JournalNameDamage(source.journals, n);
+    if (damage.empty()) continue;
+    if (damage.starts_with("record ")) {
+      MetDamage(*source.bank, source.file, p, "a journal escape names " + damage);
+    }
+    MetDamage(*source.bank, source.journal_file, n, "journal name: " + damage);
+  }
 }
 
 // The code bytes of the coded text at the start of bytes: a 16-bit little-endian length L and the
@@ -69,6 +116,7 @@ bool ExpandCodedText(const TextSource& source, FieldKind kind, std::int32_t p, s
   bool cut = false;
   if (!CodeBytesOf(bytes, code, &cut)) return false;
   if (cut) MetDamage(*source.bank, source.file, p, "the text runs past the end of the file");
+  CheckJournalEscapes(source, p, code);
   AppendDecodedText(CodeTableOf(kind), code, bytes.size() - 2, source.journals, dest);
   return true;
 }
@@ -76,13 +124,18 @@ bool ExpandCodedText(const TextSource& source, FieldKind kind, std::int32_t p, s
 }  // namespace
 
 TextSource TextSourceOf(const BankView& view, BankSlot slot) {
-  return {&view.bank(), SlotFile(view, slot), EndRecord(view, slot), JournalNamesOf(view)};
+  return {&view.bank(), SlotFile(view, slot), EndRecord(view, slot), JournalNamesOf(view),
+          SlotFile(view, BankSlot::kJournalText)};
 }
 
 void ExpandTextFrom(const TextSource& source, FieldKind kind, std::string& dest, TextPointer p) {
   dest.clear();
   if (kind == kJournalDictionary || kind == kJournalDictionaryAsDictionary) {
     const std::string_view bytes = TextFrom(source, p);
+    if (source.bank != nullptr && source.bank->refuses_damage() && !bytes.empty()) {
+      const std::string damage = JournalNameDamage({BytesOf(source.file), source.end_record}, p);
+      if (!damage.empty()) MetDamage(*source.bank, source.file, p, "journal name: " + damage);
+    }
     AppendDecodedText(CodeTableOf(kind), UpToZero(bytes), bytes.size(), source.journals, dest);
     return;
   }

@@ -28,6 +28,7 @@ struct TextSource {
   const MappedFile* file = nullptr;
   std::int32_t end_record = 0;
   JournalNames journals;
+  const MappedFile* journal_file = nullptr;  // joudic.ban, the file of journals
 };
 // The source of the file in the view's slot and of the view's journal dictionary.
 TextSource TextSourceOf(const BankView& view, BankSlot slot);

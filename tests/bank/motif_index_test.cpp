@@ -4,10 +4,13 @@
 // opened; a damaged one is read without reading outside it.
 #include "bank/motif_index.h"
 
+#include <optional>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "bank/bank.h"
 #include "gtest/gtest.h"
 
 namespace velmorandet {
@@ -40,6 +43,13 @@ std::size_t Count(const std::vector<ReferenceRange>& ranges) {
   std::size_t count = 0;
   for (const ReferenceRange& range : ranges) count += static_cast<std::size_t>(range.end - range.first);
   return count;
+}
+
+std::vector<std::pair<ReferenceNumber, ReferenceNumber>> Pairs(
+    const std::vector<ReferenceRange>& ranges) {
+  std::vector<std::pair<ReferenceNumber, ReferenceNumber>> pairs;
+  for (const ReferenceRange& range : ranges) pairs.emplace_back(range.first, range.end);
+  return pairs;
 }
 
 std::string RandomText(std::mt19937& random, std::size_t length, std::string_view alphabet) {
@@ -160,6 +170,18 @@ TEST(MotifIndexTest, DamagedSegmentsAreReadWithinTheFile) {
       ASSERT_LT(range.first, range.end);
       ASSERT_LE(range.end, 3002);
     }
+    // Refusing damage, the reader stops at a damaged place it meets, naming the byte, and reads
+    // only inside the index too.
+    const auto refusing = MotifIndex::Open(damaged, 3002, kAbstractBytes, "abmotif.ban");
+    ASSERT_NE(refusing, nullptr);
+    if (const auto damage = refusing->StructureDamage()) {
+      ASSERT_LT(damage->byte, damaged.size());
+    }
+    try {
+      EXPECT_EQ(Pairs(refusing->Candidates({gram})), Pairs(ranges));  // no damage met
+    } catch (const BankDamage& damage) {
+      EXPECT_EQ(std::string(damage.what()).rfind("abmotif.ban: byte ", 0), 0u) << damage.what();
+    }
   }
   // The segment's directory entry pointing past the file: the whole segment is a candidate.
   std::string pointing_away = bytes;
@@ -168,6 +190,16 @@ TEST(MotifIndexTest, DamagedSegmentsAreReadWithinTheFile) {
   const auto index = MotifIndex::Open(pointing_away, 3002, kAbstractBytes);
   ASSERT_NE(index, nullptr);
   EXPECT_EQ(Count(index->Candidates({MotifGramsOf("ZZZZZ")})), 3000u);
+  // Refusing damage, the check at open names the entry, and a search stops there.
+  const auto refusing = MotifIndex::Open(pointing_away, 3002, kAbstractBytes, "abmotif.ban");
+  ASSERT_NE(refusing, nullptr);
+  const std::optional<MotifIndexDamage> damage = refusing->StructureDamage();
+  ASSERT_TRUE(damage.has_value());
+  EXPECT_EQ(damage->byte, directory);
+  EXPECT_EQ(index->StructureDamage()->byte, directory);
+  EXPECT_EQ(MotifIndex::Open(bytes, 3002, kAbstractBytes, "abmotif.ban")->StructureDamage(),
+            std::nullopt);
+  EXPECT_THROW(refusing->Candidates({MotifGramsOf("ZZZZZ")}), BankDamage);
 }
 
 }  // namespace

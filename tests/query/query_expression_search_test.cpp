@@ -174,6 +174,7 @@ TEST(QueryExpressionSearchTest, SampleBankAnswersAsTheFieldsSay) {
       {"\"j. mol. biol.\"[jo] OR nature[jo]", Jo("J. MOL. BIOL.") || Jo("NATURE")},
       {"zzz OR kinase[ti]", Any("ZZZ") || Ti("KINASE")},
       {"kinase[ti] AND zzz", Ti("KINASE") && Any("ZZZ")},
+      {"kinas*[ti] OR phosphat*", Ti("KINAS") || Any("PHOSPHAT")},
   };
   for (const bool reverse_files : {true, false}) {
     const ReadBank& bank = Sample(reverse_files);

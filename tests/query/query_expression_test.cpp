@@ -83,6 +83,8 @@ TEST(QueryExpressionTest, ReadsTermsTagsAndOperatorsLeftToRight) {
        "((<kinase>[ti] AND (<smith j>[au] OR <jones a>[au])) NOT 1990:1995[dp])"},
       {"x[ab]\n OR\ty[nm]", "(<x>[ab] OR <y>[nm])"},
       {"t-cell[jo] OR beta(1)", "((<t-cell>[jo] OR <beta>) AND <1>)"},
+      {"transcript* OR \"dna rep*\"[kw] OR smith j*[au]",
+       "((<transcript> OR <dna rep>[kw]) OR <smith j>[au])"},
   };
   for (const ParseCase& c : cases) {
     QueryExpression expression;
@@ -97,9 +99,10 @@ TEST(QueryExpressionTest, ATermWrittenTwiceIsSearchedOnce) {
   QueryExpression expression;
   ExpressionError error;
   ASSERT_TRUE(ParseQueryExpression(
-      "Kinase[ti] OR KINASE[ti] OR kinase OR 1990[dp] OR 1990:1990[dp]", &expression, &error));
+      "Kinase[ti] OR KINASE[ti] OR kinase OR 1990[dp] OR 1990:1990[dp] OR kinase*", &expression,
+      &error));
   EXPECT_EQ(expression.terms.size(), 3u) << "kinase[ti], kinase, 1990[dp]";
-  EXPECT_EQ(expression.steps.size(), 9u);
+  EXPECT_EQ(expression.steps.size(), 11u);
 }
 
 struct ErrorCase {
@@ -137,6 +140,9 @@ TEST(QueryExpressionTest, ErrorsGiveTheLineTheColumnAndWhatIsWrong) {
       {"a OR\n  b )", "2:5: ')' without '('"},
       {"\xC3\xA9t\xC3\xA9 )", "1:5: ')' without '('"},
       {"(a OR)", "1:4: OR without a term after it"},
+      {"a OR *[ti]", "1:6: '*' without a word before it"},
+      {"a \"**\"", "1:3: '*' without a word before it"},
+      {"199*[dp]", "1:1: [dp] needs a year or a range of years (1990, 1990:1995), not \"199*\""},
   };
   for (const ErrorCase& c : cases) {
     QueryExpression expression;

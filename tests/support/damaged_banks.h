@@ -55,6 +55,33 @@ inline std::int32_t EndRecordOf(const std::string& path) {
   return end_record;
 }
 
+// A little-endian integer of `bytes` bytes at byte `at` of a file.
+inline std::uint64_t UintAt(const std::string& path, std::size_t at, int bytes) {
+  const std::string contents = ReadWholeFile(path);
+  std::uint64_t value = 0;
+  for (int i = 0; i < bytes; ++i) {
+    value |= std::uint64_t{static_cast<unsigned char>(contents.at(at + i))} << (8 * i);
+  }
+  return value;
+}
+
+inline void SetUintAt(const std::string& path, std::size_t at, int bytes, std::uint64_t value) {
+  std::string contents = ReadWholeFile(path);
+  for (int i = 0; i < bytes; ++i) contents.at(at + i) = static_cast<char>((value >> (8 * i)) & 0xFF);
+  WriteFileBytes(path, contents);
+}
+
+// The motif index of the small banks here has one segment, right after the 64-byte header: a
+// 32-bit gram count G, G 64-bit grams, G + 1 32-bit offsets into the postings that follow; the
+// file ends with the directory, the segment's start and end as 64-bit offsets.
+inline constexpr std::size_t kMotifSegmentAt = 64;
+inline std::size_t MotifOffsetsAt(const std::string& path) {
+  return kMotifSegmentAt + 4 + 8 * UintAt(path, kMotifSegmentAt, 4);
+}
+inline std::size_t MotifPostingsAt(const std::string& path) {
+  return MotifOffsetsAt(path) + 4 * (UintAt(path, kMotifSegmentAt, 4) + 1);
+}
+
 }  // namespace damage_detail
 
 struct Damage {
@@ -104,6 +131,22 @@ inline const std::vector<Damage> kDamages = {
      }},
     {"a bank map of the wrong size", "bank1.map",
      [](const std::string& d) { damage_detail::Cut(d + "bank1.map", 2); }},
+    {"a motif index cut short", "abmotif.ban",
+     [](const std::string& d) { damage_detail::Cut(d + "abmotif.ban", 3); }},
+    {"a motif index made for other abstracts", "abmotif.ban",  // byte 20: ab0.ban's EndRecord
+     [](const std::string& d) { damage_detail::SetUintAt(d + "abmotif.ban", 20, 4, 15); }},
+    {"a motif segment starting past the index's end", "abmotif.ban",
+     [](const std::string& d) {
+       const std::string path = d + "abmotif.ban";
+       const std::size_t directory = std::filesystem::file_size(path) - 16;
+       damage_detail::SetUintAt(path, directory, 8, directory + 1000);
+     }},
+    {"a motif segment's postings ending past it", "abmotif.ban",
+     [](const std::string& d) {
+       const std::string path = d + "abmotif.ban";
+       const std::size_t last = damage_detail::MotifPostingsAt(path) - 4;
+       damage_detail::SetUintAt(path, last, 4, damage_detail::UintAt(path, last, 4) + 9);
+     }},
 };
 
 // Banks whose sizes and headers are sound but which hold a damaged place that a reader meets when
@@ -112,10 +155,11 @@ inline const std::vector<Damage> kDamages = {
 // that make it read the place) and, where it reads the place, velmorandet-export stop there.
 struct ReadDamage {
   const char* what;
-  const char* file;  // the file the programs name, at the record that holds the damage
+  const char* file;  // the file the programs name, at the place that holds the damage
   std::function<void(const std::string& dir)> apply;
   std::vector<std::string> query_args;
   bool export_reads;
+  const char* place = "record ";  // how the programs name the place: "record N", "byte N"
 };
 
 namespace damage_detail {
@@ -125,6 +169,27 @@ inline void SetRecord(const std::string& path, std::int32_t n, std::int32_t valu
   std::string contents = ReadWholeFile(path);
   for (int i = 0; i < 4; ++i) {
     contents[static_cast<std::size_t>(n - 1) * 4 + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+  WriteFileBytes(path, contents);
+}
+
+// The first journal escape of so_rl.ban (its first text starts with one, the journal) names
+// record n of joudic.ban.
+inline void SetFirstJournalEscape(const std::string& dir, std::int32_t n) {
+  const std::string path = dir + "so_rl.ban";
+  std::string contents = ReadWholeFile(path);
+  const std::size_t escape = contents.find('\xff', 8);
+  contents.at(escape + 1) = static_cast<char>((n >> 8) & 0xFF);
+  contents.at(escape + 2) = static_cast<char>(n & 0xFF);
+  WriteFileBytes(path, contents);
+}
+
+// The journal names of joudic.ban lose their closing 0 bytes: the file's data holds no 0.
+inline void DropJournalNameEnds(const std::string& dir) {
+  const std::string path = dir + "joudic.ban";
+  std::string contents = ReadWholeFile(path);
+  for (std::size_t i = 8; i < contents.size(); ++i) {
+    if (contents[i] == '\0') contents[i] = 'Z';
   }
   WriteFileBytes(path, contents);
 }
@@ -157,6 +222,24 @@ inline const std::vector<ReadDamage> kReadDamages = {
        damage_detail::SetEndRecord(path, damage_detail::EndRecordOf(path) - 1);
      },
      {"--title", "TITLE"}, false},
+    {"a journal escape past the journal dictionary's text file", "so_rl.ban",
+     [](const std::string& d) {
+       damage_detail::SetFirstJournalEscape(d, damage_detail::EndRecordOf(d + "joudic.ban") + 2);
+     },
+     {"--format", "lines"}, true},
+    {"a journal name without its closing 0", "joudic.ban", damage_detail::DropJournalNameEnds,
+     {"--format", "lines"}, true},
+    // Every gram of the fixture's abstracts lies in block 0 of the one segment; block 5 is past
+    // its blocks.
+    {"a motif index naming a block past its segment", "abmotif.ban",
+     [](const std::string& d) {
+       const std::string path = d + "abmotif.ban";
+       std::string contents = ReadWholeFile(path);
+       const std::size_t postings = damage_detail::MotifPostingsAt(path);
+       for (std::size_t i = postings; i < contents.size() - 16; ++i) contents[i] = 5;
+       WriteFileBytes(path, contents);
+     },
+     {"--abstract", "ABSTRACT"}, false, "byte "},
 };
 
 // The sound bank of DamagedBankReferences, built once.

@@ -75,7 +75,7 @@ TEST(DamagedBankTest, TheProgramsStopWhereTheyReadADamagedPlace) {
     const ProgramRun query = RunProgram(BuiltProgram("velmorandet-query"), query_args, work.path());
     const ProgramRun exported =
         RunProgram(BuiltProgram("velmorandet-export"), {bank.dir(), "--to", "lines"}, work.path());
-    const std::string named = bank.dir() + damage.file + ": record ";
+    const std::string named = bank.dir() + damage.file + ": " + damage.place;
     EXPECT_EQ(query.status, 2) << query.err;
     EXPECT_NE(query.err.find(named), std::string::npos) << query.err;
     if (damage.export_reads) {

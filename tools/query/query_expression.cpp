@@ -280,6 +280,14 @@ class Parser {
 
   bool Term(const Token& at, const std::string& text, std::optional<TermField> field) {
     ExpressionTerm term{.field = field.value_or(TermField::kAny), .text = text};
+    if (term.field != TermField::kYear) {
+      // "transcript*" asks for every word that begins so; a term matches any part of a value
+      // already, so what is left of the '*' is the term.
+      const std::size_t kept = term.text.find_last_not_of('*');
+      if (kept == std::string::npos) return Fail(at, "'*' without a word before it");
+      term.text.erase(kept + 1);
+      while (!term.text.empty() && IsBlank(term.text.back())) term.text.pop_back();
+    }
     if (term.field == TermField::kYear && !ParseYearRange(text, &term.years)) {
       return Fail(at,
                   "[dp] needs a year or a range of years (1990, 1990:1995), not \"" + text + "\"");

@@ -6,7 +6,8 @@
 //   optional field tag after it: [ti] title, [au] author, [jo] journal reference, [kw] keyword,
 //   [ab] abstract, [nm] index name, [dp] year (tags in any letter case, blanks allowed before
 //   one). Without a tag a term searches every one of title, authors, journal, keywords,
-//   abstract and index name.
+//   abstract and index name. A '*' ending a word or phrase is PubMed's truncation and is
+//   dropped: a term matches any part of a value already ("transcript*" is "transcript").
 // - Words next to each other are separate terms joined by AND, except before a tag: the words
 //   from the last operator, parenthesis or phrase up to a tag are one phrase of that field
 //   ("smith j[au]" is the author context "smith j"). A [dp] tag takes only the word before it,

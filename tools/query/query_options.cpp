@@ -77,6 +77,8 @@ Expression (as PubMed takes one; the arguments that are not options make it, joi
                      substring of the field's value (of one author, of one keyword); in an
                      abstract "-" after its first character stands for any one character.
   smith j[au]        the words before a tag are one phrase; untagged words are separate terms
+  transcript*        a '*' at the end of a term is PubMed's truncation: dropped, as every term
+                     matches a part of a value
   1990[dp]           references of 1990; 1990:1995[dp] of 1990 to 1995: the year is the
                      four-digit number in the last parentheses of the journal reference
   A AND B, A OR B    both; either
