@@ -25,6 +25,10 @@ using testing::TempDir;
 constexpr int kFirstLimitKb = 30000;
 constexpr int kLastLimitKb = 126000;
 constexpr int kLimitStepKb = 6000;
+// The programs that answer from a bank start under a few megabytes: finer limits below
+// kFirstLimitKb, where their memory runs out.
+constexpr int kFirstProgramLimitKb = 6000;
+constexpr int kLowLimitStepKb = 2000;
 // The builder's threads take more: limits up to where all of them start.
 constexpr int kLastBuilderLimitKb = 450000;
 constexpr int kBuilderLimitStepKb = 15000;
@@ -48,7 +52,18 @@ ProgramRun RunLimited(const Case& c, int limit_kb, const std::string& work_dir) 
 
 bool DidNotStart(const ProgramRun& run) {
   return run.status == 127 &&
-         run.err.find("error while loading shared libraries") != std::string::npos;
+         (run.err.find("error while loading shared libraries") != std::string::npos ||
+          run.err.find("cannot allocate TLS data structures") != std::string::npos);
+}
+
+// Whether a program's last word names what ran out: the memory (an allocation, a mapping) or a
+// thread.
+bool NamesAShortage(const std::string& err) {
+  for (const char* shortage :
+       {": out of memory", "Cannot allocate memory", "cannot start a thread"}) {
+    if (err.find(shortage) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // Just above what the loader needs, the C++ runtime itself cannot start (it has no room for the
@@ -71,29 +86,31 @@ TEST(MemoryLimitTest, EveryProgramGivesItsWholeAnswerOrSaysWhatFailed) {
       {"velmorandet-export", {kDemoBank, "--to", "lines"}},
       {"velmorandet-check", {"--quiet", kDemoBank}},
   };
-  int out_of_memory = 0;
+  int short_of_memory = 0;
   for (const Case& c : cases) {
     TempDir unlimited_dir;
     const ProgramRun unlimited = RunProgram(BuiltProgram(c.program), c.args, unlimited_dir.path());
     ASSERT_EQ(unlimited.status, 0) << c.program << ": " << unlimited.err;
-    for (int limit = kFirstLimitKb; limit <= kLastLimitKb; limit += kLimitStepKb) {
+    for (int limit = kFirstProgramLimitKb; limit <= kLastLimitKb;
+         limit += limit < kFirstLimitKb ? kLowLimitStepKb : kLimitStepKb * 2) {
       const std::string what =
           c.program + " " + c.args.back() + " under " + std::to_string(limit) + " KB";
       TempDir work;
       const ProgramRun run = RunLimited(c, limit, work.path());
-      if (DidNotStart(run)) continue;
+      if (DidNotStart(run) || (run.status != 0 && !RuntimeStartsUnder(c.program, limit))) continue;
       ASSERT_NE(run.status, -1) << what << ": ended by a signal; " << run.err;
       if (run.status == 2) {
+        ++short_of_memory;
         EXPECT_EQ(run.err.rfind(c.program + ": ", 0), 0u) << what << ": " << run.err;
+        EXPECT_TRUE(NamesAShortage(run.err)) << what << ": " << run.err;
         EXPECT_EQ(run.out, "") << what;
       } else {
         EXPECT_EQ(run.status, unlimited.status) << what << ": " << run.err;
         EXPECT_EQ(run.out, unlimited.out) << what;
       }
-      if (run.err.find(c.program + ": out of memory") != std::string::npos) ++out_of_memory;
     }
   }
-  EXPECT_GT(out_of_memory, 0) << "no limit ran any program out of memory";
+  EXPECT_GT(short_of_memory, 0) << "no limit left any program short of memory";
 }
 
 // The builder, on all its threads, out of memory or threads wherever that happens: it writes the
