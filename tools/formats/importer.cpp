@@ -1,5 +1,7 @@
 #include "formats/importer.h"
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -263,6 +265,9 @@ class Importer::State : public RecordSink {
   void Warn(const std::string& message) override { Say(message); }
 
   bool Finish(const ImportedReferenceSink& take) {
+    // What the readers freed (on their threads, in arenas of their own) goes back to the system
+    // before the bank's build takes memory of its own.
+    malloc_trim(0);
     if (!spool_.Rewind(&report_.error)) return false;
     IndexNameAllocator names([this](const std::string& name) { return standing_.Contains(name); });
     ImportedRecord record;
