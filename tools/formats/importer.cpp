@@ -97,7 +97,9 @@ class DuplicateIndex {
   };
 
   std::size_t Mask() const { return slots_.size() - 1; }
-  std::size_t Start(const Fingerprint& f) const { return static_cast<std::size_t>(f.high) & Mask(); }
+  std::size_t Start(const Fingerprint& f) const {
+    return static_cast<std::size_t>(f.high) & Mask();
+  }
 
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
