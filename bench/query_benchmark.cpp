@@ -399,30 +399,34 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Every abstract of the bank expanded on this thread; the bytes of text it gave.
-double ExpandEveryAbstract(const Bank& bank, ReferenceNumber bound) {
+// Every abstract of the bank expanded on this thread, each into the same string (as the search
+// does); the bytes of text it gave. With all_text, the texts are also kept there one after the
+// other.
+double ExpandEveryAbstract(const Bank& bank, ReferenceNumber bound, std::string* all_text = nullptr) {
   BankView view(bank);
   OpenFileSet(view, 0, kAbstracts);
   OpenFileSet(view, 1, kAbstracts);
   std::string text;
   double bytes = 0;
   for (ReferenceNumber r = 2; r < bound; ++r) {
-    if (ExpandAbstract(view, r, text, kAbstracts) == 1) bytes += static_cast<double>(text.size());
+    if (ExpandAbstract(view, r, text, kAbstracts) != 1) continue;
+    bytes += static_cast<double>(text.size());
+    if (all_text != nullptr) all_text->append(text);
   }
   return bytes;
 }
 
-// memchr over the whole of a file's bytes in memory, counting a byte that is rare there: the
-// speed of reading memory on this core.
-double ScanWithMemchr(const std::string& file, long* found) {
-  const char* p = file.data();
-  const char* const end = p + file.size();
+// memchr over the whole of a text in memory, counting a byte that is rare there: the speed of
+// reading memory on this core, over the same bytes the decoder writes.
+double ScanWithMemchr(const std::string& text, long* found) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
   *found = 0;
   while (const void* at = std::memchr(p, 0xff, static_cast<std::size_t>(end - p))) {
     ++*found;
     p = static_cast<const char*>(at) + 1;
   }
-  return static_cast<double>(file.size());
+  return static_cast<double>(text.size());
 }
 
 std::vector<Kernel> MeasureKernels(const Setting& s) {
@@ -431,24 +435,21 @@ std::vector<Kernel> MeasureKernels(const Setting& s) {
   const std::unique_ptr<Bank> bank = Bank::Find(SearchOfDirectory(s.bank, "--bank"), &error);
   if (bank == nullptr) return kernels;
   const ReferenceNumber bound = ReferenceTableEnd(*bank, kJournalReferences);
-  const std::string abstracts_path = bank->PathOf(TextFileName(kAbstracts));
-  if (abstracts_path.empty()) return kernels;
-  std::ifstream abstracts_file(abstracts_path, std::ios::binary);
-  const std::string abstracts((std::istreambuf_iterator<char>(abstracts_file)),
-                              std::istreambuf_iterator<char>());
+  std::string abstracts;
+  ExpandEveryAbstract(*bank, bound, &abstracts);
   Kernel decode{"expanding every abstract (ExpandAbstract), bytes of text", 0, {}};
-  Kernel scan{"memchr over ab.ban, bytes of the file", 0, {}};
+  Kernel scan{"memchr over the same texts in memory, bytes of text", 0, {}};
   for (int r = 0; r < s.repeat; ++r) {
     double start = Now();
     decode.bytes = ExpandEveryAbstract(*bank, bound);
     decode.seconds.push_back(Now() - start);
     start = Now();
-    long escapes = 0;
-    scan.bytes = ScanWithMemchr(abstracts, &escapes);
+    long rare = 0;
+    scan.bytes = ScanWithMemchr(abstracts, &rare);
     scan.seconds.push_back(Now() - start);
     // The count is shown, so that the scan is not optimised away.
-    scan.label = std::string("memchr over ab.ban, bytes of the file (")
-                     .append(std::to_string(escapes))
+    scan.label = std::string("memchr over the same texts in memory, bytes of text (")
+                     .append(std::to_string(rare))
                      .append(" bytes 255)");
   }
   kernels.push_back(decode);
@@ -612,10 +613,15 @@ std::string ExpressionTable(const std::vector<ExpressionSearch>& searches,
   return out;
 }
 
+// The size of the bank's abstract file, from the directory (its bytes are not read; 0 without
+// one).
 double AbstractFileMb(const std::string& bank_dir) {
-  std::error_code error;
-  const auto bytes = fs::file_size(bank_dir + TextFileName(kAbstracts), error);
-  return error ? 0 : static_cast<double>(bytes) / 1048576.0;
+  std::string error;
+  const std::unique_ptr<Bank> bank = Bank::Open(bank_dir, &error);
+  const std::string path = bank == nullptr ? "" : bank->PathOf(TextFileName(kAbstracts));
+  std::error_code failed;
+  const auto bytes = path.empty() ? 0 : fs::file_size(path, failed);
+  return failed ? 0 : static_cast<double>(bytes) / 1048576.0;
 }
 
 std::string BuildTable(const Setting& s, const BuildFigures& f) {

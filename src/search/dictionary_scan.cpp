@@ -130,11 +130,12 @@ void GatherDictionary(const Bank& bank, FieldKind kind, const std::stop_token& s
 
 ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind, const ObjectTest& test,
                                            int capacity, ObjectSearchProgress& progress,
-                                           const std::vector<CodedPiece>& pieces) {
+                                           const std::vector<CodedPiece>& pieces, CacheUse cache_use) {
   ObjectSearchResult result;
   const DictionaryObjects dictionary(bank, kind);
   DictionaryCache& cache = bank.dictionary_cache();
-  const bool caching = HasDictionary(kind) && cache.bound_bytes() != 0;
+  const bool caching = cache_use == CacheUse::kKeepForLaterSearches && HasDictionary(kind) &&
+                       cache.bound_bytes() != 0;
   const std::shared_ptr<const ExpandedDictionary> kept = caching ? cache.Find(kind) : nullptr;
   // A dictionary not kept yet is gathered beside this search, which runs as without the cache.
   if (caching && kept == nullptr) {
@@ -172,10 +173,10 @@ ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind, con
 
 ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
                                            const ContextMatcher& matcher, int capacity,
-                                           ObjectSearchProgress& progress) {
+                                           ObjectSearchProgress& progress, CacheUse cache_use) {
   return SearchDictionaryObjects(
       bank, kind, [matcher](std::string_view text) { return matcher.Holds(text); }, capacity,
-      progress, {CodedPieceOf(kind, matcher)});
+      progress, {CodedPieceOf(kind, matcher)}, cache_use);
 }
 
 }  // namespace velmorandet

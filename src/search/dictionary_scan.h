@@ -14,6 +14,12 @@
 
 namespace velmorandet {
 
+// Whether a search reads and fills the bank's dictionary cache (bank/dictionary_cache.h): a
+// browser session's searches read a kept dictionary and gather one not kept yet beside the
+// search, for the searches to come; a program that answers one search and ends does neither, and
+// leaves what other searches of the same bank keep as it is.
+enum class CacheUse { kKeepForLaterSearches, kThisSearchOnly };
+
 class ObjectSearchProgress : public ScanProgress {
  public:
   // object, the count-th found, holds the context; text is its expanded text.
@@ -30,7 +36,8 @@ struct ObjectSearchResult {
 // most capacity + 1 are returned. A cancelled scan returns what it found before.
 ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind,
                                            const ContextMatcher& matcher, int capacity,
-                                           ObjectSearchProgress& progress);
+                                           ObjectSearchProgress& progress,
+                                           CacheUse cache_use = CacheUse::kKeepForLaterSearches);
 
 // Whether an object's expanded text is wanted. Copied for each thread of the scan, so that a test
 // with buffers of its own needs no lock.
@@ -42,6 +49,7 @@ using ObjectTest = std::function<bool(std::string_view text)>;
 // every object decoded.
 ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind, const ObjectTest& test,
                                            int capacity, ObjectSearchProgress& progress,
-                                           const std::vector<CodedPiece>& pieces = {});
+                                           const std::vector<CodedPiece>& pieces = {},
+                                           CacheUse cache_use = CacheUse::kKeepForLaterSearches);
 
 }  // namespace velmorandet

@@ -12,6 +12,7 @@
 
 #include "gtest/gtest.h"
 #include "query/query_rig.h"
+#include "search/dictionary_scan.h"
 #include "search/number_file_format.h"
 #include "select/abstract_selection.h"
 #include "select/dictionary_selection.h"
@@ -407,6 +408,30 @@ TEST(QueryOneShotTest, KeepsNoExpandedDictionaryForSearchesThatWillNotCome) {
     EXPECT_EQ(bank.bank().dictionary_cache().Bytes(), 0u) << "field " << kind;
     EXPECT_EQ(bank.bank().dictionary_cache().bound_bytes(), bound);
   }
+}
+
+TEST(QueryOneShotTest, LeavesWhatOtherSearchesOfTheBankKeepAsItWas) {
+  // A browser-like search keeps the titles; the one-shot queries of the same Bank object, before
+  // and beside another search, neither drop them nor keep anything of their own.
+  TestBank bank;
+  ASSERT_TRUE(bank.Open(SampleDir(true)));
+  DictionaryCache& cache = bank.bank().dictionary_cache();
+  ObjectSearchProgress quiet;
+  (void)SearchDictionaryObjects(bank.bank(), kTitles, ContextMatcher("\x01", ContextRule::kSubstring),
+                                0, quiet);
+  cache.WaitForGathering();
+  const std::shared_ptr<const ExpandedDictionary> titles = cache.Find(kTitles);
+  ASSERT_NE(titles, nullptr);
+  ProgressLine silent(nullptr, false);
+  for (const FieldKind kind : {kTitles, kAuthors}) {
+    QueryConditions conditions;
+    conditions.contexts = {Context(kind, "A")};
+    EXPECT_TRUE(RunQuery(bank, conditions, silent).ok);
+  }
+  cache.WaitForGathering();
+  EXPECT_EQ(cache.Find(kTitles), titles);
+  EXPECT_EQ(cache.Find(kAuthors), nullptr);
+  EXPECT_EQ(cache.Bytes(), titles->Bytes());
 }
 
 TEST(QueryLimitsTest, NoScreenLimitOnTheNumberOfObjectsOrReferences) {

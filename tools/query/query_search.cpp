@@ -231,12 +231,8 @@ void QueryRun::KeepAbstract() {
 std::string SearchContextOf(const std::string& typed) { return UpperAscii(typed); }
 
 QueryResult RunQuery(const Bank& bank, const QueryConditions& conditions, ProgressLine& progress) {
-  // Gathering a whole dictionary costs more than the one search that would use it.
-  const std::size_t cache_bound = bank.dictionary_cache().bound_bytes();
-  bank.dictionary_cache().SetBound(0);
   bool overflowed = false;
   QueryResult result = QueryRun(bank, conditions, progress, &overflowed).Run();
-  bank.dictionary_cache().SetBound(cache_bound);
   if (overflowed && result.ok) {
     result.warnings.push_back("the bank's reverse files list more references than it holds; "
                               "the list was cut (a damaged bank?)");

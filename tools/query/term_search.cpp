@@ -177,8 +177,9 @@ std::vector<std::vector<ObjectNumber>> TermSearcher::ObjectsPassing(
   ObjectsSorted search(
       progress_, "searching the " + std::string(FieldLabel(kind)) + " for " + std::string(what),
       tests);
+  // Gathering a whole dictionary costs more than the one search that would use it.
   SearchDictionaryObjects(bank_, kind, tests.size() == 1 ? tests.front() : ObjectTest(any),
-                          capacity, search, pieces);
+                          capacity, search, pieces, CacheUse::kThisSearchOnly);
   return search.TakeObjects();
 }
 
