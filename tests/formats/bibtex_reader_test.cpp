@@ -45,6 +45,13 @@ TEST(BibtexReaderTest, NameForms) {
       {"Jean-Pierre Dupont", "Dupont J.-P."},
       {"{Food and Drug Administration}", "Food and Drug Administration"},
       {"Smith", "Smith"},
+      // Written surname first, with initials after it: a single V is an initial.
+      {"Smith V", "Smith V."},
+      {"Green V M.", "Green V.M."},
+      {"Hall V L.", "Hall V.L."},
+      {"Lee K.-J.", "Lee K.-J."},
+      {"Ford H. III", "Ford III H."},
+      {"van der Berg A.", "van der Berg A."},
   };
   for (const Case& c : cases) {
     const auto imported =

@@ -1,5 +1,7 @@
 // velmorandet-mkbank on the reference formats and velmorandet-export: command lines, reports,
 // exit statuses, and what the programs leave behind.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -227,9 +229,19 @@ TEST_F(FormatCommandsTest, ExportErrors) {
        "velmorandet-export: none.nom: No such file or directory"},
       {{"BANK", "--to", "ris", "-o", "missing/dir/out.ris"},
        "velmorandet-export: missing/dir/out.ris: No such file or directory"},
+      // Never waited on nor read without end.
+      {{"BANK", "--to", "ris", "--numbers", "fifo.nom"},
+       "velmorandet-export: fifo.nom: not a regular file"},
+      {{"BANK", "--to", "ris", "--numbers", "/dev/zero"},
+       "velmorandet-export: /dev/zero: not a regular file"},
+      {{"BANK", "--to", "ris", "--numbers", "BANK"},
+       "velmorandet-export: BANK: not a regular file"},
   };
+  ASSERT_EQ(mkfifo((dir_.path() + "fifo.nom").c_str(), 0600), 0);
   for (const Case& c : cases) {
-    const ProgramRun run = Run("velmorandet-export", c.args);
+    std::vector<std::string> args = {"10", BuiltProgram("velmorandet-export")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = RunProgram("timeout", args, dir_.path());
     EXPECT_EQ(run.status, 2) << c.first_line;
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_line);
     EXPECT_EQ(run.out, "");

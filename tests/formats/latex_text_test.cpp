@@ -46,6 +46,26 @@ TEST(LatexTextTest, CommandsAccentsDashesAndBraces) {
   for (const Case& c : cases) EXPECT_EQ(DecodeLatex(c.latex), c.utf8) << c.latex;
 }
 
+// Accents nested without end, braced or not, give their letter and at most a few of the marks:
+// never a crash of the stack, nor time that grows with the square of the depth.
+TEST(LatexTextTest, AccentsNestedWithoutEndGiveTheLetter) {
+  const int depth = 200000;
+  std::string braced, bare;
+  for (int i = 0; i < depth; ++i) braced += "\\\"{", bare += "\\\"";
+  braced += "x" + std::string(depth, '}');
+  bare += "x";
+  for (const std::string& latex : {braced, bare}) {
+    const std::string text = DecodeLatex(latex);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.front(), 'x');
+    const std::string marks = text.substr(1);
+    EXPECT_LE(marks.size(), 2u * 64) << "one mark of two bytes per level";
+    for (std::size_t i = 0; i + 1 < marks.size(); i += 2) {
+      EXPECT_EQ(marks.substr(i, 2), "\xCC\x88");
+    }
+  }
+}
+
 TEST(LatexTextTest, WrittenTextDecodesToItself) {
   const std::vector<std::string> texts = {
       "A--B and C---D",

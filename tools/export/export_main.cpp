@@ -21,6 +21,7 @@
 #include "bank/bank.h"
 #include "bank/field_tables.h"
 #include "base/guarded_run.h"
+#include "base/regular_file.h"
 #include "common/bank_at_open.h"
 #include "common/command_line_answer.h"
 #include "common/program_output.h"
@@ -106,8 +107,12 @@ bool ChooseReferences(const Bank& bank, std::int32_t bound, const std::string& n
     for (std::int32_t r = 2; r < bound; ++r) refs->push_back(r);
     return true;
   }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(numbers.c_str(), "rb"));
-  if (!file) return Refuse(error, numbers + ": " + std::strerror(errno));
+  // Only a regular file: a FIFO would hold the program in open(), a device feed it without end.
+  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileStream(numbers));
+  if (!file) {
+    return Refuse(error,
+                  numbers + ": " + (errno == EINVAL ? "not a regular file" : std::strerror(errno)));
+  }
   const NumberFileContents contents = ReadNumberFileContents(file.get());
   if (contents.status == NumberFileStatus::kReadError)
     return Refuse(error, numbers + ": read error");

@@ -41,6 +41,17 @@ bool IsDottedInitials(std::string_view part) {
   return true;
 }
 
+// One initial or several of a name written surname first: "V", "V.", "J.M.", "K.-J.".
+bool IsInitialsWord(std::string_view word) {
+  if (word.size() == 1) return IsUpper(word[0]);
+  const std::vector<std::string_view> parts = SplitOn(word, '-');
+  if (parts.empty() || word.front() == '-' || word.back() == '-' ||
+      word.find("--") != std::string_view::npos) {
+    return false;
+  }
+  return std::all_of(parts.begin(), parts.end(), IsDottedInitials);
+}
+
 // The initials of one hyphen-free part of a given name; first says whether it starts the name.
 std::string InitialsOfPart(std::string_view part, bool first) {
   std::string initials;
@@ -102,6 +113,31 @@ bool SplitSurnameFirst(std::string_view text, PersonName* name) {
   const std::size_t second = rest.find(',');
   name->given = Trim(rest.substr(0, second));
   name->suffix = second == std::string_view::npos ? "" : Trim(rest.substr(second + 1));
+  return true;
+}
+
+bool SplitSurnameInitials(std::string_view text, PersonName* name) {
+  std::vector<std::string_view> words = SplitOn(text, ' ');
+  std::string_view suffix;
+  if (words.size() >= 3 && IsNameSuffix(words.back())) {
+    suffix = words.back();
+    words.pop_back();
+  }
+  std::size_t first_initial = words.size();
+  while (first_initial > 0 && IsInitialsWord(words[first_initial - 1])) --first_initial;
+  if (first_initial == words.size() || first_initial == 0) return false;
+  const bool surname_has_lower_case = std::any_of(
+      words.begin(), words.begin() + static_cast<std::ptrdiff_t>(first_initial),
+      [](std::string_view word) { return std::any_of(word.begin(), word.end(), IsLower); });
+  if (!surname_has_lower_case) return false;
+  PersonName split;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string& part = i < first_initial ? split.surname : split.given;
+    if (!part.empty()) part += ' ';
+    part += words[i];
+  }
+  split.suffix = suffix;
+  *name = std::move(split);
   return true;
 }
 

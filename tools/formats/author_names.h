@@ -35,6 +35,11 @@ bool IsNameSuffix(std::string_view word);
 // false for a name without a comma.
 bool SplitSurnameFirst(std::string_view text, PersonName* name);
 
+// A name written surname first with its initials after it, each a capital with or without a
+// full stop ("Smith V", "Green V M.", "Hall V. L.", "Lee K.-J."), a suffix after them allowed
+// ("Ford H. III"); false for any other name (no initials at the end, or no surname before them).
+bool SplitSurnameInitials(std::string_view text, PersonName* name);
+
 // MEDLINE's short form "Surname INITIALS Suffix" ("van Es AC", "Smith JA Jr", "Smith V").
 PersonName SplitMedlineShortName(std::string_view text);
 

@@ -170,6 +170,13 @@ RawName ParseName(std::string_view raw) {
     name.corporate = true;
     return name;
   }
+  // Not BibTeX's own order, but common in files made from other formats: "Smith V", "Hall V. L.".
+  if (PersonName split; SplitSurnameInitials(Joined(tokens, 0, tokens.size()), &split)) {
+    name.von_last = std::move(split.surname);
+    name.first = std::move(split.given);
+    name.jr = std::move(split.suffix);
+    return name;
+  }
   if (tokens.size() >= 3 && IsNameSuffix(tokens.back())) {
     name.jr = tokens.back();
     tokens.pop_back();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "base/utf8.h"
@@ -169,6 +170,10 @@ constexpr std::pair<char, std::string_view> kSymbolCommands[] = {
     {',', " "}, {';', " "}, {':', " "}, {'\\', " "}, {'!', ""},  {'-', ""},  {'/', ""},  {'@', ""},
 };
 
+// The most marks one letter takes from accents around it, and the deepest braced accent
+// argument decoded as one.
+constexpr std::size_t kMostAccentMarks = 16;
+
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A set of characters, looked up by table.
@@ -275,14 +280,19 @@ class Decoder {
     }
   }
 
+  // The name of the command whose backslash is at at_ - 1: its letters, or one other character.
+  std::string_view NameAt(std::size_t at) const {
+    std::size_t end = at;
+    while (end < value_.size() && IsLetter(value_[end])) ++end;
+    if (end == at) ++end;
+    return value_.substr(at, end - at);
+  }
+
   void CommandAt() {
     ++at_;  // the backslash
     if (at_ >= value_.size()) return;
-    std::size_t end = at_;
-    while (end < value_.size() && IsLetter(value_[end])) ++end;
-    if (end == at_) ++end;  // a command of one other character
-    const std::string_view name = value_.substr(at_, end - at_);
-    at_ = end;
+    const std::string_view name = NameAt(at_);
+    at_ += name.size();
     if (const Accent* accent = FindAccent(name)) {
       Accented(accent->mark);
       return;
@@ -300,11 +310,24 @@ class Decoder {
     }
   }
 
-  // The argument of an accent command, a braced group or one letter (or command), then its mark.
+  // The argument of an accent command (a braced group, one letter or a command), then the marks
+  // of the accent and of those that take the argument with it (\"\'e). The marks of a run of
+  // accents, and the groups of accents within accents, count only so deep: past that the marks
+  // are left out, so that no text decodes on a stack or in a time that grows with its depth.
   void Accented(char32_t mark) {
-    while (at_ < value_.size() && value_[at_] == ' ') ++at_;
+    std::u32string marks(1, mark);  // the outermost first
+    for (;;) {
+      while (at_ < value_.size() && value_[at_] == ' ') ++at_;
+      if (at_ + 1 >= value_.size() || value_[at_] != '\\') break;
+      const std::string_view name = NameAt(at_ + 1);
+      const Accent* inner = FindAccent(name);
+      if (inner == nullptr) break;
+      at_ += 1 + name.size();
+      if (marks.size() < kMostAccentMarks) marks.push_back(inner->mark);
+    }
     if (at_ >= value_.size()) return;
     if (value_[at_] == '{') {
+      if (nesting_ >= kMostAccentMarks) return;  // the group is read as plain braces
       int depth = 0;
       const std::size_t start = at_;
       do {
@@ -313,9 +336,10 @@ class Decoder {
       } while (at_ < value_.size() && depth > 0);
       Decoder argument(value_.substr(start, at_ - start));
       argument.math_ = math_;
+      argument.nesting_ = nesting_ + 1;
       out_ += argument.Run();
     } else if (value_[at_] == '\\') {
-      CommandAt();
+      CommandAt();  // not an accent: those were taken above
     } else {
       std::size_t next = at_;
       char32_t ignored = 0;
@@ -323,13 +347,14 @@ class Decoder {
       out_.append(value_.substr(at_, next - at_));
       at_ = next;
     }
-    AppendUtf8(mark, out_);
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it) AppendUtf8(*it, out_);
   }
 
   std::string_view value_;
   std::size_t at_ = 0;
   std::string out_;
   bool math_ = false;
+  std::size_t nesting_ = 0;  // of the braced accent arguments this decoder reads
 };
 
 // What EncodeLatex writes for an ASCII character that is markup; nullptr for the others.

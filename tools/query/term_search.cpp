@@ -81,11 +81,20 @@ std::string YearText(YearRange years) {
                                    : std::to_string(years.first) + ":" + std::to_string(years.last);
 }
 
+ContextMatcher MatcherOf(const ExpressionTerm& term) {
+  return ContextMatcher(UpperAscii(term.text), ContextRule::kSubstring);
+}
+
 // A term's test of a dictionary value: its year range, or its text as a plain substring.
 ObjectTest TestOf(const ExpressionTerm& term) {
   if (term.field == TermField::kYear) return YearTest(term.years);
-  const ContextMatcher matcher(UpperAscii(term.text), ContextRule::kSubstring);
-  return [matcher](std::string_view text) { return matcher.Holds(text); };
+  return [matcher = MatcherOf(term)](std::string_view text) { return matcher.Holds(text); };
+}
+
+// The piece of a term's text that the code bytes of kind's values show (none for a year, which
+// every value has to be decoded for), as the single searches use it.
+CodedPiece PieceOf(FieldKind kind, const ExpressionTerm& term) {
+  return term.field == TermField::kYear ? CodedPiece() : CodedPieceOf(kind, MatcherOf(term));
 }
 
 std::string Quoted(std::string_view text) {
@@ -221,22 +230,24 @@ std::vector<References> TermSearcher::ReferencesOfTerms(const std::vector<Expres
   for (const FieldKind kind : kDictionaryFieldsOfTerms) {
     std::vector<std::size_t> on_field;
     std::vector<ObjectTest> tests;
+    std::vector<CodedPiece> pieces;
     for (std::size_t i = 0; i < terms.size(); ++i) {
       if (!searches(i, kind)) continue;
       on_field.push_back(i);
       tests.push_back(TestOf(terms[i]));
+      pieces.push_back(PieceOf(kind, terms[i]));
     }
     if (on_field.empty()) continue;
     const std::string what = on_field.size() == 1 ? WhatOf(terms[on_field.front()])
                                                   : std::to_string(on_field.size()) + " terms";
-    scans.push_back(
-        [kind, on_field, tests, what](TermSearcher& searcher, std::vector<References>& found) {
-          const std::vector<std::vector<ObjectNumber>> objects =
-              searcher.ObjectsPassing(kind, tests, what);
-          for (std::size_t k = 0; k < on_field.size(); ++k) {
-            found[on_field[k]] = searcher.ReferencesOfObjectsFound(kind, objects[k]);
-          }
-        });
+    scans.push_back([kind, on_field, tests, pieces, what](TermSearcher& searcher,
+                                                          std::vector<References>& found) {
+      const std::vector<std::vector<ObjectNumber>> objects =
+          searcher.ObjectsPassing(kind, tests, what, pieces);
+      for (std::size_t k = 0; k < on_field.size(); ++k) {
+        found[on_field[k]] = searcher.ReferencesOfObjectsFound(kind, objects[k]);
+      }
+    });
   }
   for (std::size_t i = 0; i < terms.size(); ++i) {
     if (!searches(i, kAbstracts)) continue;
