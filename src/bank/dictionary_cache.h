@@ -13,8 +13,9 @@
 //
 // The cache may be used from several threads at once. A dictionary found in it stays valid for as
 // long as the caller holds it, even when the cache drops it meanwhile. The searches fill it on
-// threads of its own (GatherInBackground) while they run without it, so that a first search
-// costs no more than one without the cache; the cache stops and joins those threads when it goes.
+// threads of its own (GatherInBackground), started once their own scan has ended and run at the
+// lowest priority, so that a first search costs no more than one without the cache; the cache
+// stops and joins those threads when it goes.
 #pragma once
 
 #include <cstddef>

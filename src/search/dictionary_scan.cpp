@@ -137,12 +137,6 @@ ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind, con
   const bool caching = cache_use == CacheUse::kKeepForLaterSearches && HasDictionary(kind) &&
                        cache.bound_bytes() != 0;
   const std::shared_ptr<const ExpandedDictionary> kept = caching ? cache.Find(kind) : nullptr;
-  // A dictionary not kept yet is gathered beside this search, which runs as without the cache.
-  if (caching && kept == nullptr) {
-    cache.GatherInBackground(kind, [&bank, kind](std::stop_token stop) {
-      GatherDictionary(bank, kind, stop);
-    });
-  }
   progress.Start(static_cast<std::int64_t>(dictionary.End()) - 2);
   OrderedScan<ObjectOutcome>(
       2, dictionary.End(), ScanThreadCount(), kObjectsPerBlock,
@@ -168,6 +162,13 @@ ObjectSearchResult SearchDictionaryObjects(const Bank& bank, FieldKind kind, con
         }
         return true;
       });
+  // A dictionary not kept yet is gathered once the scan has ended, beside what the caller does
+  // with the objects found, so that the first search runs as without the cache.
+  if (caching && kept == nullptr) {
+    cache.GatherInBackground(kind, [&bank, kind](std::stop_token stop) {
+      GatherDictionary(bank, kind, stop);
+    });
+  }
   return result;
 }
 
