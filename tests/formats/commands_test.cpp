@@ -234,7 +234,8 @@ TEST_F(FormatCommandsTest, ExportErrors) {
        "velmorandet-export: fifo.nom: not a regular file"},
       {{"BANK", "--to", "ris", "--numbers", "/dev/zero"},
        "velmorandet-export: /dev/zero: not a regular file"},
-      {{"BANK", "--to", "ris", "--numbers", "BANK"}, "velmorandet-export: BANK: not a regular file"},
+      {{"BANK", "--to", "ris", "--numbers", "BANK"},
+       "velmorandet-export: BANK: not a regular file"},
   };
   ASSERT_EQ(mkfifo((dir_.path() + "fifo.nom").c_str(), 0600), 0);
   for (const Case& c : cases) {

@@ -29,6 +29,18 @@ TEST(PubmedXmlReaderTest, MarkupKeywordsCollectiveNamesAndLabels) {
   EXPECT_EQ(ref.cc, "PMID 30446446; DOI 10.1016/j.urolonc.2018.09.017");
 }
 
+// A chapter is cited in its book, as a paper in its journal; a whole book is its own title.
+TEST(PubmedXmlReaderTest, AChapterIsCitedInItsBook) {
+  const auto imported = ImportFixture("pubmed-xml/book-chapter.xml");
+  ASSERT_TRUE(imported.ok) << imported.report.error;
+  ASSERT_EQ(imported.refs.size(), 2u);
+  EXPECT_EQ(imported.refs[0].title, "Alpha-Thalassemia");
+  EXPECT_EQ(imported.refs[0].journal, "GeneReviews (1993)");
+  EXPECT_EQ(imported.refs[1].title, "Methods of the Whole Book");
+  EXPECT_EQ(imported.refs[1].journal, "(2010)");
+  EXPECT_EQ(imported.refs[1].authors, std::vector<std::string>{"Writer W."});
+}
+
 // n records, the one numbered broken (from 1) with a tag that does not match; one line each.
 std::string Records(int n, int broken = 0) {
   std::string xml = "<?xml version=\"1.0\"?>\n<PubmedArticleSet>\n";

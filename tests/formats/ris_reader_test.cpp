@@ -29,6 +29,17 @@ TEST(RisReaderTest, NamesKeywordsPagesAndIdentifiers) {
   EXPECT_EQ(imported.refs[1].title, "Without end");
 }
 
+// A chapter is cited in its book (BT, or T2 as newer files write it), as a paper in its journal.
+TEST(RisReaderTest, AChapterIsCitedInItsBook) {
+  for (const char* tag : {"BT", "T2"}) {
+    const auto imported =
+        ImportText("a.ris", "TY  - CHAP\nAU  - Doe, J.\nTI  - A chapter\n" + std::string(tag) +
+                                "  - The Book\nSP  - 5\nEP  - 9\nPY  - 1999///\nER  - \n");
+    ASSERT_TRUE(imported.ok) << imported.report.error;
+    EXPECT_EQ(imported.refs.at(0).journal, "The Book 5-9(1999)") << tag;
+  }
+}
+
 // Names without a comma: initials after the surname are read as such, anything else is a
 // collective author, kept as written.
 TEST(RisReaderTest, NamesWithoutACommaKeepTheirInitials) {

@@ -126,9 +126,9 @@ bool SplitSurnameInitials(std::string_view text, PersonName* name) {
   std::size_t first_initial = words.size();
   while (first_initial > 0 && IsInitialsWord(words[first_initial - 1])) --first_initial;
   if (first_initial == words.size() || first_initial == 0) return false;
-  const bool surname_has_lower_case =
-      std::any_of(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(first_initial),
-                  [](std::string_view word) { return std::any_of(word.begin(), word.end(), IsLower); });
+  const bool surname_has_lower_case = std::any_of(
+      words.begin(), words.begin() + static_cast<std::ptrdiff_t>(first_initial),
+      [](std::string_view word) { return std::any_of(word.begin(), word.end(), IsLower); });
   if (!surname_has_lower_case) return false;
   PersonName split;
   for (std::size_t i = 0; i < words.size(); ++i) {

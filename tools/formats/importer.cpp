@@ -1,5 +1,7 @@
 #include "formats/importer.h"
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -95,7 +97,9 @@ class DuplicateIndex {
   };
 
   std::size_t Mask() const { return slots_.size() - 1; }
-  std::size_t Start(const Fingerprint& f) const { return static_cast<std::size_t>(f.high) & Mask(); }
+  std::size_t Start(const Fingerprint& f) const {
+    return static_cast<std::size_t>(f.high) & Mask();
+  }
 
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
@@ -263,6 +267,9 @@ class Importer::State : public RecordSink {
   void Warn(const std::string& message) override { Say(message); }
 
   bool Finish(const ImportedReferenceSink& take) {
+    // What the readers freed (on their threads, in arenas of their own) goes back to the system
+    // before the bank's build takes memory of its own.
+    malloc_trim(0);
     if (!spool_.Rewind(&report_.error)) return false;
     IndexNameAllocator names([this](const std::string& name) { return standing_.Contains(name); });
     ImportedRecord record;

@@ -3,13 +3,13 @@
 // limits on text and names in force. Records: PubmedArticle, PubmedBookArticle and (in a
 // MedlineCitationSet) MedlineCitation.
 //
-// Fields: ArticleTitle (else a book's BookTitle); AbstractText sections joined with blanks, each
-// with its Label ("BACKGROUND: ..."); the AuthorList's authors (LastName with ForeName or
-// Initials and Suffix) and CollectiveNames in their order; ISOAbbreviation, else the journal's
-// Title or MedlineTA; Volume; MedlinePgn (else StartPage-EndPage); PubDate's Year (or
-// MedlineDate's); MeSH DescriptorNames and KeywordList keywords; the citation's PMID; the DOI of
-// an ELocationID or of the article's ArticleIdList. Text inside markup (<i>, <sup>, MathML) is
-// kept.
+// Fields: ArticleTitle (else a book's BookTitle; a chapter's book is its journal); AbstractText
+// sections joined with blanks, each with its Label ("BACKGROUND: ..."); the AuthorList's authors
+// (LastName with ForeName or Initials and Suffix) and CollectiveNames in their order, a book's
+// editors left out; ISOAbbreviation, else the journal's Title or MedlineTA; Volume; MedlinePgn
+// (else StartPage-EndPage); PubDate's Year (or MedlineDate's); MeSH DescriptorNames and
+// KeywordList keywords; the citation's PMID; the DOI of an ELocationID or of the article's
+// ArticleIdList. Text inside markup (<i>, <sup>, MathML) is kept.
 //
 // So that a large file is read on several threads, the reader's thread cuts the document into
 // pieces of whole records with a scan of its markup (comments, CDATA sections, processing
@@ -102,9 +102,12 @@ class XmlMapper {
     record.doi = PlainDoi(Text(xml.doi.empty() ? xml.article_doi : xml.doi));
     record.year = xml.year;
     JournalParts journal;
+    // A chapter is cited in its book.
+    const std::string book = xml.title.empty() ? std::string() : xml.book_title;
     journal.journal = Text(!xml.iso.empty()             ? xml.iso
                            : !xml.journal_title.empty() ? xml.journal_title
-                                                        : xml.medline_ta);
+                           : !xml.medline_ta.empty()    ? xml.medline_ta
+                                                        : book);
     journal.volume = Text(xml.volume);
     journal.pages = Text(xml.pages.empty() ? PageRange(xml.first_page, xml.last_page) : xml.pages);
     journal.year = record.year;
@@ -237,6 +240,7 @@ class RecordWalker {
       record_->line = Line();
       record_depth_ = path_.size();
     } else if (record_ && capture_ == Capture::kNone) {
+      if (name == "AuthorList") editors_ = Attribute("Type") == "editors";
       capture_ = CaptureOf(name);
       capture_depth_ = path_.size();
       text_.clear();
@@ -254,7 +258,7 @@ class RecordWalker {
       capture_ = Capture::kNone;
     }
     if (record_ && path_.back() == "Author" && path_.size() >= 2 &&
-        path_[path_.size() - 2] == "AuthorList") {
+        path_[path_.size() - 2] == "AuthorList" && !editors_) {
       EndAuthor();
     }
     const bool record_ends = record_ && path_.size() == record_depth_;
@@ -281,7 +285,7 @@ class RecordWalker {
     }
     if (name == "BookTitle" && parent == "Book") return Capture::kBookTitle;
     if (name == "AbstractText" && parent == "Abstract") return Capture::kAbstract;
-    if (parent == "Author" && Parent(1) == "AuthorList") {
+    if (parent == "Author" && Parent(1) == "AuthorList" && !editors_) {
       if (name == "LastName") return Capture::kLastName;
       if (name == "ForeName") return Capture::kForeName;
       if (name == "Initials") return Capture::kInitials;
@@ -416,9 +420,10 @@ class RecordWalker {
   std::size_t record_depth_ = 0;
   Capture capture_ = Capture::kNone;
   std::size_t capture_depth_ = 0;
-  std::string text_;     // the captured element's text so far
-  std::string label_;    // an AbstractText's Label
-  std::string id_type_;  // an ArticleId's IdType
+  std::string text_;      // the captured element's text so far
+  std::string label_;     // an AbstractText's Label
+  std::string id_type_;   // an ArticleId's IdType
+  bool editors_ = false;  // the AuthorList being read names a book's editors
 };
 
 struct TextReaderFree {

@@ -11,8 +11,8 @@
 namespace velmorandet {
 namespace {
 
-// The tags of the journal's name, the abbreviations first.
-constexpr std::array<std::string_view, 6> kJournalTags = {"JA", "J2", "J1", "JO", "JF", "T2"};
+// The tags of the journal's name, the abbreviations first; a chapter's book (BT) last.
+constexpr std::array<std::string_view, 7> kJournalTags = {"JA", "J2", "J1", "JO", "JF", "T2", "BT"};
 
 bool IsDigits(std::string_view text) {
   return !text.empty() &&
