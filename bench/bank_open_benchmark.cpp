@@ -1,6 +1,8 @@
 // What opening a bank costs the programs that answer from it: the bank located and its fields
-// probed, alone and with the structural check at open (bank/bank_open_check.h), warm (the files
-// in the page cache) and cold (the bank's files dropped from the page cache before each open).
+// probed, alone and with the structural check at open (bank/bank_open_check.h), and the motif
+// index's part of that check by itself (its header, directory and segment tables), warm (the
+// files in the page cache) and cold (the bank's files dropped from the page cache before each
+// open).
 // Prints one Markdown row per measurement: median wall and CPU time of interleaved runs.
 //
 //   velmorandet_bank_open_benchmark --bank DIR [--repeat N]
@@ -20,6 +22,7 @@
 #include "bank/bank.h"
 #include "bank/bank_file_names.h"
 #include "bank/bank_open_check.h"
+#include "bank/field_kind.h"
 
 namespace velmorandet {
 namespace {
@@ -61,6 +64,18 @@ long OpenBank(const std::string& dir, bool check) {
   return CheckBankStructure(*bank, [](const BankProblem&) {});
 }
 
+// The motif index's part of the check at open, on a bank opened (and, when cold, evicted) before
+// the clock starts. Returns the problems found (-1: no bank).
+long CheckMotifIndexFrame(const Bank& bank) {
+  long problems = 0;
+  BankFileRules rules(bank,
+                      [&problems](const std::string&, std::string, std::string) { ++problems; });
+  const RecordFileView table = rules.View(ReferenceTableName(kAbstracts), kTableRecordBytes);
+  const RecordFileView text = rules.View(TextFileName(kAbstracts), kTextRecordBytes);
+  if (rules.MotifIndexOf(table, text) == nullptr) ++problems;
+  return problems;
+}
+
 int Run(int argc, char** argv) {
   std::string dir;
   int repeat = 21;
@@ -73,22 +88,39 @@ int Run(int argc, char** argv) {
     return 2;
   }
   if (dir.back() != '/') dir += '/';
+  enum class Measured { kOpen, kOpenChecked, kMotifIndexFrame };
   struct Case {
     const char* name;
-    bool check;
+    Measured measured;
     bool cold;
     Times times;
   };
-  std::vector<Case> cases = {{"open (located, fields probed), warm", false, false, {}},
-                             {"open with the check at open, warm", true, false, {}},
-                             {"open (located, fields probed), cold", false, true, {}},
-                             {"open with the check at open, cold", true, true, {}}};
+  std::vector<Case> cases = {
+      {"open (located, fields probed), warm", Measured::kOpen, false, {}},
+      {"open with the check at open, warm", Measured::kOpenChecked, false, {}},
+      {"the check's motif index part alone, warm", Measured::kMotifIndexFrame, false, {}},
+      {"open (located, fields probed), cold", Measured::kOpen, true, {}},
+      {"the check's motif index part alone, cold", Measured::kMotifIndexFrame, true, {}},
+      // Last, so that the pages every check reads are in the page cache again for the warm runs.
+      {"open with the check at open, cold", Measured::kOpenChecked, true, {}}};
   for (int round = 0; round < repeat; ++round) {
     for (Case& c : cases) {
+      std::unique_ptr<Bank> opened;
+      if (c.measured == Measured::kMotifIndexFrame) {
+        std::string error;
+        opened = Bank::Find(SearchOfDirectory(dir, "--bank"), &error);
+        if (opened == nullptr) {
+          std::fprintf(stderr, "%s: %s\n", dir.c_str(), error.c_str());
+          return 1;
+        }
+      }
       if (c.cold) EvictBank(dir);
       const double wall = Seconds(CLOCK_MONOTONIC);
       const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
-      if (OpenBank(dir, c.check) != 0) {
+      const long problems = c.measured == Measured::kMotifIndexFrame
+                                ? CheckMotifIndexFrame(*opened)
+                                : OpenBank(dir, c.measured == Measured::kOpenChecked);
+      if (problems != 0) {
         std::fprintf(stderr, "%s: not a sound bank\n", dir.c_str());
         return 1;
       }

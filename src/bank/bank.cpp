@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "bank/bank_file_names.h"
+#include "bank/int32_records.h"
 #include "bank/mapped_file.h"
 #include "bank/record_access.h"
 #include "base/ascii_fold.h"
@@ -183,6 +184,24 @@ std::string DescribeBankSearch(const BankSearch& search) {
 Bank::Bank() = default;
 Bank::~Bank() = default;
 
+namespace {
+
+// The TextPointers of the journal dictionary's index (its records 2 .. EndRecord - 1 inside the
+// file), sorted: the records of joudic.ban at which the journal names start.
+std::vector<std::int32_t> JournalNameStartsOf(const MappedFile* index) {
+  const Int32Records records(index);
+  std::vector<std::int32_t> starts;
+  for (std::int32_t e = 2; e < records.At(1); ++e) {
+    const std::int32_t p = records.At(e, -1);
+    if (p == -1) break;  // past the file's end
+    starts.push_back(p);
+  }
+  std::sort(starts.begin(), starts.end());
+  return starts;
+}
+
+}  // namespace
+
 std::unique_ptr<Bank> Bank::Open(const std::string& dir, std::string* error, DamagedReads reads) {
   std::unique_ptr<Bank> bank(new Bank());
   bank->path_ = WithTrailingSlash(dir);
@@ -214,7 +233,15 @@ std::unique_ptr<Bank> Bank::Open(const std::string& dir, std::string* error, Dam
     bank->field_presence_[code] =
         bank->FileOf(FieldKindOf(code), FieldFile::kReferenceTable) != nullptr;
   }
+  if (reads == DamagedReads::kRefuse) {
+    bank->journal_name_starts_ = JournalNameStartsOf(bank->File(kJournalIndexFile));
+  }
   return bank;
+}
+
+bool Bank::JournalNameStartsAt(std::int64_t n) const {
+  return journal_name_starts_.empty() ||
+         std::binary_search(journal_name_starts_.begin(), journal_name_starts_.end(), n);
 }
 
 std::unique_ptr<Bank> Bank::Find(const BankSearch& search, std::string* error,

@@ -117,6 +117,10 @@ class Bank {
   int ReversePairExists(FieldKind kind) const;
 
   bool refuses_damage() const { return reads_ == DamagedReads::kRefuse; }
+  // In a bank that refuses damage: whether record n of joudic.ban starts a journal name, as the
+  // journal dictionary's index (joudic2.ban, read at open) names them; true for every n when the
+  // bank tolerates damage or has no such index.
+  bool JournalNameStartsAt(std::int64_t n) const;
 
   // The expanded dictionaries kept for the bank's searches (thread-safe; see dictionary_cache.h).
   DictionaryCache& dictionary_cache() const { return dictionary_cache_; }
@@ -129,6 +133,7 @@ class Bank {
   // Per kind (0..49, then 100 and 101): its family's files, looked up once at open.
   std::array<std::array<const MappedFile*, kFieldFileCount>, kFieldKindCount + 2> family_files_{};
   DamagedReads reads_ = DamagedReads::kTolerate;
+  std::vector<std::int32_t> journal_name_starts_;  // sorted; read at open when refusing damage
   mutable DictionaryCache dictionary_cache_;
 };
 

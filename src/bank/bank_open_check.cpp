@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,17 +21,34 @@ namespace {
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
 
-// The header of a mapped file. A first touch of a cold mapping reads around it, as far as the
-// device's read-ahead (megabytes on some disks), for every file; the header is read alone.
+// While it lives, the pages of a mapped file (its first `bytes`, all of it by default) are read
+// one at a time where they are touched: a first touch of a cold mapping otherwise reads around
+// it, as far as the device's read-ahead (megabytes on some disks).
+class ReadAlone {
+ public:
+  explicit ReadAlone(const MappedFile& file, std::size_t bytes = SIZE_MAX)
+      : start_(const_cast<std::uint8_t*>(FileBytes::Of(&file).data())),
+        bytes_(std::min<std::size_t>(bytes, file.size())) {
+    hinted_ = start_ != nullptr && bytes_ > 0 && madvise(start_, bytes_, MADV_RANDOM) == 0;
+  }
+  ~ReadAlone() {
+    if (hinted_) madvise(start_, bytes_, MADV_NORMAL);
+  }
+  ReadAlone(const ReadAlone&) = delete;
+  ReadAlone& operator=(const ReadAlone&) = delete;
+
+ private:
+  void* start_;
+  std::size_t bytes_;
+  bool hinted_ = false;
+};
+
+// The header of a mapped file, read alone.
 std::int32_t HeaderOf(const MappedFile& file) {
-  void* first_page = const_cast<std::uint8_t*>(FileBytes::Of(&file).data());
   const long page = sysconf(_SC_PAGESIZE);
-  const bool hinted =
-      page > 0 && madvise(first_page, static_cast<std::size_t>(page), MADV_RANDOM) == 0;
+  const ReadAlone read_alone(file, page > 0 ? static_cast<std::size_t>(page) : 0);
   std::uint8_t header[4] = {};
-  const bool read = file.Read(0, sizeof header, header);
-  if (hinted) madvise(first_page, static_cast<std::size_t>(page), MADV_NORMAL);
-  return read ? DecodeWord(header) : 0;
+  return file.Read(0, sizeof header, header) ? DecodeWord(header) : 0;
 }
 
 }  // namespace
@@ -167,6 +185,9 @@ std::unique_ptr<MotifIndex> BankFileRules::MotifIndexOf(const RecordFileView& ta
     report_(kMotifIndexFile, "", "a motif index, but no abstracts (ab0.ban, ab.ban) to index");
     return nullptr;
   }
+  // The header and the directory are read, at the file's two ends: each alone, without the
+  // read-ahead that would fetch megabytes of a cold file around it.
+  const ReadAlone read_alone(*file);
   const std::span<const std::uint8_t> bytes = FileBytes::Of(file);
   std::unique_ptr<MotifIndex> index = MotifIndex::Open(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),

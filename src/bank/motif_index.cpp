@@ -332,6 +332,11 @@ class MotifIndex::SegmentView {
     postings_ = bytes.substr(table);
     postings_at_ = at_ + table;
     readable_ = true;
+    if (!index_.refusing_path_.empty()) {
+      if (const std::optional<MotifIndexDamage> damage = TableDamage()) {
+        index_.MetDamage(damage->byte, damage->what);
+      }
+    }
   }
 
   ReferenceNumber first() const { return first_; }
@@ -351,10 +356,9 @@ class MotifIndex::SegmentView {
     return blocks;
   }
 
-  // What the check at open reads of the segment: its gram table inside it, the postings of its
-  // first gram starting the postings and those of its last ending them.
+  // The postings' offsets of the segment's gram table: the first gram's start the postings, the
+  // last one's end ends them.
   std::optional<MotifIndexDamage> TableDamage() const {
-    if (!readable_) return MotifIndexDamage{at_, "a segment whose gram table runs past its end"};
     const std::uint32_t first = Uint32At(offsets_, 0);
     const std::uint32_t last = Uint32At(offsets_, 4 * grams_);
     if (first != 0 || last != postings_.size()) {
@@ -494,9 +498,6 @@ std::optional<MotifIndexDamage> MotifIndex::StructureDamage() const {
                          std::to_string(directory_))};
     }
     previous = offset;
-  }
-  for (int s = 0; s < segments_; ++s) {
-    if (std::optional<MotifIndexDamage> damage = SegmentAt(s).TableDamage()) return damage;
   }
   return std::nullopt;
 }

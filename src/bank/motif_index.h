@@ -118,9 +118,10 @@ class MotifIndex {
                                                         std::uint64_t abstract_file_bytes,
                                                         std::string refusing_path = {});
 
-  // The first damage of the index's frame, read in a few places per segment (the check at open):
-  // the segment directory ending the file, its segments one after the other from the header on,
-  // each with its gram table inside it and the postings' offsets spanning its postings.
+  // The first damage of the index's frame, read from its header and its directory alone (the
+  // check at open): the segment directory ends the file and names its segments one after the
+  // other from the header on. A segment's own table (the grams and the postings' offsets inside
+  // the segment, the offsets spanning its postings) is checked when a search reads it.
   std::optional<MotifIndexDamage> StructureDamage() const;
 
   // The references of [2, reference end) whose blocks may meet one of the alternatives, as

@@ -56,20 +56,27 @@ JournalNames JournalNamesOf(const BankView& bank) {
   return {BytesOf(file), EndRecord(bank, BankSlot::kJournalText)};
 }
 
-// What is wrong with the journal name at record n of the journal file, "" when it is there and
-// ends with its 0 before the EndRecord, within the names' limit of 499 characters.
+// The end of the journal file's data records (records 2 .. EndRecord - 1, whole ones only).
+std::uint64_t JournalDataEnd(const JournalNames& journals) {
+  return std::min<std::uint64_t>(
+      journals.file.size() / kTextRecordBytes * kTextRecordBytes,
+      static_cast<std::uint64_t>(std::max(journals.end_record - 1, 0)) * kTextRecordBytes);
+}
+
+std::uint64_t JournalOffset(std::int64_t n) {
+  return static_cast<std::uint64_t>(std::max<std::int64_t>(n - 1, 0)) * kTextRecordBytes;
+}
+
+// Whether record n is a data record of the journal file.
+bool JournalRecordInside(const JournalNames& journals, std::int64_t n) {
+  return n >= 2 && JournalOffset(n) < JournalDataEnd(journals);
+}
+
+// What is wrong with the journal name at record n (a data record) of the journal file, "" when
+// it ends with its 0 before the EndRecord, within the names' limit of 499 characters.
 std::string JournalNameDamage(const JournalNames& journals, std::int64_t n) {
-  const std::uint64_t data_end =
-      std::min<std::uint64_t>(journals.file.size() / kTextRecordBytes * kTextRecordBytes,
-                              static_cast<std::uint64_t>(std::max(journals.end_record - 1, 0)) *
-                                  kTextRecordBytes);
-  const std::uint64_t offset = static_cast<std::uint64_t>(std::max<std::int64_t>(n - 1, 0)) *
-                               kTextRecordBytes;
-  if (n < 2 || offset >= data_end) {
-    return "record " + std::to_string(n) + " is outside joudic.ban (EndRecord " +
-           std::to_string(journals.end_record) + ")";
-  }
-  const std::string_view name = journals.file.substr(offset, data_end - offset);
+  const std::uint64_t offset = JournalOffset(n);
+  const std::string_view name = journals.file.substr(offset, JournalDataEnd(journals) - offset);
   const std::size_t zero = name.find('\0');
   if (zero == std::string_view::npos) return "no closing 0 before the EndRecord";
   if (zero > kJournalNameLimit) {
@@ -88,13 +95,24 @@ void CheckJournalEscapes(const TextSource& source, std::int32_t p, std::string_v
       MetDamage(*source.bank, source.file, p, "a journal escape lacks its two pointer bytes");
       return;
     }
-    const int n = static_cast<std::uint8_t>(code[i + 1]) << 8 | static_cast<std::uint8_t>(code[i + 2]);
-    const std::string damage = JournalNameDamage(source.journals, n);
-    if (damage.empty()) continue;
-    if (damage.starts_with("record ")) {
-      MetDamage(*source.bank, source.file, p, "a journal escape names " + damage);
+    const int n =
+        static_cast<std::uint8_t>(code[i + 1]) << 8 | static_cast<std::uint8_t>(code[i + 2]);
+    if (!JournalRecordInside(source.journals, n)) {
+      MetDamage(*source.bank, source.file, p,
+                "a journal escape names record " + std::to_string(n) +
+                    ", outside joudic.ban (EndRecord " +
+                    std::to_string(source.journals.end_record) + ")");
+      continue;
     }
-    MetDamage(*source.bank, source.journal_file, n, "journal name: " + damage);
+    if (!source.bank->JournalNameStartsAt(n)) {
+      MetDamage(*source.bank, source.file, p,
+                "a journal escape names record " + std::to_string(n) +
+                    " of joudic.ban, which starts no journal name");
+    }
+    const std::string damage = JournalNameDamage(source.journals, n);
+    if (!damage.empty()) {
+      MetDamage(*source.bank, source.journal_file, n, "journal name: " + damage);
+    }
   }
 }
 
@@ -132,8 +150,10 @@ void ExpandTextFrom(const TextSource& source, FieldKind kind, std::string& dest,
   dest.clear();
   if (kind == kJournalDictionary || kind == kJournalDictionaryAsDictionary) {
     const std::string_view bytes = TextFrom(source, p);
-    if (source.bank != nullptr && source.bank->refuses_damage() && !bytes.empty()) {
-      const std::string damage = JournalNameDamage({BytesOf(source.file), source.end_record}, p);
+    const JournalNames names = {BytesOf(source.file), source.end_record};
+    if (source.bank != nullptr && source.bank->refuses_damage() &&
+        JournalRecordInside(names, p)) {
+      const std::string damage = JournalNameDamage(names, p);
       if (!damage.empty()) MetDamage(*source.bank, source.file, p, "journal name: " + damage);
     }
     AppendDecodedText(CodeTableOf(kind), UpToZero(bytes), bytes.size(), source.journals, dest);

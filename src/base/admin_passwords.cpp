@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "base/regular_file.h"
@@ -84,6 +85,26 @@ class CryptArea {
 
  private:
   std::unique_ptr<crypt_data> data_;
+};
+
+// libcrypt's preferred method and a fresh salt, in setting; false when no salt can be made.
+bool NewSetting(char (&setting)[CRYPT_GENSALT_OUTPUT_SIZE]) {
+  return crypt_gensalt_rn(nullptr, 0, nullptr, 0, setting, sizeof setting) != nullptr;
+}
+
+// After a hash failed: throws std::bad_alloc when the preferred method cannot hash anything here
+// either, its work area (megabytes for yescrypt) being more than the memory left, so that the
+// shortage is never taken for a wrong password or a damaged hash.
+void RequireHashingMemory(CryptArea& area) {
+  char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+  if (NewSetting(setting) && area.Hash("", setting) == nullptr) throw std::bad_alloc();
+}
+
+// A copy of a typed password, wiped when it goes.
+struct WipedPhrase {
+  explicit WipedPhrase(std::string_view typed) : text(typed) {}
+  ~WipedPhrase() { explicit_bzero(text.data(), text.size()); }
+  std::string text;
 };
 
 bool ConstantTimeEqual(std::string_view a, std::string_view b) {
@@ -220,23 +241,21 @@ bool FirstLevelPasswordsSet(const AdminPasswords& passwords) {
 
 bool PasswordMatches(std::string_view typed, const std::string& hash) {
   if (!HashUsable(hash)) return false;
-  std::string phrase(typed);
+  const WipedPhrase phrase(typed);
   CryptArea area;
-  const char* result = area.Hash(phrase, hash.c_str());
-  const bool matches = result != nullptr && ConstantTimeEqual(result, hash);
-  explicit_bzero(phrase.data(), phrase.size());
-  return matches;
+  const char* result = area.Hash(phrase.text, hash.c_str());
+  if (result == nullptr) RequireHashingMemory(area);
+  return result != nullptr && ConstantTimeEqual(result, hash);
 }
 
 std::string HashPassword(std::string_view password) {
   char setting[CRYPT_GENSALT_OUTPUT_SIZE];
-  if (crypt_gensalt_rn(nullptr, 0, nullptr, 0, setting, sizeof setting) == nullptr) return "";
-  std::string phrase(password);
+  if (!NewSetting(setting)) return "";
+  const WipedPhrase phrase(password);
   CryptArea area;
-  const char* result = area.Hash(phrase, setting);
-  std::string hash = result != nullptr ? result : "";
-  explicit_bzero(phrase.data(), phrase.size());
-  return hash;
+  const char* result = area.Hash(phrase.text, setting);
+  if (result == nullptr) throw std::bad_alloc();  // a setting of its own that it takes
+  return result;
 }
 
 std::string PasswordProblem(std::string_view password) {

@@ -58,9 +58,11 @@ AdminPasswords LoadAdminPasswords(const std::string& path, std::string* warnings
 
 // Whether typed is the password of the hash: crypt(3) of typed with the hash as setting must
 // reproduce the hash exactly (compared in constant time). False for a hash that is not usable.
+// Throws std::bad_alloc when the hash's method cannot have the memory it works in.
 bool PasswordMatches(std::string_view typed, const std::string& hash);
 
-// A new hash of password with libcrypt's preferred method and a fresh salt; "" on failure.
+// A new hash of password with libcrypt's preferred method and a fresh salt; "" when no salt can
+// be made. Throws std::bad_alloc when the method cannot have the memory it works in.
 std::string HashPassword(std::string_view password);
 
 // Why password cannot be a setting ("" when it can): empty, longer than kMaxPasswordLength, or

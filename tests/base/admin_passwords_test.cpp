@@ -1,10 +1,15 @@
 #include "base/admin_passwords.h"
 
 #include <crypt.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <new>
 
 #include <string>
 
@@ -41,6 +46,45 @@ TEST(AdminPasswordsTest, HashIsAModernCryptHashThatOnlyTheExactPasswordMatches) 
   EXPECT_FALSE(PasswordMatches("lintel", ""));
   EXPECT_FALSE(PasswordMatches("lintel", "*"));
   EXPECT_FALSE(PasswordMatches("lintel", "lintel")) << "a password in the clear is no hash";
+}
+
+// How work ends in a child process whose address space may grow by only `room` bytes: 0 done, 1
+// done with a false answer, 2 out of memory.
+int EndUnderLimit(const std::function<bool()>& work, long room) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + room);
+    const struct rlimit rl = {limit, limit};
+    if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(3);
+    try {
+      ::_exit(work() ? 0 : 1);
+    } catch (const std::bad_alloc&) {
+      ::_exit(2);
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The hash's method works in megabytes of its own (yescrypt): where they cannot be had, hashing
+// and checking say the memory ran out, never that the password is wrong.
+TEST(AdminPasswordsTest, AHashShortOfMemoryIsAShortageNotAWrongPassword) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer builds reserve more address space than any limit leaves";
+#endif
+  const std::string hash = HashPassword("kinase");
+  constexpr long kRoom = 1 << 20;  // enough for the checks' own buffers, not for yescrypt's area
+  EXPECT_EQ(EndUnderLimit([&] { return PasswordMatches("kinase", hash); }, kRoom), 2);
+  EXPECT_EQ(EndUnderLimit([] { return !HashPassword("kinase").empty(); }, kRoom), 2);
+  EXPECT_EQ(EndUnderLimit([&] { return PasswordMatches("kinase", hash); }, 256 << 20), 0);
+  EXPECT_EQ(EndUnderLimit([&] { return PasswordMatches("kinasf", hash); }, 256 << 20), 1);
+  // A damaged hash with memory enough is no match, not a shortage.
+  EXPECT_EQ(EndUnderLimit([&] { return PasswordMatches("kinase", hash.substr(0, 4) + "$$"); },
+                          256 << 20),
+            1);
 }
 
 TEST(AdminPasswordsTest, ConfigurationLinesGiveTheHashesOfTheirRoles) {

@@ -67,7 +67,8 @@ inline std::uint64_t UintAt(const std::string& path, std::size_t at, int bytes) 
 
 inline void SetUintAt(const std::string& path, std::size_t at, int bytes, std::uint64_t value) {
   std::string contents = ReadWholeFile(path);
-  for (int i = 0; i < bytes; ++i) contents.at(at + i) = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < bytes; ++i)
+    contents.at(at + i) = static_cast<char>((value >> (8 * i)) & 0xFF);
   WriteFileBytes(path, contents);
 }
 
@@ -140,12 +141,6 @@ inline const std::vector<Damage> kDamages = {
        const std::string path = d + "abmotif.ban";
        const std::size_t directory = std::filesystem::file_size(path) - 16;
        damage_detail::SetUintAt(path, directory, 8, directory + 1000);
-     }},
-    {"a motif segment's postings ending past it", "abmotif.ban",
-     [](const std::string& d) {
-       const std::string path = d + "abmotif.ban";
-       const std::size_t last = damage_detail::MotifPostingsAt(path) - 4;
-       damage_detail::SetUintAt(path, last, 4, damage_detail::UintAt(path, last, 4) + 9);
      }},
 };
 
@@ -227,6 +222,10 @@ inline const std::vector<ReadDamage> kReadDamages = {
        damage_detail::SetFirstJournalEscape(d, damage_detail::EndRecordOf(d + "joudic.ban") + 2);
      },
      {"--format", "lines"}, true},
+    // Record 3 of joudic.ban lies inside the first journal name ("J. Mol. Biol.").
+    {"a journal escape into a journal name", "so_rl.ban",
+     [](const std::string& d) { damage_detail::SetFirstJournalEscape(d, 3); }, {"--format", "lines"},
+     true},
     {"a journal name without its closing 0", "joudic.ban", damage_detail::DropJournalNameEnds,
      {"--format", "lines"}, true},
     // Every gram of the fixture's abstracts lies in block 0 of the one segment; block 5 is past
@@ -238,6 +237,13 @@ inline const std::vector<ReadDamage> kReadDamages = {
        const std::size_t postings = damage_detail::MotifPostingsAt(path);
        for (std::size_t i = postings; i < contents.size() - 16; ++i) contents[i] = 5;
        WriteFileBytes(path, contents);
+     },
+     {"--abstract", "ABSTRACT"}, false, "byte "},
+    {"a motif segment's postings ending past it", "abmotif.ban",
+     [](const std::string& d) {
+       const std::string path = d + "abmotif.ban";
+       const std::size_t last = damage_detail::MotifPostingsAt(path) - 4;
+       damage_detail::SetUintAt(path, last, 4, damage_detail::UintAt(path, last, 4) + 9);
      },
      {"--abstract", "ABSTRACT"}, false, "byte "},
 };

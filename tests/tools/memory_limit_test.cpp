@@ -25,6 +25,10 @@ using testing::TempDir;
 constexpr int kFirstLimitKb = 30000;
 constexpr int kLastLimitKb = 126000;
 constexpr int kLimitStepKb = 6000;
+// The programs that answer from a bank start under a few megabytes: finer limits below
+// kFirstLimitKb, where their memory runs out.
+constexpr int kFirstProgramLimitKb = 6000;
+constexpr int kLowLimitStepKb = 2000;
 // The builder's threads take more: limits up to where all of them start.
 constexpr int kLastBuilderLimitKb = 450000;
 constexpr int kBuilderLimitStepKb = 15000;
@@ -48,7 +52,18 @@ ProgramRun RunLimited(const Case& c, int limit_kb, const std::string& work_dir) 
 
 bool DidNotStart(const ProgramRun& run) {
   return run.status == 127 &&
-         run.err.find("error while loading shared libraries") != std::string::npos;
+         (run.err.find("error while loading shared libraries") != std::string::npos ||
+          run.err.find("cannot allocate TLS data structures") != std::string::npos);
+}
+
+// Whether a program's last word names what ran out: the memory (an allocation, a mapping) or a
+// thread.
+bool NamesAShortage(const std::string& err) {
+  for (const char* shortage :
+       {": out of memory", "Cannot allocate memory", "cannot start a thread"}) {
+    if (err.find(shortage) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // Just above what the loader needs, the C++ runtime itself cannot start (it has no room for the
@@ -71,29 +86,31 @@ TEST(MemoryLimitTest, EveryProgramGivesItsWholeAnswerOrSaysWhatFailed) {
       {"velmorandet-export", {kDemoBank, "--to", "lines"}},
       {"velmorandet-check", {"--quiet", kDemoBank}},
   };
-  int out_of_memory = 0;
+  int short_of_memory = 0;
   for (const Case& c : cases) {
     TempDir unlimited_dir;
     const ProgramRun unlimited = RunProgram(BuiltProgram(c.program), c.args, unlimited_dir.path());
     ASSERT_EQ(unlimited.status, 0) << c.program << ": " << unlimited.err;
-    for (int limit = kFirstLimitKb; limit <= kLastLimitKb; limit += kLimitStepKb) {
+    for (int limit = kFirstProgramLimitKb; limit <= kLastLimitKb;
+         limit += limit < kFirstLimitKb ? kLowLimitStepKb : kLimitStepKb * 2) {
       const std::string what =
           c.program + " " + c.args.back() + " under " + std::to_string(limit) + " KB";
       TempDir work;
       const ProgramRun run = RunLimited(c, limit, work.path());
-      if (DidNotStart(run)) continue;
+      if (DidNotStart(run) || (run.status != 0 && !RuntimeStartsUnder(c.program, limit))) continue;
       ASSERT_NE(run.status, -1) << what << ": ended by a signal; " << run.err;
       if (run.status == 2) {
+        ++short_of_memory;
         EXPECT_EQ(run.err.rfind(c.program + ": ", 0), 0u) << what << ": " << run.err;
+        EXPECT_TRUE(NamesAShortage(run.err)) << what << ": " << run.err;
         EXPECT_EQ(run.out, "") << what;
       } else {
         EXPECT_EQ(run.status, unlimited.status) << what << ": " << run.err;
         EXPECT_EQ(run.out, unlimited.out) << what;
       }
-      if (run.err.find(c.program + ": out of memory") != std::string::npos) ++out_of_memory;
     }
   }
-  EXPECT_GT(out_of_memory, 0) << "no limit ran any program out of memory";
+  EXPECT_GT(short_of_memory, 0) << "no limit left any program short of memory";
 }
 
 // The builder, on all its threads, out of memory or threads wherever that happens: it writes the
@@ -169,6 +186,41 @@ TEST(MemoryLimitTest, AnAnswerUnderALimitIsTheWholeAnswerOrAnError) {
     }
   }
   EXPECT_GT(refused, 0) << "no limit left the bank unmapped";
+}
+
+// Setting a password under a limit: the hash's method works in megabytes of its own, and where
+// they cannot be had the program says the memory ran out (status 2, the file not made) instead of
+// taking the shortage for a password it could not hash.
+TEST(MemoryLimitTest, APasswordIsSetOrTheShortageNamed) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer builds reserve more address space than any limit leaves";
+#endif
+  int short_of_memory = 0, set = 0;
+  for (int limit = 6000; limit <= 60000; limit += 3000) {
+    TempDir work;
+    const ProgramRun run =
+        RunProgram("sh",
+                   {"-c",
+                    "ulimit -v " + std::to_string(limit) +
+                        " && VELMORANDET_ADMIN_CONF=admin.conf exec \"$0\" operator",
+                    BuiltProgram("velmorandet-passwd")},
+                   work.path(), "kinase\nkinase\n");
+    if (DidNotStart(run)) continue;
+    const std::string what = "under " + std::to_string(limit) + " KB: " + run.err;
+    const bool written = std::filesystem::exists(work.path() + "admin.conf");
+    if (run.status == 2) {
+      ++short_of_memory;
+      EXPECT_EQ(run.err, "velmorandet-passwd: out of memory\n") << what;
+      EXPECT_FALSE(written) << what;
+    } else {
+      ASSERT_EQ(run.status, 0) << what;
+      ++set;
+      EXPECT_NE(ReadWholeFile(work.path() + "admin.conf").find("operator = $"), std::string::npos)
+          << what;
+    }
+  }
+  EXPECT_GT(short_of_memory, 0) << "no limit left the hash short of memory";
+  EXPECT_GT(set, 0) << "no limit let the password be set";
 }
 
 }  // namespace

@@ -91,9 +91,9 @@ class BankBuilder {
   BankBuilder(const BankBuilder&) = delete;
   BankBuilder& operator=(const BankBuilder&) = delete;
 
-  bool Begin(const std::string& dir, std::string* error);
-  bool Add(SourceReference&& ref, std::string* error);
-  bool Finish(BuildSummary* summary, std::string* error);
+  [[nodiscard]] bool Begin(const std::string& dir, std::string* error);
+  [[nodiscard]] bool Add(SourceReference&& ref, std::string* error);
+  [[nodiscard]] bool Finish(BuildSummary* summary, std::string* error);
 
  private:
   class Writer;
@@ -104,9 +104,10 @@ class BankBuilder {
 // Writes the bank into dir: refs[i] becomes reference i + 2. The bank is written into a temporary
 // directory beside dir and moved into place (see mkbank/bank_directory.h for what may be
 // replaced). False with *error set on failure (nothing left).
-bool WriteBank(const std::vector<SourceReference>& refs, const std::string& dir,
-               const BuildOptions& options, std::string* error);
-bool WriteBank(const std::vector<SourceReference>& refs, const std::string& dir,
-               const BuildOptions& options, BuildSummary* summary, std::string* error);
+[[nodiscard]] bool WriteBank(const std::vector<SourceReference>& refs, const std::string& dir,
+                             const BuildOptions& options, std::string* error);
+[[nodiscard]] bool WriteBank(const std::vector<SourceReference>& refs, const std::string& dir,
+                             const BuildOptions& options, BuildSummary* summary,
+                             std::string* error);
 
 }  // namespace velmorandet

@@ -97,7 +97,7 @@ void RemoveBankDirectory(const BankNameTable& table, const char* dir) {
 
 // Moves from to to, failing when to exists; renameat2 where the file system has it. Returns 0
 // or the error number. Async-signal-safe.
-int RenameNoReplace(const char* from, const char* to) {
+[[nodiscard]] int RenameNoReplace(const char* from, const char* to) {
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   struct stat info {};
@@ -124,8 +124,10 @@ void CleanUpOnSignal(int signal_number) {
   const int saved_errno = errno;
   if (cleanup.armed) {
     cleanup.armed = 0;
+    // A handler can report nothing: when the former bank cannot move back, it stays where it
+    // was moved to, since the removal below takes only the temporary directory's files.
     if (cleanup.moved_from[0] != '\0') {
-      RenameNoReplace(cleanup.moved_from.data(), cleanup.moved_to.data());
+      (void)RenameNoReplace(cleanup.moved_from.data(), cleanup.moved_to.data());
     }
     RemoveBankDirectory(*cleanup.names, cleanup.temporary.data());
   }
@@ -220,8 +222,9 @@ std::vector<std::pair<dev_t, ino_t>> IdentitiesOf(const std::vector<std::string>
 
 // Checks what dir (an existing directory) holds: only bank files, none of them an input. Sets
 // *holds_files; false with *error naming the first entry that may not be replaced.
-bool CheckContents(const fs::path& dir, const std::vector<std::pair<dev_t, ino_t>>& inputs,
-                   bool* holds_files, std::string* error) {
+[[nodiscard]] bool CheckContents(const fs::path& dir,
+                                 const std::vector<std::pair<dev_t, ino_t>>& inputs,
+                                 bool* holds_files, std::string* error) {
   std::error_code failure;
   std::vector<std::string> names;
   fs::directory_iterator it(dir, failure);
@@ -252,26 +255,6 @@ bool CheckContents(const fs::path& dir, const std::vector<std::pair<dev_t, ino_t
   return true;
 }
 
-// Locks the directory at path (flock on the directory itself) without waiting: the descriptor
-// that holds the lock, or -1 when it cannot be opened or another process holds it.
-int LockDirectory(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// True when fd is the directory that path names now.
-bool StillNamedBy(int fd, const std::string& path) {
-  struct stat held {};
-  struct stat named {};
-  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
 // Removes the temporary directories of target's name beside it that no live build holds.
 void RemoveStaleTemporaries(const fs::path& target) {
   const std::string prefix = TemporaryPrefix(target);
@@ -287,10 +270,9 @@ void RemoveStaleTemporaries(const fs::path& target) {
     if (fs::is_directory(fs::symlink_status(it->path(), ignored))) stale.push_back(it->path());
   }
   for (const std::string& path : stale) {
-    const int fd = LockDirectory(path);
-    if (fd < 0) continue;  // a live build holds it
+    const DirectoryLock lock(path);
+    if (!lock.held()) continue;  // a live build holds it
     RemoveBankDirectory(BankNames(), path.c_str());
-    ::close(fd);
   }
 }
 
@@ -337,9 +319,37 @@ bool CheckBankTarget(const std::string& dir, bool force, const std::vector<std::
   return true;
 }
 
+DirectoryLock::DirectoryLock(const std::string& path)
+    : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
+  if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+bool DirectoryLock::Locks(const std::string& path) const {
+  struct stat held {};
+  struct stat named {};
+  return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 TemporaryBankDirectory::~TemporaryBankDirectory() {
   if (!placed_) Remove();
-  if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 void TemporaryBankDirectory::Remove() {
@@ -395,12 +405,11 @@ bool TemporaryBankDirectory::Create(const BankTarget& target, std::string* error
     }
     // Another build's clean-up may have taken the new directory for a stale one before it was
     // locked; then it is gone (or going) and another is made.
-    lock_fd_ = LockDirectory(path_);
-    if (lock_fd_ >= 0 && StillNamedBy(lock_fd_, path_)) break;
-    if (lock_fd_ >= 0) ::close(lock_fd_);
-    lock_fd_ = -1;
+    lock_ = DirectoryLock(path_);
+    if (lock_.Locks(path_)) break;
+    lock_ = DirectoryLock();
   }
-  if (lock_fd_ < 0) {
+  if (!lock_.held()) {
     *error = pattern + ": cannot lock the temporary directory";
     Remove();
     return false;
@@ -446,8 +455,14 @@ bool TemporaryBankDirectory::MoveIntoPlace(std::string* error) {
     if (::rename(target.c_str(), old.path().c_str()) != 0 ||
         ::rename(path_.c_str(), target.c_str()) != 0) {
       *error = target + ": " + Reason(errno);
-      RenameNoReplace(old.path().c_str(), target.c_str());
+      const int restore = RenameNoReplace(old.path().c_str(), target.c_str());
       ClearMovedDirectory();
+      if (restore != 0) {
+        // The former bank stays in old's directory, which is not removed.
+        old.placed_ = true;
+        *error += "; the former bank could not be moved back (" + Reason(restore) + ") and is in " +
+                  old.path();
+      }
       return false;
     }
     ClearMovedDirectory();

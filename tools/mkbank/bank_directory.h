@@ -42,8 +42,28 @@ struct BankTarget {
 
 // Checks that dir may receive a bank. inputs are the build's input files ("-" is ignored).
 // False with *error set ("PATH: reason") when it may not or cannot be checked.
-bool CheckBankTarget(const std::string& dir, bool force, const std::vector<std::string>& inputs,
-                     BankTarget* target, std::string* error);
+[[nodiscard]] bool CheckBankTarget(const std::string& dir, bool force,
+                                   const std::vector<std::string>& inputs, BankTarget* target,
+                                   std::string* error);
+
+// A lock held on a directory (flock on the directory itself) as long as this lives.
+class DirectoryLock {
+ public:
+  DirectoryLock() = default;
+  // Locks the directory at path without waiting; not held() when it cannot be opened or another
+  // process holds it.
+  explicit DirectoryLock(const std::string& path);
+  ~DirectoryLock();
+  DirectoryLock(DirectoryLock&& other) noexcept;
+  DirectoryLock& operator=(DirectoryLock&& other) noexcept;
+
+  bool held() const { return fd_ >= 0; }
+  // Whether the directory locked is the one that path names now.
+  bool Locks(const std::string& path) const;
+
+ private:
+  int fd_ = -1;
+};
 
 // The temporary directory of one build. Removed (with the parents it made) by the destructor
 // unless MoveIntoPlace succeeded.
@@ -56,13 +76,13 @@ class TemporaryBankDirectory {
 
   // Makes the missing parents of target, removes stale temporary directories of its name, makes
   // and locks a new one (readable by everyone, as a bank is) and arms the signal cleanup.
-  bool Create(const BankTarget& target, std::string* error);
+  [[nodiscard]] bool Create(const BankTarget& target, std::string* error);
   const std::string& path() const { return path_; }  // without a trailing '/'
 
   // Puts the finished directory in target's place. An existing target (checked again first, so
   // that a file added during the build is never lost) is swapped out atomically and its bank
   // files removed.
-  bool MoveIntoPlace(std::string* error);
+  [[nodiscard]] bool MoveIntoPlace(std::string* error);
 
  private:
   void Remove();
@@ -70,7 +90,7 @@ class TemporaryBankDirectory {
   BankTarget target_;
   std::string path_;
   std::string made_parent_;  // the outermost parent directory Create made, or ""
-  int lock_fd_ = -1;
+  DirectoryLock lock_;
   bool placed_ = false;
 };
 

@@ -116,7 +116,7 @@ bool FieldKindOf(const std::string& name, int* kind) {
 }
 
 // False with *error set on a bad command line.
-bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* error) {
+[[nodiscard]] bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -222,8 +222,8 @@ int Fail(const std::string& message) {
 
 // Every input read into the importer, with the progress bar and the importer's messages on
 // standard error; false with *error set.
-bool ImportAll(const CommandLine& command, ProgressBar& progress, Importer& importer,
-               std::string* error) {
+[[nodiscard]] bool ImportAll(const CommandLine& command, ProgressBar& progress,
+                             Importer& importer, std::string* error) {
   for (const std::string& name : command.inputs) {
     InputSource input;
     if (!input.Open(name, error)) return false;

@@ -236,7 +236,7 @@ class Arguments {
 };
 
 // The option name of args, with its value, into command; false with *error set.
-bool TakeOption(Arguments& args, QueryCommand* command, std::string* error) {
+[[nodiscard]] bool TakeOption(Arguments& args, QueryCommand* command, std::string* error) {
   const std::string& name = args.name();
   QueryConditions& conditions = command->conditions;
   const auto flag = [&](bool* target) {

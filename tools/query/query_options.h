@@ -73,8 +73,8 @@ struct QueryCommand {
 };
 
 // Parses argv[1..argc-1]. False with *error set (one line, no program name) on a bad command line.
-bool ParseQueryCommand(int argc, const char* const* argv, QueryCommand* command,
-                       std::string* error);
+[[nodiscard]] bool ParseQueryCommand(int argc, const char* const* argv, QueryCommand* command,
+                                     std::string* error);
 
 // The name of a format as --format takes it.
 const char* FormatName(OutputFormat format);

@@ -24,7 +24,7 @@ constexpr std::size_t kBlockReferences = 1024;
 // The TextPointers of one reference's values that are read, as many as the browser's lists hold.
 constexpr std::size_t kValueSlots = 2000;
 
-bool Write(std::FILE* out, std::string_view text, std::string* error) {
+[[nodiscard]] bool Write(std::FILE* out, std::string_view text, std::string* error) {
   if (text.empty() || std::fwrite(text.data(), 1, text.size(), out) == text.size()) return true;
   *error = std::string("write error: ") + std::strerror(errno);
   return false;
@@ -163,7 +163,8 @@ class TableWriter {
   std::vector<std::int32_t> pointers_;
 };
 
-bool WriteNom(const Bank& bank, const QueryResult& result, std::FILE* out, std::string* error) {
+[[nodiscard]] bool WriteNom(const Bank& bank, const QueryResult& result, std::FILE* out,
+                            std::string* error) {
   std::string text = FormatNumberPart(result.references);
   text += FormatIndexPart(IndexNamesOf(bank, result.references));
   return Write(out, text, error);
@@ -172,8 +173,8 @@ bool WriteNom(const Bank& bank, const QueryResult& result, std::FILE* out, std::
 // Writes the references block by block; append formats one reference (with its index name as
 // a number file holds it, when with_names).
 template <typename Append>
-bool WriteInBlocks(const Bank& bank, const QueryResult& result, bool with_names, std::FILE* out,
-                   std::string* error, Append append) {
+[[nodiscard]] bool WriteInBlocks(const Bank& bank, const QueryResult& result, bool with_names,
+                                 std::FILE* out, std::string* error, Append append) {
   const std::span<const ReferenceNumber> all(result.references);
   std::string text;
   for (std::size_t start = 0; start < all.size(); start += kBlockReferences) {
@@ -193,8 +194,8 @@ bool WriteInBlocks(const Bank& bank, const QueryResult& result, bool with_names,
 }
 
 // The print file's layouts: the line layout with every field marked, or the paper list.
-bool WritePrintLayout(const Bank& bank, const QueryResult& result, bool paper, std::FILE* out,
-                      std::string* error) {
+[[nodiscard]] bool WritePrintLayout(const Bank& bank, const QueryResult& result, bool paper,
+                                    std::FILE* out, std::string* error) {
   std::vector<std::int32_t> pointers(kValueSlots);
   return WriteInBlocks(
       bank, result, false, out, error,
@@ -208,8 +209,9 @@ bool WritePrintLayout(const Bank& bank, const QueryResult& result, bool paper, s
 }
 
 // BibTeX, RIS and MEDLINE, as velmorandet-export writes them.
-bool WriteReferenceFormat(const Bank& bank, const QueryResult& result, ReferenceFormat format,
-                          std::FILE* out, std::string* error) {
+[[nodiscard]] bool WriteReferenceFormat(const Bank& bank, const QueryResult& result,
+                                        ReferenceFormat format, std::FILE* out,
+                                        std::string* error) {
   std::vector<std::int32_t> pointers;
   return WriteInBlocks(bank, result, false, out, error,
                        [&](std::string& text, ReferenceNumber r, const std::string& /*name*/,

@@ -42,11 +42,13 @@ struct OutputRequest {
 };
 
 // Whether result can be written in the format; false with *error set (nothing written yet).
-bool OutputPossible(const QueryResult& result, const OutputRequest& request, std::string* error);
+[[nodiscard]] bool OutputPossible(const QueryResult& result, const OutputRequest& request,
+                                  std::string* error);
 
 // Writes result to out. False with *error set when writing failed.
-bool WriteQueryOutput(const Bank& bank, const QueryResult& result, const OutputRequest& request,
-                      std::FILE* out, std::vector<std::string>* warnings, std::string* error);
+[[nodiscard]] bool WriteQueryOutput(const Bank& bank, const QueryResult& result,
+                                    const OutputRequest& request, std::FILE* out,
+                                    std::vector<std::string>* warnings, std::string* error);
 
 // A JSON string literal of text: quotes, backslashes and control characters escaped, the bytes
 // from 128 on as the characters of code page 437 they show on the browser's screen, in UTF-8.

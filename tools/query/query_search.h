@@ -51,6 +51,7 @@ std::string SearchContextOf(const std::string& typed);
 // field the bank lacks and for an --in file that cannot be read. A query is one shot: it keeps no
 // expanded dictionary for searches to come (the bank's dictionary cache is off while it runs and
 // holds nothing afterwards; its bound is given back).
-QueryResult RunQuery(const Bank& bank, const QueryConditions& conditions, ProgressLine& progress);
+[[nodiscard]] QueryResult RunQuery(const Bank& bank, const QueryConditions& conditions,
+                                   ProgressLine& progress);
 
 }  // namespace velmorandet
