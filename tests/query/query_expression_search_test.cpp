@@ -241,6 +241,15 @@ TEST(QueryExpressionSearchTest, TheOptionsAreAndedWithTheExpression) {
   EXPECT_EQ(Found(bank, "cell[jo] OR 1988[dp]", names), (ReferenceSet{6}));
 }
 
+TEST(QueryExpressionSearchTest, TermsBeyondAsciiFindTheTextsTheBuilderMadeAscii) {
+  // What the builder writes for "Müller K." and "α-helix of Ångström size".
+  const FixtureBank fixture({MakeReference("A1", {"Muller K."}, "An alpha-helix of Angstrom size"),
+                             MakeReference("A2", {"Mulder K."}, "A helix")});
+  const ReadBank bank{fixture.dir(), {}};
+  EXPECT_EQ(Found(bank, "m\xC3\xBCller[au] AND \xCE\xB1-helix[ti] AND \xC3\xA5ngstr\xC3\xB6m"),
+            (ReferenceSet{2}));
+}
+
 TEST(QueryExpressionSearchTest, ATaggedTermOnAFieldTheBankLacksIsAnError) {
   std::vector<SourceReference> refs = {MakeReference("A1", {"SMITH J."}, "KINASE")};
   BuildOptions options;

@@ -85,6 +85,8 @@ TEST(QueryExpressionTest, ReadsTermsTagsAndOperatorsLeftToRight) {
       {"t-cell[jo] OR beta(1)", "((<t-cell>[jo] OR <beta>) AND <1>)"},
       {"transcript* OR \"dna rep*\"[kw] OR smith j*[au]",
        "((<transcript> OR <dna rep>[kw]) OR <smith j>[au])"},
+      {"m\xC3\xBCller[au] OR \xCE\xB1-helix OR \"\xC3\x85ngstr\xC3\xB6m size*\"",
+       "((<muller>[au] OR <alpha-helix>) OR <Angstrom size>)"},
   };
   for (const ParseCase& c : cases) {
     QueryExpression expression;

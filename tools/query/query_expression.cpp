@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "base/ascii_fold.h"
+#include "formats/transliterate.h"
 
 namespace velmorandet {
 namespace {
@@ -281,6 +283,12 @@ class Parser {
   bool Term(const Token& at, const std::string& text, std::optional<TermField> field) {
     ExpressionTerm term{.field = field.value_or(TermField::kAny), .text = text};
     if (term.field != TermField::kYear) {
+      // The bank holds its texts in ASCII, as the builder wrote them: "Müller" is "Muller" there.
+      if (std::any_of(term.text.begin(), term.text.end(),
+                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        TextCounts counts;
+        term.text = SingleBlanks(Ascii().ToAscii(term.text, &counts));
+      }
       // "transcript*" asks for every word that begins so; a term matches any part of a value
       // already, so what is left of the '*' is the term.
       const std::size_t kept = term.text.find_last_not_of('*');
@@ -310,6 +318,11 @@ class Parser {
     return static_cast<int>(terms.size() - 1);
   }
 
+  AsciiTransliterator& Ascii() {
+    if (!ascii_) ascii_ = std::make_unique<AsciiTransliterator>();
+    return *ascii_;
+  }
+
   static ExpressionOp OpOf(TokenKind kind) {
     return kind == TokenKind::kOr    ? ExpressionOp::kOr
            : kind == TokenKind::kNot ? ExpressionOp::kNot
@@ -319,6 +332,7 @@ class Parser {
   const std::vector<Token>& tokens_;
   std::size_t at_ = 0;
   int depth_ = 0;  // parentheses open
+  std::unique_ptr<AsciiTransliterator> ascii_;  // made for the first term that needs it
   QueryExpression* expression_;
   ExpressionError* error_;
 };

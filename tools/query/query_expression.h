@@ -8,6 +8,8 @@
 //   one). Without a tag a term searches every one of title, authors, journal, keywords,
 //   abstract and index name. A '*' ending a word or phrase is PubMed's truncation and is
 //   dropped: a term matches any part of a value already ("transcript*" is "transcript").
+//   Characters beyond ASCII are spelled as the builder spells them in a bank ("müller" is
+//   "muller", "α-helix" is "alpha-helix").
 // - Words next to each other are separate terms joined by AND, except before a tag: the words
 //   from the last operator, parenthesis or phrase up to a tag are one phrase of that field
 //   ("smith j[au]" is the author context "smith j"). A [dp] tag takes only the word before it,
@@ -37,7 +39,9 @@ struct YearRange {
 
 struct ExpressionTerm {
   TermField field = TermField::kAny;
-  std::string text;  // the word or phrase as typed (the searches fold its letters)
+  // The word or phrase as typed, in the ASCII form the builder gives texts, without a truncating
+  // '*' (the searches fold its letters).
+  std::string text;
   YearRange years;   // kYear
 };
 

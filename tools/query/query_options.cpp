@@ -79,6 +79,8 @@ Expression (as PubMed takes one; the arguments that are not options make it, joi
   smith j[au]        the words before a tag are one phrase; untagged words are separate terms
   transcript*        a '*' at the end of a term is PubMed's truncation: dropped, as every term
                      matches a part of a value
+  müller[au]         letters beyond ASCII spelled as the builder spells them in the bank
+                     (Muller, alpha-helix for α-helix)
   1990[dp]           references of 1990; 1990:1995[dp] of 1990 to 1995: the year is the
                      four-digit number in the last parentheses of the journal reference
   A AND B, A OR B    both; either
