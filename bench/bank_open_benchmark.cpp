@@ -54,11 +54,13 @@ void EvictBank(const std::string& dir) {
   }
 }
 
-// Opens the bank as velmorandet-query does (every file mapped); with check, the check at open as
-// well. Returns the problems found (-1: no bank).
+// Opens the bank as velmorandet-query does (every file mapped, refusing damage: the journal
+// dictionary's index read); with check, the check at open as well. Returns the problems found
+// (-1: no bank).
 long OpenBank(const std::string& dir, bool check) {
   std::string error;
-  const std::unique_ptr<Bank> bank = Bank::Find(SearchOfDirectory(dir, "--bank"), &error);
+  const std::unique_ptr<Bank> bank =
+      Bank::Find(SearchOfDirectory(dir, "--bank"), &error, DamagedReads::kRefuse);
   if (bank == nullptr) return -1;
   if (!check) return 0;
   return CheckBankStructure(*bank, [](const BankProblem&) {});
