@@ -128,6 +128,32 @@ TEST_F(RealDataTest, StrokeExportAgreesWithItsLineFormatConversion) {
   EXPECT_EQ(first.authors.back(), "STRATIS Investigators");
 }
 
+// Real references, their names and journal references as other programs wrote them, come back
+// from every export format as the bank held them.
+TEST_F(RealDataTest, EveryFileComesBackFromEveryExportFormat) {
+  const std::vector<std::pair<ReferenceFormat, std::string>> formats = {
+      {ReferenceFormat::kBibtex, "again.bib"},
+      {ReferenceFormat::kRis, "again.ris"},
+      {ReferenceFormat::kMedline, "again.nbib"},
+      {ReferenceFormat::kLines, "again.txt"}};
+  for (const char* name : {"seqdb-citations.txt", "pubmed-stroke-half.nbib",
+                           "formats/pubmed-bladder.xml", "formats/pubmed-bladder.ris",
+                           "formats/pubmed-bladder.bib", "formats/pubmed-result2.medline"}) {
+    const Imported imported = Import({name});
+    ASSERT_TRUE(imported.ok) << name << ": " << imported.report.error;
+    const std::vector<ReferenceTexts> texts = testing::BankTexts(imported.refs);
+    for (const auto& [format, file_name] : formats) {
+      const Imported again = testing::ImportText(file_name, testing::WrittenText(texts, format));
+      ASSERT_TRUE(again.ok) << name << " as " << file_name << ": " << again.report.error;
+      ASSERT_EQ(again.refs.size(), imported.refs.size()) << name << " as " << file_name;
+      for (std::size_t i = 0; i < again.refs.size(); ++i) {
+        EXPECT_EQ(testing::Describe(again.refs[i]), testing::Describe(imported.refs[i]))
+            << name << " as " << file_name;
+      }
+    }
+  }
+}
+
 TEST_F(RealDataTest, DeliberatelyBrokenFilesAreRefused) {
   const Imported ris = Import({"formats/jabref_RisImporterTest1.ris"});
   EXPECT_FALSE(ris.ok);

@@ -40,27 +40,6 @@ TEST(RisReaderTest, AChapterIsCitedInItsBook) {
   }
 }
 
-// Names without a comma: initials after the surname are read as such, anything else is a
-// collective author, kept as written.
-TEST(RisReaderTest, NamesWithoutACommaKeepTheirInitials) {
-  struct Case {
-    std::string au, author;
-  };
-  const std::vector<Case> cases = {
-      {"Smith V", "Smith V."},
-      {"Green V M.", "Green V.M."},
-      {"Hall V L.", "Hall V.L."},
-      {"Ford H III", "Ford III H."},
-      {"WHO Study Group", "WHO Study Group"},
-      {"Human Genome Project Consortium", "Human Genome Project Consortium"},
-  };
-  for (const Case& c : cases) {
-    const auto imported = ImportText("a.ris", "TY  - JOUR\nTI  - T\nAU  - " + c.au + "\nER  - \n");
-    ASSERT_TRUE(imported.ok) << imported.report.error;
-    EXPECT_EQ(imported.refs.at(0).authors, std::vector<std::string>{c.author}) << c.au;
-  }
-}
-
 TEST(RisReaderTest, TextOutsideARecordAndLineFaults) {
   struct Case {
     std::string name, text, error;

@@ -21,7 +21,8 @@ using testing::WrittenText;
 // References as an import makes them: every field, particles, suffixes, initials with hyphens,
 // two authors of one name, keywords that differ in case alone, pages as they were written, a
 // journal reference without pages and one that does not split, LaTeX's markup characters and
-// dashes, braces, quotes, a structured abstract, a note beside the identifiers.
+// dashes, braces, quotes, a structured abstract, a note beside the identifiers; names as the
+// line format keeps them.
 std::vector<SourceReference> ImportedStyleReferences() {
   return {
       testing::MakeReference(
@@ -43,6 +44,10 @@ std::vector<SourceReference> ImportedStyleReferences() {
                              "", "DOI 10.2/b"),
       testing::MakeReference("KAY91", {"Kay B."}, "Odd journal",
                              "Infect. Immun. 77 (4), 1532-1542 (2009)", {"one"}, "", ""),
+      // Authors as the line format holds them, written otherwise than the bank's own form.
+      testing::MakeReference("SAIER97",
+                             {"Saier M.H. Jr.", "Smith V", "Green V M.", "Yates J.R. III"},
+                             "Names as written", "", {}, "", ""),
   };
 }
 

@@ -130,6 +130,8 @@ TEST(QueryFormatsTest, NoControlByteOfTheBankReachesATextOutput) {
       {{"--format", "lines"}, "\r\n"},
       {{"--format", "paper"}, "\r\n"},
       {{"--format", "json", "--abstract", "ABXCD", "--mismatches"}, "\n"},
+      {{"--format", "csv"}, "\r\n"},
+      {{"--format", "tsv"}, "\t\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);

@@ -30,7 +30,7 @@ bool OfferRecord(ImportedRecord&& record, long line, ReaderContext& context) {
 std::string AuthorOfSurnameFirst(std::string_view text, RecordTexts& texts) {
   const std::string ascii = texts.Text(text);
   PersonName name;
-  if (!SplitSurnameFirst(ascii, &name) && !SplitSurnameInitials(ascii, &name)) return ascii;
+  if (!SplitSurnameFirst(ascii, &name)) return ascii;
   return BankAuthorText(name);
 }
 

@@ -48,8 +48,9 @@ bool ReadLineFormatRecords(ReaderContext& context, std::string* error);
 // Gives record, first read at line, to the sink, or its fault (RecordFault) to Skip.
 bool OfferRecord(ImportedRecord&& record, long line, ReaderContext& context);
 
-// The bank's text of an author written "Surname, Given, Suffix" or "Surname I. J."
-// (SplitSurnameInitials), or as it is written otherwise (a corporate author).
+// The bank's text of an author written "Surname, Given, Suffix", or as it is written when it
+// has no comma (a corporate author, or a name the writers could not split, which so comes back
+// as it was).
 std::string AuthorOfSurnameFirst(std::string_view text, RecordTexts& texts);
 
 }  // namespace velmorandet
