@@ -222,6 +222,25 @@ TEST(ImporterTest, DuplicatesAreMergedIntoTheFirstWithOneNoteEach) {
                                 "a.bib:3: merged into a.bib:1 (same DOI 10.1/abc)"}));
 }
 
+TEST(ImporterTest, FirstAuthorsOfOneSurnameAndOtherInitialsAreTwoPapers) {
+  // Same title and year; the first authors share only the surname: no merge, no abstract lost.
+  const std::string lines =
+      "ID   LARS8903\nRA   Larsen A.J.;\nRT   Gene structure\nRL   Plant Mol. Biol. 1:1-2(1989)\n"
+      "AB   First.\n//\n"
+      "ID   LARS8905\nRA   Larsen F.;\nRT   Gene structure\nRL   Jpn. J. Biochem. 3:4-5(1989)\n"
+      "AB   Second.\n//\n"
+      "ID   LARS8907\nRA   Larsen A.;\nRT   Gene  structure.\nRL   Plant Mol. Biol. 1:1-2(1989)\n"
+      "//\n";
+  const auto imported = ImportText("own.txt", lines);
+  ASSERT_TRUE(imported.ok) << imported.report.error;
+  ASSERT_EQ(imported.refs.size(), 2u);
+  EXPECT_EQ(imported.refs[0].id, "LARS8903");
+  EXPECT_EQ(imported.refs[1].id, "LARS8905");
+  EXPECT_EQ(imported.refs[1].abstract, "Second.");
+  EXPECT_EQ(imported.messages, std::vector<std::string>{"own.txt:13: merged into own.txt:1 "
+                                                        "(same title, first author and year)"});
+}
+
 TEST(ImporterTest, IdentifiersFilledInByAMergeFindLaterDuplicates) {
   const std::string ris =
       "TY  - JOUR\nTI  - A paper\nAU  - Kay, B.\nPY  - 1991\nER  - \n"

@@ -15,10 +15,14 @@ std::string LettersAndDigits(std::string_view text) {
   return folded;
 }
 
-// The surname of an author text "van der Berg A.B." ("van der Berg").
-std::string SurnameOf(std::string_view author) {
+// The surname and first initial of an author text: "van der Berg A.B." gives "vanderberg a".
+// The initial tells apart two first authors of one surname (Larsen F. and Larsen A.J.), whose
+// papers of one title and year are two papers, not one.
+std::string SurnameAndInitialOf(std::string_view author) {
   const std::size_t last = author.rfind(' ');
-  return LettersAndDigits(last == std::string_view::npos ? author : author.substr(0, last));
+  if (last == std::string_view::npos) return LettersAndDigits(author);
+  const std::string initials = LettersAndDigits(author.substr(last + 1));
+  return LettersAndDigits(author.substr(0, last)) + " " + initials.substr(0, 1);
 }
 
 std::string WordAfter(std::string_view cc, std::string_view label) {
@@ -45,7 +49,7 @@ std::vector<DuplicateKey> DuplicateKeys(const SourceReference& ref, std::string_
   const std::string title = LettersAndDigits(ref.title);
   if (!title.empty() && !ref.authors.empty() && !year.empty()) {
     keys.push_back(
-        {"title " + title + " " + SurnameOf(ref.authors.front()) + " " + std::string(year),
+        {"title " + title + " " + SurnameAndInitialOf(ref.authors.front()) + " " + std::string(year),
          "same title, first author and year"});
   }
   return keys;

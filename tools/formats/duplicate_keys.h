@@ -1,7 +1,7 @@
 // The duplicate rule of the builder's inputs: two references are the same reference when they
-// have the same DOI (letter case aside), the same PMID, or the same title, first author's surname
-// and year (title and surname compared as their lower-case letters and digits only). Each rule
-// gives a key; references sharing any key are duplicates.
+// have the same DOI (letter case aside), the same PMID, or the same title, first author (surname
+// and first initial) and year (title and surname compared as their lower-case letters and digits
+// only). Each rule gives a key; references sharing any key are duplicates.
 #pragma once
 
 #include <string>
