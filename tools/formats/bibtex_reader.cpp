@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ascii_fold.h"
 #include "formats/author_names.h"
 #include "formats/journal_reference.h"
 #include "formats/latex_text.h"
@@ -34,14 +35,6 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerText(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = Lower(c);
-  return lower;
-}
-
 // A character of a field or macro name.
 bool IsNameCharacter(char c) {
   return !IsBlank(c) && c != '=' && c != ',' && c != '{' && c != '}' && c != '(' && c != ')' &&
@@ -71,8 +64,7 @@ std::vector<std::string_view> SplitNames(std::string_view raw) {
     const char c = raw[i];
     depth += c == '{' ? 1 : c == '}' ? -1 : 0;
     if (depth != 0 || !IsBlank(c) || i + 5 > raw.size()) continue;
-    if (Lower(raw[i + 1]) == 'a' && Lower(raw[i + 2]) == 'n' && Lower(raw[i + 3]) == 'd' &&
-        IsBlank(raw[i + 4])) {
+    if (LowerAscii(raw.substr(i + 1, 3)) == "and" && IsBlank(raw[i + 4])) {
       names.push_back(raw.substr(start, i - start));
       start = i + 5;
       i += 3;
@@ -213,7 +205,7 @@ class EntryParser {
     SkipBlanks();
     const std::size_t type_start = at_;
     while (at_ < text_.size() && IsLetter(text_[at_])) ++at_;
-    entry->type = LowerText(text_.substr(type_start, at_ - type_start));
+    entry->type = LowerAscii(text_.substr(type_start, at_ - type_start));
     SkipBlanks();
     close_ = text_[at_] == '(' ? ')' : '}';
     ++at_;
@@ -260,7 +252,7 @@ class EntryParser {
     const std::size_t start = at_;
     while (at_ < text_.size() && IsNameCharacter(text_[at_])) ++at_;
     if (at_ == start) return Fail("a field name expected");
-    *name = LowerText(text_.substr(start, at_ - start));
+    *name = LowerAscii(text_.substr(start, at_ - start));
     SkipBlanks();
     if (!Expect('=', "\"=\" after " + *name)) return false;
     for (;;) {
@@ -295,7 +287,7 @@ class EntryParser {
     } else if (IsNameCharacter(c)) {
       const std::size_t start = at_;
       while (at_ < text_.size() && IsNameCharacter(text_[at_])) ++at_;
-      const std::string name = LowerText(text_.substr(start, at_ - start));
+      const std::string name = LowerAscii(text_.substr(start, at_ - start));
       const auto it = macros_.find(name);
       if (it == macros_.end()) {
         Warn("undefined @string " + name + " (taken as empty)");
@@ -416,7 +408,7 @@ class BibtexMapper {
     const std::string* eprint = entry.Find("eprint");
     const std::string* eprint_type = entry.Find("eprinttype");
     if (record.pmid.empty() && eprint != nullptr && eprint_type != nullptr &&
-        LowerText(IdentifierText(*eprint_type)) == "pubmed") {
+        LowerAscii(IdentifierText(*eprint_type)) == "pubmed") {
       record.pmid = IdentifierText(*eprint);
     }
     record.note = Text(entry.Find("note"));
@@ -620,7 +612,7 @@ class BibtexReader {
 
   bool EntryDone() {
     if (!fault_.empty()) return Fault(fault_);
-    const std::string type = LowerText(type_);
+    const std::string type = LowerAscii(type_);
     if (type == "comment" || type == "preamble") return true;
     if (type == "string") return DefineMacro();
     const std::size_t bytes = entry_.size();

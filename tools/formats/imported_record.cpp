@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
+#include "base/ascii_fold.h"
+
 namespace velmorandet {
 namespace {
 
 bool IsSpace(unsigned char c) { return c <= ' ' || c == 0x7F; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool FoldedEqual(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameLetter);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "base/ascii_fold.h"
+
 namespace velmorandet {
 namespace {
 
@@ -79,11 +81,7 @@ std::string LowerExtension(std::string_view file_name) {
   if (slash != std::string_view::npos) file_name.remove_prefix(slash + 1);
   const std::size_t dot = file_name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return "";
-  std::string extension(file_name.substr(dot + 1));
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension;
+  return LowerAscii(file_name.substr(dot + 1));
 }
 
 }  // namespace

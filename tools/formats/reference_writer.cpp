@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_fold.h"
 #include "base/cp437.h"
 #include "base/text_util.h"
 #include "formats/author_names.h"
@@ -181,9 +182,10 @@ class BibtexWriter {
   }
 
   static bool ContainsAnd(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return (" " + lower + " ").find(" and ") != std::string::npos;
+    std::string padded = " ";
+    padded += LowerAscii(text);
+    padded += ' ';
+    return padded.find(" and ") != std::string::npos;
   }
 
   // One hyphen between two pages is written as BibTeX's "--".

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_fold.h"
 #include "formats/journal_reference.h"
 #include "formats/reference_readers.h"
 #include "formats/tagged_lines.h"
@@ -20,8 +21,7 @@ bool IsDigits(std::string_view text) {
 }
 
 bool NamesPubmed(std::string_view database) {
-  std::string lower(database);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const std::string lower = LowerAscii(database);
   return lower.find("pubmed") != std::string::npos || lower.find("medline") != std::string::npos;
 }
 
