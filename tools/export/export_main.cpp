@@ -10,9 +10,7 @@
 // write (nothing is written then); 2 on a bad command line, a bank that cannot be opened, a
 // number file that cannot be read, a FILE that may not be replaced, or a write failure (FILE
 // then stays as it was).
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,9 +19,9 @@
 #include "bank/bank.h"
 #include "bank/field_tables.h"
 #include "base/guarded_run.h"
-#include "base/regular_file.h"
 #include "common/bank_at_open.h"
 #include "common/command_line_answer.h"
+#include "common/number_file_argument.h"
 #include "common/program_output.h"
 #include "formats/input_format.h"
 #include "formats/reference_writer.h"
@@ -96,10 +94,6 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
   return true;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The references to write: those of the number file, or all of the bank.
 bool ChooseReferences(const Bank& bank, std::int32_t bound, const std::string& numbers,
                       std::vector<std::int32_t>* refs, std::string* error) {
@@ -107,15 +101,10 @@ bool ChooseReferences(const Bank& bank, std::int32_t bound, const std::string& n
     for (std::int32_t r = 2; r < bound; ++r) refs->push_back(r);
     return true;
   }
-  // Only a regular file: a FIFO would hold the program in open(), a device feed it without end.
-  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileStream(numbers));
-  if (!file) {
-    return Refuse(error,
-                  numbers + ": " + (errno == EINVAL ? "not a regular file" : std::strerror(errno)));
-  }
-  const NumberFileContents contents = ReadNumberFileContents(file.get());
-  if (contents.status == NumberFileStatus::kReadError)
-    return Refuse(error, numbers + ": read error");
+  std::string problem;
+  const std::optional<NumberFileContents> read = ReadNumberFileArgument(numbers, &problem);
+  if (!read) return Refuse(error, problem);
+  const NumberFileContents& contents = *read;
   if (contents.status == NumberFileStatus::kStructureError) {
     return Refuse(error, numbers + ": not a reference-number file (error in its numbers part)");
   }

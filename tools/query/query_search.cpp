@@ -1,15 +1,11 @@
 #include "query/query_search.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <functional>
-#include <memory>
 #include <utility>
 
 #include "bank/field_tables.h"
-#include "base/regular_file.h"
+#include "common/number_file_argument.h"
 #include "query/expression_sets.h"
 #include "query/term_search.h"
 #include "search/abstract_scan.h"
@@ -25,10 +21,6 @@ namespace velmorandet {
 namespace {
 
 bool SingleValued(FieldKind kind) { return kind == kTitles || kind == kJournalReferences; }
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 class QueryRun {
  public:
@@ -117,12 +109,10 @@ class QueryRun {
   }
 
   bool ReadInFile(const std::string& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileStream(path));
-    if (!file) {
-      return Fail(path + ": " + (errno == EINVAL ? "not a regular file" : std::strerror(errno)));
-    }
-    const NumberFileContents contents = ReadNumberFileContents(file.get());
-    if (contents.status == NumberFileStatus::kReadError) return Fail(path + ": read error");
+    std::string problem;
+    const std::optional<NumberFileContents> read = ReadNumberFileArgument(path, &problem);
+    if (!read) return Fail(problem);
+    const NumberFileContents& contents = *read;
     if (contents.status == NumberFileStatus::kStructureError) {
       return Fail(path + ": not a reference-number file (Error in NumberFile structure "
                          "(numbers part)!)");
